@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace tarnwick {
+
+// The one failure type of the command line.
+class CliError : public std::runtime_error {
+public:
+    CliError(QString code, QString message, int exitCode)
+        : std::runtime_error(message.toStdString()),
+          code(std::move(code)),
+          message(std::move(message)),
+          exitCode(exitCode) {}
+
+    static CliError usage(const QString& message) { return {QStringLiteral("usage"), message, 2}; }
+    static CliError app(const QString& message) { return {QStringLiteral("app"), message, 4}; }
+    static CliError internal(const QString& message) {
+        return {QStringLiteral("internal"), message, 4};
+    }
+
+    QString code;
+    QString message;
+    int exitCode;
+};
+
+// Writes the command line's messages, records and errors.
+class Reporter {
+public:
+    bool json = false;
+    bool quiet = false;
+
+    // A line to standard output.
+    void out(const QString& line) const;
+    // A line to standard error, unless quiet.
+    void info(const QString& line) const;
+    // One compact JSON line to standard output.
+    void emit(const nlohmann::ordered_json& record) const;
+    // "tarnwick: " and the message on standard error, always; the error record in JSON mode.
+    int fail(const CliError& error) const;
+};
+
+// Writes a line to standard error whatever the quiet flag says.
+void writeStderrLine(const QString& line);
+
+// The parsed arguments of one command.
+class Args {
+public:
+    std::set<QString> flags;
+    std::map<QString, QStringList> values;
+    QStringList positionals;
+
+    // Throws a usage CliError.
+    static Args parse(const QStringList& args, const QString& command,
+                      const std::set<QString>& flagNames,
+                      const std::map<QString, QString>& shortForms,
+                      const std::set<QString>& options = {});
+
+    bool has(const QString& flag) const { return flags.count(flag) > 0; }
+    QStringList all(const QString& option) const;
+    std::optional<QString> value(const QString& option) const;
+};
+
+// The lowercased, trimmed, non-empty items of comma-separated option values, in order.
+QStringList splitList(const QStringList& values);
+
+// A short text for an elapsed time: "0.4s", "12s", "1m 05s".
+QString shortDuration(std::chrono::microseconds duration);
+
+}  // namespace tarnwick

@@ -1,0 +1,7 @@
+#include "core/debug_log.h"
+
+namespace tarnwick {
+
+Q_LOGGING_CATEGORY(debugLog, "tarnwick")
+
+}  // namespace tarnwick

@@ -1,0 +1,73 @@
+#include "support/cli_runner.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace tarnwick::test {
+
+CliHarness::CliHarness() = default;
+
+QString CliHarness::writeSites(const QByteArray& json) {
+    const QString path = _home.filePath(QStringLiteral("sites-under-test.json"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(json);
+    }
+    _sitesFile = path;
+    return path;
+}
+
+CliRun CliHarness::run(const QStringList& args, int timeoutMs, bool launcher,
+                       const QString& workingDir) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TARNWICK_PROFILE",
+                             "TARNWICK_DEBUG", "TARNWICK_SITES", "TARNWICK_LANG",
+                             "TARNWICK_ACCEPT"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    env.insert(QStringLiteral("HOME"), _home.path());
+    if (!_sitesFile.isEmpty()) {
+        env.insert(QStringLiteral("TARNWICK_SITES"), _sitesFile);
+    }
+    for (auto it = _env.begin(); it != _env.end(); ++it) {
+        env.insert(it.key(), it.value());
+    }
+    for (const QString& name : _unset) {
+        env.remove(name);
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingDir.isEmpty() ? _home.path() : workingDir);
+    QStringList fullArgs = args;
+    QString program;
+    if (launcher) {
+        program = QStringLiteral(TARNWICK_LAUNCHER_PATH);
+    } else {
+        program = QStringLiteral(TARNWICK_HOST_PATH);
+        fullArgs.prepend(QStringLiteral("--cli"));
+    }
+    process.start(program, fullArgs);
+    process.closeWriteChannel();
+    CliRun result;
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList linesOf(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+}  // namespace tarnwick::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tarnwick::test {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    bool finished = false;
+};
+
+// Runs the built host as a subprocess in a clean environment: HOME is a fresh temporary folder
+// (kept for the life of this object), no XDG variables, no profile, no debug.
+class CliHarness {
+public:
+    CliHarness();
+
+    // TARNWICK_SITES for the following runs; empty means the built-in catalogue.
+    void setSitesFile(const QString& path) { _sitesFile = path; }
+    // Writes a catalogue document into the home folder and uses it.
+    QString writeSites(const QByteArray& json);
+    void setEnv(const QString& name, const QString& value) { _env[name] = value; }
+    void unsetEnv(const QString& name) { _env.remove(name); _unset << name; }
+    QString home() const { return _home.path(); }
+
+    // Runs `tarnwick --cli args...` (or, with launcher true, the launcher without "--cli").
+    CliRun run(const QStringList& args, int timeoutMs = 60000, bool launcher = false,
+               const QString& workingDir = {}) const;
+
+private:
+    QTemporaryDir _home;
+    QString _sitesFile;
+    QMap<QString, QString> _env;
+    QStringList _unset;
+};
+
+// The lines of a text, without the empty piece after a final line break.
+QStringList linesOf(const QString& text);
+
+}  // namespace tarnwick::test
