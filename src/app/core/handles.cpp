@@ -20,7 +20,7 @@ const QRegularExpression& separators() {
 
 // Unicode White_Space and the byte-order mark.
 bool isBlank(QChar c) {
-    return c.isSpace() || c == QChar(0xFEFF) || c == QChar(0x180E) || c == QChar(0x85);
+    return c.isSpace() || c == QChar(0xFEFF) || c == QChar(0x85);
 }
 
 QString trimBlanks(const QString& piece) {
