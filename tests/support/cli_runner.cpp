@@ -21,9 +21,9 @@ QString CliHarness::writeSites(const QByteArray& json) {
 CliRun CliHarness::run(const QStringList& args, int timeoutMs, bool launcher,
                        const QString& workingDir) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TARNWICK_PROFILE",
-                             "TARNWICK_DEBUG", "TARNWICK_SITES", "TARNWICK_LANG",
-                             "TARNWICK_ACCEPT"}) {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TARNWICK_PROFILE", "TARNWICK_DEBUG",
+          "TARNWICK_SITES", "TARNWICK_LANG", "TARNWICK_ACCEPT"}) {
         env.remove(QString::fromLatin1(name));
     }
     env.insert(QStringLiteral("HOME"), _home.path());

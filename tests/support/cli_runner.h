@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/qt_print.h"
+
 namespace tarnwick::test {
 
 struct CliRun {
@@ -25,7 +27,10 @@ public:
     // Writes a catalogue document into the home folder and uses it.
     QString writeSites(const QByteArray& json);
     void setEnv(const QString& name, const QString& value) { _env[name] = value; }
-    void unsetEnv(const QString& name) { _env.remove(name); _unset << name; }
+    void unsetEnv(const QString& name) {
+        _env.remove(name);
+        _unset << name;
+    }
     QString home() const { return _home.path(); }
 
     // Runs `tarnwick --cli args...` (or, with launcher true, the launcher without "--cli").

@@ -17,6 +17,16 @@ QString joinPath(QString base, const QStringList& parts) {
     return base;
 }
 
+QString preferencesPath() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        const QString home =
+            qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QStringLiteral(".");
+        config = home + QStringLiteral("/.config");
+    }
+    return config + QStringLiteral("/Brackenfold/Tarnwick.conf");
+}
+
 }  // namespace
 
 std::optional<QString> Settings::profile() {
@@ -60,12 +70,19 @@ std::unique_ptr<Settings> Settings::load() {
                                 .toStdString());
     }
 
-    auto prefs = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Brackenfold"),
-                                             QStringLiteral("Tarnwick"));
+#ifdef Q_OS_MACOS
+    auto prefs =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                    QStringLiteral("Brackenfold"), QStringLiteral("Tarnwick"));
+#else
+    // The path is worked out here rather than by QSettings, which fixes it once per process:
+    // HOME and XDG_CONFIG_HOME are read at every load.
+    auto prefs = std::make_unique<QSettings>(preferencesPath(), QSettings::IniFormat);
+#endif
     if (prefs->status() == QSettings::AccessError) {
-        throw SettingsError(
-            QStringLiteral("could not open the preferences at %1").arg(prefs->fileName()).toStdString());
+        throw SettingsError(QStringLiteral("could not open the preferences at %1")
+                                .arg(prefs->fileName())
+                                .toStdString());
     }
     return std::unique_ptr<Settings>(new Settings(std::move(prefs), prefix, directory));
 }
@@ -115,7 +132,9 @@ void Settings::_set(const QString& key, const std::optional<QVariant>& value) {
     _notify();
 }
 
-void Settings::_flush() { _prefs->sync(); }
+void Settings::_flush() {
+    _prefs->sync();
+}
 
 void Settings::_notify() {
     // A listener may add or remove listeners; tell those registered when the change happened.

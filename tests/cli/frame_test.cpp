@@ -1,0 +1,379 @@
+#include "support/cli_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+using test::CliHarness;
+using test::CliRun;
+using test::linesOf;
+
+const QByteArray smallCatalog = R"({
+  "categories": [
+    {"id": "developer", "name": "Developer", "nameZh": "开发者"},
+    {"id": "social", "name": "Social"},
+    {"id": "empty", "name": "Nothing here"}
+  ],
+  "sites": [
+    {"id": "GitHub", "name": "GitHub", "category": "developer", "core": true,
+     "url": "https://github.com/{}", "errorType": "status_code"},
+    {"id": "AVeryLongSiteIdentifierHere", "name": "Long", "category": "developer",
+     "url": "https://long.example/{}", "errorType": "status_code"},
+    {"id": "Mastodon", "name": "Mastodon", "category": "social",
+     "url": "https://mastodon.social/@{}", "errorType": "status_code"},
+    {"id": "Orphan", "name": "Orphan", "category": "nowhere", "core": true,
+     "url": "https://orphan.example/{}", "errorType": "status_code"}
+  ],
+  "excluded": [{"name": "Minds", "url": "https://www.minds.com/{}"}]
+})";
+
+// The main help, line by line as the users' manual gives it; the install line names the
+// launcher of this build.
+QStringList expectedMainHelp() {
+    const QString launcher = QDir::cleanPath(QStringLiteral(TARNWICK_LAUNCHER_PATH));
+    return {
+        QString::fromUtf8(
+            "tarnwick 1.1.0 — check public profiles for a username from the command line"),
+        "",
+        "Usage:",
+        "  tarnwick scan <handle>... [options]",
+        "  tarnwick sites [options]",
+        "  tarnwick --help | --version",
+        "",
+        "Commands:",
+        "  scan       Check one or more handles across the catalogue",
+        "  sites      List the sites the scan can query",
+        "",
+        "Scan options:",
+        "  --json                  One JSON object per line (results, summary, done)",
+        "  --all                   Print every site, including \"not found\"",
+        "  --core                  Only the 45 core sites",
+        "  --site <id>             Only these sites (repeatable or comma-separated)",
+        "  --category <id>         Only these categories (repeatable or comma-separated)",
+        "  --timeout <seconds>     Per-request timeout (default 12)",
+        "  --concurrency <n>       Parallel requests per handle (default 12, max 32)",
+        "  --out <file>            Also write .csv, .json or .html, as the app exports",
+        "  --no-manual             Leave out the by-hand rows of a full scan (X, Facebook, VK, "
+        "Minds)",
+        "  --quiet                 No progress on stderr",
+        "",
+        "Examples:",
+        "  tarnwick scan ravelin",
+        "  tarnwick scan ravelin osterby --core",
+        "  tarnwick scan ravelin --site github,gitlab --json",
+        "  tarnwick scan ravelin --category developer --out ravelin.csv",
+        "  tarnwick sites --category social",
+        "",
+        "Exit codes:",
+        "  0  scan finished and at least one profile was found",
+        "  1  scan finished and nothing was found",
+        "  2  bad arguments or an invalid handle",
+        "  4  the catalogue or the app's preferences could not be loaded",
+        "",
+        "Install it on your PATH (the tool is inside the app, there is nothing else to",
+        "download):",
+        QStringLiteral("  sudo ln -sf \"%1\" /usr/local/bin/tarnwick").arg(launcher),
+        "",
+        "Only public profile pages are requested, the same requests the app makes. A",
+        "missing result does not prove an account does not exist, and a blocked check",
+        "means the site refused an automated request.",
+        "",
+    };
+}
+
+QStringList expectedScanHelp() {
+    QStringList options = expectedMainHelp().mid(12, 10);
+    return QStringList{
+               QString::fromUtf8("tarnwick scan — check one or more handles"),
+               "",
+               "Usage:",
+               "  tarnwick scan <handle>... [options]",
+               "",
+               "One handle per argument. Commas, semicolons and newlines inside an argument",
+               "separate several handles; a space does not, so \"Corin Vale\" is rejected as one",
+               "invalid handle instead of being cut to \"Corin\".",
+               "",
+               "Options:",
+           } +
+           options +
+           QStringList{
+               "  -h, --help              This help",
+               "",
+               "The JSON stream has three record types:",
+               R"(  {"type":"result","handle":"ravelin","site":"GitHub","name":"GitHub",)",
+               R"(   "category":"developer","verdict":"found","rule":"claimedStatus",)",
+               R"(   "url":"https://github.com/ravelin","code":200,"elapsedMs":118})",
+               R"(  {"type":"summary","handle":"ravelin","sites":184,"scanned":180,)",
+               R"(   "checked":176,"found":25,"notFound":140,"blocked":8,"unclear":3,)",
+               R"(   "skipped":0,"failed":0,"manual":4,"elapsedMs":12345})",
+               R"(  {"type":"done","handles":1,"found":25,...,"elapsedMs":12345})",
+               "",
+               "Site ids are the names shown by `tarnwick sites` (GitHub, GitLab); --site",
+               "and --category ignore case.",
+               "",
+               "Verdicts: found, notFound, blocked, unclear, skipped, failed, manual. Manual",
+               "rows are links for a by-hand look at X, Facebook, VK and Minds; they are not",
+               "requests and are not counted as found, missing or checked.",
+               "",
+               "Examples:",
+               "  tarnwick scan ravelin",
+               "  tarnwick scan ravelin osterby --core",
+               "  tarnwick scan ravelin --site github,gitlab --json",
+               "  tarnwick scan ravelin --category developer --out ravelin.csv",
+               "",
+           };
+}
+
+const QStringList expectedSitesHelp = {
+    QString::fromUtf8("tarnwick sites — list the sites a scan can query"),
+    "",
+    "Usage:",
+    "  tarnwick sites [--json] [--core] [--category <id>]",
+    "",
+    "The first column is the id accepted by `scan --site`; the last is the",
+    "category id accepted by `scan --category`.",
+    "",
+};
+
+void expectLines(const QString& text, const QStringList& expected) {
+    const QStringList lines = linesOf(text);
+    for (qsizetype i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+        EXPECT_EQ(lines.value(i, "<missing>"), expected.value(i, "<missing>")) << "line " << i + 1;
+    }
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override { cli.writeSites(smallCatalog); }
+    CliHarness cli;
+};
+
+TEST_F(Frame, MainHelpTextsAndWhereTheyGo) {
+    const CliRun help = cli.run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    expectLines(help.out, expectedMainHelp());
+
+    // Nothing after --cli: the same text on standard error, exit 2, no "tarnwick: " line.
+    const CliRun bare = cli.run({});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_EQ(bare.out, "");
+    expectLines(bare.err, expectedMainHelp());
+
+    for (const char* word : {"-h", "help"}) {
+        const CliRun run = cli.run({word});
+        EXPECT_EQ(run.exitCode, 0) << word;
+        EXPECT_EQ(run.out, help.out) << word;
+    }
+}
+
+TEST_F(Frame, CommandHelpTexts) {
+    struct Case {
+        QStringList args;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {{"help", "scan"}, expectedScanHelp()},
+        {{"--help", "sites"}, expectedSitesHelp},
+        {{"scan", "--help"}, expectedScanHelp()},
+        {{"scan", "-h", "not a handle"}, expectedScanHelp()},
+        {{"sites", "--help"}, expectedSitesHelp},
+        {{"sites", "-h"}, expectedSitesHelp},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = cli.run(c.args);
+        EXPECT_EQ(run.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, "") << c.args.join(' ').toStdString();
+        expectLines(run.out, c.expected);
+    }
+}
+
+TEST_F(Frame, VersionAndHelpNeedNoData) {
+    cli.setSitesFile(cli.home() + "/does-not-exist.json");
+    for (const char* word : {"-v", "--version", "version"}) {
+        const CliRun run = cli.run({word});
+        EXPECT_EQ(run.exitCode, 0) << word;
+        EXPECT_EQ(run.out, "tarnwick 1.1.0 (Tarnwick, build 2)\n") << word;
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(cli.run({"help", "sites"}).exitCode, 0);
+    // Nothing was loaded, so not even the support folder was made.
+    EXPECT_FALSE(QFileInfo::exists(cli.home() + "/.local/share/Brackenfold/Tarnwick"));
+}
+
+TEST_F(Frame, UsageErrorsInTextAndJson) {
+    struct Case {
+        QStringList args;
+        QString message;
+        bool json;
+    };
+    const std::vector<Case> cases = {
+        {{"help", "--json"}, "no help for '--json'", true},
+        {{"help", "frobnicate"}, "no help for 'frobnicate'", false},
+        {{"sites", "--quiet"},
+         "unknown option '--quiet' for 'sites' (see tarnwick sites --help)",
+         false},
+        {{"sites", "-j"}, "unknown option '-j' for 'sites' (see tarnwick sites --help)", false},
+        {{"scan", "-jq", "alice"},
+         "unknown option '-jq' for 'scan' (see tarnwick scan --help)",
+         false},
+        {{"sites", "--category"}, "--category needs a value", false},
+        {{"sites", "--core=yes"}, "--core takes no value", false},
+        {{"sites", "--json", "--core=yes"}, "--core takes no value", true},
+        // --json after "--" still presets JSON errors before the command parses its options.
+        {{"sites", "--bogus", "--", "--json"},
+         "unknown option '--bogus' for 'sites' (see tarnwick sites --help)",
+         true},
+        {{"frobnicate", "--json"},
+         "unknown command 'frobnicate' (the commands are scan and sites; see tarnwick --help)",
+         true},
+        {{"sites", "--category", "SOCIAL,nope"},
+         "unknown category 'nope' (see tarnwick sites)",
+         false},
+        {{"sites", "--category", "empty"}, "unknown category 'empty' (see tarnwick sites)", false},
+        {{"sites", "--core", "--category", "social"}, "no site matches that selection", false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.join(' ').toStdString();
+        const CliRun run = cli.run(c.args);
+        EXPECT_EQ(run.exitCode, 2) << name;
+        EXPECT_EQ(run.err, "tarnwick: " + c.message + "\n") << name;
+        if (c.json) {
+            const QString record =
+                QStringLiteral(R"({"type":"error","code":"usage","message":"%1","exitCode":2})")
+                    .arg(c.message);
+            EXPECT_EQ(run.out, record + "\n") << name;
+        } else {
+            EXPECT_EQ(run.out, "") << name;
+        }
+    }
+}
+
+TEST_F(Frame, BrokenDataEndsWithExitFour) {
+    struct Case {
+        QByteArray document;
+        QString mentions;
+    };
+    const std::vector<Case> cases = {
+        {"not json", "not valid JSON"},
+        {"[]", "must be a JSON object"},
+        {R"({"sites": [{"id": "A", "name": "A", "category": "x", "errorType": "status_code"}]})",
+         "site 'A': key 'url' is missing"},
+        {R"({"sites": [{"id": "A", "name": 3, "category": "x", "url": "u{}", "errorType": "message"}]})",
+         "site 'A': key 'name' must be a string"},
+        {R"({"sites": [{"id": "A", "name": "A", "category": "x", "url": "u{}", "errorType": "message", "regexCheck": "(["}]})",
+         "site 'A': regexCheck does not compile"},
+        {R"({"sites": [3]})", "element 0 of 'sites' is not an object"},
+    };
+    for (const Case& c : cases) {
+        cli.writeSites(c.document);
+        // An unknown command and a command's own help both load the data first.
+        for (const QStringList& args :
+             {QStringList{"sites"}, QStringList{"frobnicate"}, QStringList{"scan", "--help"}}) {
+            const CliRun run = cli.run(args + QStringList{"--json"});
+            EXPECT_EQ(run.exitCode, 4) << c.document.toStdString();
+            EXPECT_TRUE(run.err.startsWith("tarnwick: could not load Tarnwick data: "))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.mentions)) << run.err.toStdString();
+            EXPECT_TRUE(run.out.startsWith(
+                R"({"type":"error","code":"app","message":"could not load Tarnwick data: )"))
+                << run.out.toStdString();
+            EXPECT_TRUE(run.out.endsWith(R"(","exitCode":4})"
+                                         "\n"))
+                << run.out.toStdString();
+        }
+    }
+
+    cli.setSitesFile(cli.home() + "/missing.json");
+    const CliRun missing = cli.run({"sites"});
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_TRUE(missing.err.startsWith(
+        "tarnwick: could not load Tarnwick data: could not read the catalogue "))
+        << missing.err.toStdString();
+}
+
+TEST_F(Frame, UnwritableSupportFolderEndsWithExitFour) {
+    // A file where the support folder's parent should be.
+    QDir(cli.home()).mkpath(".local/share");
+    QFile blocker(cli.home() + "/.local/share/Brackenfold");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const CliRun run = cli.run({"sites"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.err.startsWith(
+        "tarnwick: could not load Tarnwick data: could not create the support directory "))
+        << run.err.toStdString();
+}
+
+TEST_F(Frame, SitesTextGroupsByCategory) {
+    const CliRun run = cli.run({"sites", "extra", "positionals"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    // Orphan's category is not declared: not printed in text mode. Empty categories are skipped.
+    expectLines(run.out, {
+                             "Developer (2)",
+                             QString::fromUtf8("  GitHub               GitHub  · core"),
+                             "  AVeryLongSiteIdentifierHere Long",
+                             "Social (1)",
+                             "  Mastodon             Mastodon",
+                         });
+
+    const CliRun filtered = cli.run({"sites", "--category", " Developer , ", "--core"});
+    EXPECT_EQ(filtered.exitCode, 0);
+    expectLines(filtered.out,
+                {"Developer (1)", QString::fromUtf8("  GitHub               GitHub  · core")});
+}
+
+TEST_F(Frame, SitesJsonRecord) {
+    const CliRun run = cli.run({"sites", "--json", "--core"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    const QString expected = QString::fromUtf8(
+        R"({"type":"sites","count":2,"categories":[)"
+        R"({"id":"developer","name":"Developer","count":2},)"
+        R"({"id":"social","name":"Social","count":1},)"
+        R"({"id":"empty","name":"Nothing here","count":0}],)"
+        R"("sites":[{"id":"GitHub","name":"GitHub","category":"developer","core":true,"url":"https://github.com/{}"},)"
+        R"({"id":"Orphan","name":"Orphan","category":"nowhere","core":true,"url":"https://orphan.example/{}"}]})"
+        "\n");
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(Frame, DebugLogOnlyWithDebugOne) {
+    // Loading a broken settings profile name is silent; the debug switch is exact.
+    cli.setEnv("QT_LOGGING_RULES", "tarnwick.debug=true");
+    for (const char* value : {"true", "0", ""}) {
+        cli.setEnv("TARNWICK_DEBUG", value);
+        const CliRun run = cli.run({"sites", "--core"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "") << value;
+    }
+}
+
+TEST_F(Frame, BuiltInCatalogueWhenNoFileIsNamed) {
+    cli.setSitesFile({});
+    const CliRun run = cli.run({"sites", "--category", "developer"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains(
+        QRegularExpression("^  GitHub +GitHub  · core$", QRegularExpression::MultilineOption)))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        QRegularExpression("^  GitLab +GitLab", QRegularExpression::MultilineOption)));
+}
+
+TEST_F(Frame, LauncherPassesArgumentsAndExitCode) {
+    const CliRun run = cli.run({"sites", "--category", "social"}, 60000, /*launcher=*/true);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(linesOf(run.out).value(0), "Social (1)");
+    const CliRun bad = cli.run({"sites", "--nope"}, 60000, true);
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
+}  // namespace
+}  // namespace tarnwick
