@@ -346,14 +346,21 @@ TEST_F(Frame, SitesJsonRecord) {
 }
 
 TEST_F(Frame, DebugLogOnlyWithDebugOne) {
-    // Loading a broken settings profile name is silent; the debug switch is exact.
+    // The switch is exact: only "1" shows the debug log, and never on standard output.
     cli.setEnv("QT_LOGGING_RULES", "tarnwick.debug=true");
     for (const char* value : {"true", "0", ""}) {
         cli.setEnv("TARNWICK_DEBUG", value);
         const CliRun run = cli.run({"sites", "--core"});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "") << value;
+        EXPECT_TRUE(run.out.startsWith("Developer (1)")) << value;
     }
+    cli.setEnv("TARNWICK_DEBUG", "1");
+    const CliRun debug = cli.run({"sites", "--core"});
+    EXPECT_EQ(debug.exitCode, 0);
+    EXPECT_TRUE(debug.err.startsWith("Cli: 4 sites, settings profile (none), support folder "))
+        << debug.err;
+    EXPECT_TRUE(debug.out.startsWith("Developer (1)"));
 }
 
 TEST_F(Frame, BuiltInCatalogueWhenNoFileIsNamed) {

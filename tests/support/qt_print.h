@@ -20,3 +20,6 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
     }
     *os << ']';
 }
+inline std::ostream& operator<<(std::ostream& os, const QString& text) {
+    return os << text.toStdString();
+}

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/cli_help.h"
+#include "core/debug_log.h"
 #include "engine/site_asset.h"
 
 #include <QCoreApplication>
@@ -61,11 +62,13 @@ int Cli::dispatch(const QStringList& args) {
     const QString command = args.first();
     const QStringList rest = args.mid(1);
     _reporter.json = rest.contains(QStringLiteral("--json"));
-    _reporter.quiet = rest.contains(QStringLiteral("--quiet")) || rest.contains(QStringLiteral("-q"));
+    _reporter.quiet =
+        rest.contains(QStringLiteral("--quiet")) || rest.contains(QStringLiteral("-q"));
 
     if (command == QLatin1String("-h") || command == QLatin1String("--help") ||
         command == QLatin1String("help")) {
-        _reporter.out(_helpFor(rest.isEmpty() ? std::nullopt : std::optional<QString>(rest.first())));
+        _reporter.out(
+            _helpFor(rest.isEmpty() ? std::nullopt : std::optional<QString>(rest.first())));
         return 0;
     }
     if (command == QLatin1String("-v") || command == QLatin1String("--version") ||
@@ -81,7 +84,8 @@ int Cli::dispatch(const QStringList& args) {
         return _sites(rest);
     }
     throw CliError::usage(
-        QStringLiteral("unknown command '%1' (the commands are scan and sites; see tarnwick --help)")
+        QStringLiteral(
+            "unknown command '%1' (the commands are scan and sites; see tarnwick --help)")
             .arg(command));
 }
 
@@ -89,6 +93,11 @@ void Cli::_open() {
     try {
         _settings = Settings::load();
         _catalog = loadCatalog();
+        qCDebug(debugLog).noquote()
+            << QStringLiteral("Cli: %1 sites, settings profile %2, support folder %3")
+                   .arg(_catalog->sites.size())
+                   .arg(Settings::profile().value_or(QStringLiteral("(none)")),
+                        _settings->directory());
     } catch (const std::exception& error) {
         throw CliError::app(QStringLiteral("could not load Tarnwick data: ") +
                             QString::fromUtf8(error.what()));
