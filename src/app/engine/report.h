@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/scan_result.h"
+#include "engine/site.h"
+#include "l10n/app_localizations.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tarnwick {
+
+// Declaration order is the order of the save dialog's type groups.
+enum class ExportFormat { csv, json, html };
+inline constexpr std::array<ExportFormat, 3> allExportFormats = {
+    ExportFormat::csv, ExportFormat::json, ExportFormat::html};
+
+// "csv", "json", "html": the file extension and the format's name.
+QString exportExtension(ExportFormat format);
+
+// The counts of one handle's results.
+struct HandleSummary {
+    int total = 0;
+    int found = 0;
+    int notFound = 0;
+    int blocked = 0;
+    int unclear = 0;
+    int skipped = 0;
+    int failed = 0;
+    int manual = 0;
+    // Category ids of the sites of the found results, ordered by UTF-16 code unit.
+    std::set<QString> categories;
+
+    static HandleSummary of(const std::vector<ScanResult>& results);
+
+    // Rows that were really requested: neither skipped nor manual.
+    int checkable() const { return total - skipped - manual; }
+    int inconclusive() const { return unclear + failed; }
+    int count(Verdict verdict) const;
+};
+
+// The version written into the JSON and HTML reports.
+inline constexpr const char* reportAppVersion = "1.1.0";
+
+// The report writers: plain functions of results and catalogue, without I/O.
+class Report {
+public:
+    Report() = delete;
+
+    // A copy in report order: handle (lower case), catalogue category position, site name
+    // (lower case); a category the catalogue does not declare sorts last.
+    static std::vector<ScanResult> sortedFor(const std::vector<ScanResult>& results,
+                                             const SiteCatalog& catalog);
+    // The distinct handles in order of first occurrence, compared exactly.
+    static QStringList _usernames(const std::vector<ScanResult>& results);
+
+    static QString _esc(const QString& text);
+    static QString _attr(const QString& text);
+    static QString _csvField(const QString& text);
+
+    // `generated` is already formatted (see timestamp()).
+    static QString html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                        const QString& generated, const L& l);
+    static QString json(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                        const QString& generated);
+    static QString csv(const std::vector<ScanResult>& results);
+
+    // UTC, "2025-03-04T09:05:07.120Z", or six fraction digits when the microseconds are not 0.
+    static QString timestamp(TimePoint time);
+
+    // The address of the result's profile page as reports print it.
+    static QString profileText(const ScanResult& result);
+
+    // The results of each handle in report order, the handles in report order.
+    struct Section {
+        QString handle;
+        std::vector<ScanResult> results;
+    };
+    static std::vector<Section> _sections(const std::vector<ScanResult>& results,
+                                          const SiteCatalog& catalog);
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,150 @@
+#include "engine/report.h"
+#include "ui/verdicts.h"
+
+namespace tarnwick {
+
+namespace {
+
+// Same sheet in both languages; every line ends with a line feed.
+constexpr const char* styleSheet =
+    ":root{color-scheme:dark}*{box-sizing:border-box}\n"
+    "body{margin:0;background:#0d100f;color:#e8ece8;font:14px/1.55 "
+    "-apple-system,BlinkMacSystemFont,\"Segoe UI\",sans-serif}\n"
+    "main{max-width:980px;margin:0 auto;padding:48px 28px 64px}\n"
+    "h1{font-size:34px;letter-spacing:-.02em;margin:0 0 6px}\n"
+    "h2{font-size:20px;margin:38px 0 6px;letter-spacing:-.01em}\n"
+    ".meta{color:#8c9790;font-size:12px}\n"
+    ".summary{color:#aeb8b1;margin:4px 0 14px;font-size:13px}\n"
+    "table{width:100%;border-collapse:collapse;font-size:13px}\n"
+    "th{text-align:left;color:#7f8a82;font-weight:500;font-size:11px;letter-spacing:.08em;"
+    "text-transform:uppercase;padding:8px 8px;border-bottom:1px solid #28312b}\n"
+    "td{padding:7px 8px;border-bottom:1px solid #1b211e;vertical-align:top}\n"
+    "td a{color:#c8f26b;text-decoration:none}td a:hover{text-decoration:underline}\n"
+    ".found{color:#c8f26b}.notFound{color:#9aa49d}.blocked{color:#e0a45c}"
+    ".unclear{color:#9db7d6}.skipped{color:#6f7972}.failed{color:#d47a7a}"
+    ".manual{color:#b4a7d6}\n"
+    ".note{margin-top:42px;padding-top:16px;border-top:1px solid #28312b;color:#7f8a82;"
+    "font-size:11.5px;line-height:1.6}\n";
+
+// The report's own texts, English and Chinese.
+struct Texts {
+    const char* lang;
+    const char* title;
+    const char* generated;
+    const char* sites;
+    const char* site;
+    const char* status;
+    const char* category;
+    const char* profile;
+    const char* note;
+};
+
+constexpr Texts english = {
+    "en",
+    "Tarnwick report",
+    "Report generated",
+    "sites",
+    "Site",
+    "Status",
+    "Category",
+    "Profile",
+    "Public profiles only. A missing result does not prove an account does not exist, and a "
+    "blocked check means the site refused an automated request. Use Tarnwick only for handles "
+    "you own or are authorised to investigate.",
+};
+
+constexpr Texts chinese = {
+    "zh-CN",
+    "Tarnwick 报告",
+    "报告生成于",
+    "个站点",
+    "站点",
+    "状态",
+    "分类",
+    "资料",
+    "仅包含公开资料。未命中不代表账号一定不存在；“被拦截”表示站点拒绝了自动请求。"
+    "请仅查询你本人拥有或有权调查的用户名。",
+};
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString summarySentence(const HandleSummary& s, bool zh) {
+    const int k = int(s.categories.size());
+    QString sentence =
+        zh ? QStringLiteral(
+                 "在 %1 / %2 个可检查站点找到公开资料，覆盖 %3 个分类。%4 个被拦截，%5 "
+                 "个无法判断。")
+                 .arg(s.found)
+                 .arg(s.checkable())
+                 .arg(k)
+                 .arg(s.blocked)
+                 .arg(s.inconclusive())
+           : QStringLiteral(
+                 "Found on %1 of %2 checkable sites, across %3 categories. %4 blocked, "
+                 "%5 inconclusive.")
+                 .arg(s.found)
+                 .arg(s.checkable())
+                 .arg(k)
+                 .arg(s.blocked)
+                 .arg(s.inconclusive());
+    if (s.manual > 0) {
+        sentence += zh ? QStringLiteral(" 另有 %1 个平台需手动检查。").arg(s.manual)
+                       : QStringLiteral(" %1 need a manual check.").arg(s.manual);
+    }
+    return sentence;
+}
+
+}  // namespace
+
+QString Report::html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                     const QString& generated, const L& l) {
+    const bool zh = l.isZh();
+    const Texts& t = zh ? chinese : english;
+    QString page;
+    page.reserve(2048 + qsizetype(results.size()) * 240);
+    page += QLatin1String("<!doctype html><html lang=\"") + QLatin1String(t.lang) +
+            QLatin1String("\"><head><meta charset=\"utf-8\">");
+    page +=
+        QLatin1String("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">");
+    page += QLatin1String("<title>") + u8(t.title) + QLatin1String("</title><style>");
+    page += QLatin1String(styleSheet);
+    page += QLatin1String("</style></head><body><main>");
+    page += QLatin1String("<h1>Tarnwick</h1>");
+    page += QLatin1String("<div class=\"meta\">") + u8(t.generated) + QLatin1Char(' ') +
+            _esc(generated) + QString::fromUtf8(" · v") + _esc(QLatin1String(reportAppVersion)) +
+            QString::fromUtf8(" · ") + QString::number(catalog.sites.size()) + QLatin1Char(' ') +
+            u8(t.sites) + QLatin1String("</div>");
+
+    const QString header = QLatin1String("<table><thead><tr><th>") + u8(t.site) +
+                           QLatin1String("</th><th>") + u8(t.status) + QLatin1String("</th><th>") +
+                           u8(t.category) + QLatin1String("</th><th>") + u8(t.profile) +
+                           QLatin1String("</th></tr></thead><tbody>");
+    for (const Section& section : _sections(results, catalog)) {
+        const HandleSummary summary = HandleSummary::of(section.results);
+        page += QLatin1String("<h2>@") + _esc(section.handle) + QLatin1String("</h2>");
+        page += QLatin1String("<div class=\"summary\">") + summarySentence(summary, zh) +
+                QLatin1String("</div>");
+        page += header;
+        for (const ScanResult& result : section.results) {
+            const Site& site = *result.site;
+            const QUrl address = site.profileUri(result.handle);
+            page += QLatin1String("<tr><td>") + _esc(site.name()) + QLatin1String("</td>");
+            page += QLatin1String("<td class=\"") + verdictName(result.verdict) +
+                    QLatin1String("\">") + _esc(reportVerdictLabel(l, result.verdict)) +
+                    QLatin1String("</td>");
+            page += QLatin1String("<td>") + _esc(catalog.categoryName(site.category(), zh)) +
+                    QLatin1String("</td>");
+            page += QLatin1String("<td><a href=\"") + _attr(address.toString()) +
+                    QLatin1String("\" rel=\"noreferrer\">") + _esc(address.host()) +
+                    QLatin1String("</a></td></tr>");
+        }
+        page += QLatin1String("</tbody></table>");
+    }
+    page += QLatin1String("<div class=\"note\">") + _esc(u8(t.note)) + QLatin1String("</div>");
+    page += QLatin1String("</main></body></html>");
+    return page;
+}
+
+}  // namespace tarnwick
