@@ -13,9 +13,13 @@ void writeLine(FILE* stream, const QString& line) {
 
 }  // namespace
 
-void writeStderrLine(const QString& line) { writeLine(stderr, line); }
+void writeStderrLine(const QString& line) {
+    writeLine(stderr, line);
+}
 
-void Reporter::out(const QString& line) const { writeLine(stdout, line); }
+void Reporter::out(const QString& line) const {
+    writeLine(stdout, line);
+}
 
 void Reporter::info(const QString& line) const {
     if (!quiet) {
@@ -49,8 +53,9 @@ Args Args::parse(const QStringList& args, const QString& command,
     Args parsed;
     bool endOfOptions = false;
     const auto unknown = [&](const QString& shown) {
-        return CliError::usage(QStringLiteral("unknown option '%1' for '%2' (see tarnwick %2 --help)")
-                                   .arg(shown, command));
+        return CliError::usage(
+            QStringLiteral("unknown option '%1' for '%2' (see tarnwick %2 --help)")
+                .arg(shown, command));
     };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -130,7 +135,9 @@ QStringList splitList(const QStringList& values) {
 QString shortDuration(std::chrono::microseconds duration) {
     const long long ms = duration.count() / 1000;
     if (ms < 10000) {
-        return QString::number(double(ms) / 1000.0, 'f', 1) + QLatin1Char('s');
+        // Rounded in whole tenths, half up: a double would round 150 ms down to 0.1s.
+        const long long tenths = (ms + 50) / 100;
+        return QStringLiteral("%1.%2s").arg(tenths / 10).arg(tenths % 10);
     }
     const long long seconds = ms / 1000;
     if (seconds < 60) {
