@@ -12,6 +12,7 @@ namespace tarnwick {
 enum class HistoryStatus { done, stopped, failed };
 
 QString historyStatusName(HistoryStatus status);
+std::optional<HistoryStatus> historyStatusFromName(const QString& name);
 
 // A remembered checked handle and how its check ended.
 struct HistoryEntry {
@@ -24,6 +25,8 @@ struct HistoryEntry {
     QString encode() const;
     // None when the text is not a valid record; never throws.
     static std::optional<HistoryEntry> tryDecode(const QString& text);
+
+    bool operator==(const HistoryEntry&) const = default;
 };
 
 inline constexpr int historyLimit = 50;
