@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 
 namespace tarnwick::test {
 
@@ -18,8 +19,8 @@ QString CliHarness::writeSites(const QByteArray& json) {
     return path;
 }
 
-CliRun CliHarness::run(const QStringList& args, int timeoutMs, bool launcher,
-                       const QString& workingDir) const {
+void CliHarness::_start(QProcess& process, const QStringList& args, bool launcher,
+                        const QString& workingDir) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TARNWICK_PROFILE", "TARNWICK_DEBUG",
@@ -37,7 +38,6 @@ CliRun CliHarness::run(const QStringList& args, int timeoutMs, bool launcher,
         env.remove(name);
     }
 
-    QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workingDir.isEmpty() ? _home.path() : workingDir);
     QStringList fullArgs = args;
@@ -50,8 +50,31 @@ CliRun CliHarness::run(const QStringList& args, int timeoutMs, bool launcher,
     }
     process.start(program, fullArgs);
     process.closeWriteChannel();
+}
+
+CliRun CliHarness::run(const QStringList& args, int timeoutMs, bool launcher,
+                       const QString& workingDir) const {
+    QProcess process;
+    _start(process, args, launcher, workingDir);
     CliRun result;
     result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+CliRun CliHarness::runAsync(const QStringList& args, int timeoutMs,
+                            const QString& workingDir) const {
+    QProcess process;
+    _start(process, args, false, workingDir);
+    CliRun result;
+    result.finished =
+        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
     if (!result.finished) {
         process.kill();
         process.waitForFinished(5000);

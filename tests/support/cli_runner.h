@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,8 +37,15 @@ public:
     // Runs `tarnwick --cli args...` (or, with launcher true, the launcher without "--cli").
     CliRun run(const QStringList& args, int timeoutMs = 60000, bool launcher = false,
                const QString& workingDir = {}) const;
+    // The same, but this thread's event loop keeps running meanwhile, so that a test server
+    // living in it can answer the program.
+    CliRun runAsync(const QStringList& args, int timeoutMs = 60000,
+                    const QString& workingDir = {}) const;
 
 private:
+    void _start(QProcess& process, const QStringList& args, bool launcher,
+                const QString& workingDir) const;
+
     QTemporaryDir _home;
     QString _sitesFile;
     QMap<QString, QString> _env;
