@@ -17,4 +17,10 @@ bool main(const QStringList& args) {
     return false;
 }
 
+bool main(const QStringList& args, const HostContext& host) {
+    // The desktop interface takes the host's messenger and window once it exists.
+    Q_UNUSED(host);
+    return main(args);
+}
+
 }  // namespace tarnwick

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace tarnwick {
+
+struct FetchResult {
+    bool ok = false;  // an HTTP answer arrived (any status)
+    int status = 0;
+    QByteArray body;
+    QString error;  // when not ok: the client's message
+};
+
+// One plain HTTP GET at a time, run by libcurl inside the Qt event loop. It goes to the given
+// address only (no redirects followed), carries no cookies and names itself only by the
+// program's version.
+class FeedFetcher : public QObject {
+public:
+    static constexpr const char* userAgent = "Tarnwick/1.1.0";
+    static constexpr qint64 bodyLimit = 1 << 20;
+
+    explicit FeedFetcher(QObject* parent = nullptr);
+    ~FeedFetcher() override;
+
+    // The answer comes later on the loop. A fetch while another runs fails at once (later).
+    void fetch(const QUrl& url, std::function<void(FetchResult)> done);
+    bool busy() const;
+
+private:
+    struct Transfer;
+    std::unique_ptr<Transfer> _transfer;
+};
+
+}  // namespace tarnwick

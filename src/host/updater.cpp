@@ -1,0 +1,80 @@
+#include "updater.h"
+
+#include "update_dialog.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace tarnwick {
+
+Updater& Updater::shared() {
+    // Never destroyed: its controller may own windows, which must not outlive the application
+    // object that static destruction would already have removed.
+    static Updater* const instance = new Updater([](Updater& delegate) {
+        return std::make_unique<UpdateController>(QStringLiteral(TARNWICK_UPDATE_FEED_URL),
+                                                  &delegate,
+                                                  std::make_unique<DialogUpdatePresenter>());
+    });
+    return *instance;
+}
+
+Updater::Updater(ControllerFactory factory, HostDefaults defaults, QObject* parent)
+    : QObject(parent), _factory(std::move(factory)), _defaults(std::move(defaults)) {}
+
+Updater::~Updater() = default;
+
+UpdateControllerInterface& Updater::controller() {
+    if (!_controller) {
+        _controller = _factory(*this);
+    }
+    return *_controller;
+}
+
+std::optional<QString> Updater::feedURLString() const {
+    return _defaults.text(HostDefaults::testFeedKey());
+}
+
+bool Updater::automaticArgument(const QVariant& arguments) {
+    if (arguments.typeId() != QMetaType::QVariantMap) {
+        return true;
+    }
+    const QVariant value = arguments.toMap().value(QStringLiteral("automatic"));
+    return value.typeId() == QMetaType::Bool ? value.toBool() : true;
+}
+
+void Updater::attach(MethodMessenger& messenger) {
+    messenger.setHandler(channelName(), [self = QPointer<Updater>(this)](const MethodCall& call,
+                                                                         MethodResponder respond) {
+        if (!self) {
+            respond.success();
+            return;
+        }
+        self->_handle(call, respond);
+    });
+}
+
+void Updater::_handle(const MethodCall& call, const MethodResponder& respond) {
+    const bool automatic = automaticArgument(call.arguments);
+    if (call.method == QLatin1String("start")) {
+        if (!_started) {
+            _started = true;
+            controller().startUpdater();
+        }
+        controller().setAutomaticallyChecksForUpdates(automatic);
+        respond.success();
+    } else if (call.method == QLatin1String("setAutomatic")) {
+        controller().setAutomaticallyChecksForUpdates(automatic);
+        respond.success();
+    } else if (call.method == QLatin1String("check")) {
+        if (!_started) {
+            _started = true;
+            controller().startUpdater();
+        }
+        controller().checkForUpdates();
+        respond.success();
+    } else {
+        respond.notImplemented();
+    }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "update_controller.h"
+
+#include <core/method_channel.h>
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarnwick {
+
+// The host's end of the "tarnwick/updates" channel: carries the library's "start",
+// "setAutomatic" and "check" out on the update framework and answers each call at once.
+class Updater : public QObject, public UpdaterDelegate {
+public:
+    using ControllerFactory =
+        std::function<std::unique_ptr<UpdateControllerInterface>(Updater& delegate)>;
+
+    static QString channelName() { return QStringLiteral("tarnwick/updates"); }
+
+    // The one instance of the process, created on first use and never destroyed.
+    static Updater& shared();
+
+    explicit Updater(ControllerFactory factory, HostDefaults defaults = {},
+                     QObject* parent = nullptr);
+    ~Updater() override;
+
+    // Installs the channel's handler. The handler holds the updater weakly: once the updater
+    // is gone every call is answered with success.
+    void attach(MethodMessenger& messenger);
+
+    bool started() const { return _started; }
+    bool hasController() const { return _controller != nullptr; }
+    // Created on first use, without starting it.
+    UpdateControllerInterface& controller();
+
+    // "UpdatesTestFeedURL" from the host's settings, when present.
+    std::optional<QString> feedURLString() const override;
+
+    // The "automatic" argument: the boolean under that key of a map, true in every other case.
+    static bool automaticArgument(const QVariant& arguments);
+
+private:
+    void _handle(const MethodCall& call, const MethodResponder& respond);
+
+    ControllerFactory _factory;
+    HostDefaults _defaults;
+    std::unique_ptr<UpdateControllerInterface> _controller;
+    bool _started = false;
+};
+
+}  // namespace tarnwick
