@@ -163,7 +163,6 @@ LEFT_OUT = {
     "VK": "VK is a manual row; upstream's rule points at another site's address",
     "minds": "Minds is a manual row",
     "Instagram": "Instagram is a manual row; upstream checks it through a third-party mirror",
-    "Venmo": "the check needs a Host header that the probe never sends",
     "Diskusjon.no": "no profile address: the check is a sign-up form's name lookup",
     "Kvinneguiden": "no profile address: the check is a sign-up form's name lookup",
     "HudsonRock": "not a profile page: a lookup in stolen-credential data",
@@ -206,7 +205,8 @@ IDS = {
 }
 
 # Patterns upstream writes in Python syntax that ECMAScript reads differently or rejects,
-# rewritten to accept exactly the same handles.
+# rewritten to accept exactly the same handles. (Python's \w also matches non-ASCII letters,
+# ECMAScript's does not; handles are ASCII, so that difference never shows.)
 REGEX_REWRITES = {
     # Look-behind for "does not end with": consume the last character explicitly.
     r"^(?!-)[a-zA-Z0-9_.-]{2,255}(?<!\.)$": r"^(?!-)[a-zA-Z0-9_.-]{1,254}[a-zA-Z0-9_-]$",
@@ -419,6 +419,12 @@ def main(argv):
             continue
         if name in LEFT_OUT:
             skip(name, LEFT_OUT[name])
+            continue
+        if entry.get("request_method", "GET").upper() not in ("GET", "HEAD"):
+            skip(name, f"the probe sends no body, so {entry['request_method']} would mislead")
+            continue
+        if any(header.lower() == "host" for header in entry.get("headers", {})):
+            skip(name, "the check needs a Host header, which the probe never sends")
             continue
         if "{}" not in entry.get("url", ""):
             skip(name, "the profile address does not take the handle")
