@@ -19,8 +19,9 @@ namespace {
 std::atomic<int> stderrSaved{-1};
 
 std::counting_semaphore<>& stderrDrained() {
-    static std::counting_semaphore<> semaphore(0);
-    return semaphore;
+    // Never destroyed: a reader that outlives the 2 s wait still signals it during exit.
+    static auto* const semaphore = new std::counting_semaphore<>(0);
+    return *semaphore;
 }
 
 void writeAll(int fd, const std::string& bytes) {
