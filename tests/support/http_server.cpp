@@ -321,31 +321,41 @@ void Connection::sendNext() {
         }
         return;
     }
-    if (_next >= _pieces.size()) {
-        if (_reply.stall == Reply::Stall::stream && !_pieces.isEmpty()) {
-            _next = 0;
-        } else {
-            if (_reply.stall == Reply::Stall::none) {
-                finishAnswer();
+    // Pieces without a delay between them go out in one go, up to the write limit.
+    for (;;) {
+        if (_next >= _pieces.size()) {
+            if (_reply.stall == Reply::Stall::stream && !_pieces.isEmpty()) {
+                _next = 0;
+            } else {
+                if (_reply.stall == Reply::Stall::none) {
+                    finishAnswer();
+                }
+                return;  // an endless body just stops talking
             }
-            return;  // an endless body just stops talking
+        }
+        QByteArray piece = _pieces[_next++];
+        if (_reply.resetAfter >= 0 && _bodySent + piece.size() >= _reply.resetAfter) {
+            piece.truncate(_reply.resetAfter - _bodySent);
+            _socket->write(_reply.framing == Reply::Framing::chunked && !piece.isEmpty()
+                               ? chunkFrame(piece)
+                               : piece);
+            _socket->flush();
+            // Let the bytes reach the client before the reset.
+            QTimer::singleShot(50, this, [this] { reset(); });
+            _answering = false;
+            return;
+        }
+        _bodySent += piece.size();
+        _socket->write(_reply.framing == Reply::Framing::chunked ? chunkFrame(piece) : piece);
+        if (_reply.chunkDelayMs > 0) {
+            pumpLater(_reply.chunkDelayMs);
+            return;
+        }
+        if (_socket->bytesToWrite() >= kWriteHighWater) {
+            _waitingForDrain = true;
+            return;
         }
     }
-    QByteArray piece = _pieces[_next++];
-    if (_reply.resetAfter >= 0 && _bodySent + piece.size() >= _reply.resetAfter) {
-        piece.truncate(_reply.resetAfter - _bodySent);
-        _socket->write(_reply.framing == Reply::Framing::chunked && !piece.isEmpty()
-                           ? chunkFrame(piece)
-                           : piece);
-        _socket->flush();
-        // Let the bytes reach the client before the reset.
-        QTimer::singleShot(50, this, [this] { reset(); });
-        _answering = false;
-        return;
-    }
-    _bodySent += piece.size();
-    _socket->write(_reply.framing == Reply::Framing::chunked ? chunkFrame(piece) : piece);
-    pumpLater(_reply.chunkDelayMs);
 }
 
 void Connection::finishAnswer() {
