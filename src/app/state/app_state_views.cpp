@@ -2,6 +2,8 @@
 
 #include "core/settings.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace tarnwick {
@@ -31,7 +33,12 @@ std::vector<ScanResult> AppState::baseResults() const {
     if (!_selectedUsername) {
         return allResults();
     }
+    std::size_t count = 0;
+    for (const BatchEntry& entry : _batch) {
+        count += entry.handle == *_selectedUsername ? entry.results.size() : 0;
+    }
     std::vector<ScanResult> results;
+    results.reserve(count);
     for (const BatchEntry& entry : _batch) {
         if (entry.handle == *_selectedUsername) {
             results.insert(results.end(), entry.results.begin(), entry.results.end());
@@ -57,16 +64,27 @@ std::vector<ScanResult> AppState::visibleResults() const {
         return passes;
     };
 
-    std::vector<ScanResult> results;
+    const auto selected = [this](const BatchEntry& entry) {
+        return !_selectedUsername || entry.handle == *_selectedUsername;
+    };
+    const auto visible = [&](const ScanResult& result) {
+        return resultFilterPasses(_resultFilter, result.verdict) && passesSite(result.site.get());
+    };
+    // Counted first so the list is allocated once: growing it row by row costs far more, in
+    // fresh pages, than the rows themselves.
+    std::size_t count = 0;
     for (const BatchEntry& entry : _batch) {
-        if (_selectedUsername && entry.handle != *_selectedUsername) {
-            continue;
+        if (selected(entry)) {
+            count +=
+                std::size_t(std::count_if(entry.results.begin(), entry.results.end(), visible));
         }
-        for (const ScanResult& result : entry.results) {
-            if (resultFilterPasses(_resultFilter, result.verdict) &&
-                passesSite(result.site.get())) {
-                results.push_back(result);
-            }
+    }
+    std::vector<ScanResult> results;
+    results.reserve(count);
+    for (const BatchEntry& entry : _batch) {
+        if (selected(entry)) {
+            std::copy_if(entry.results.begin(), entry.results.end(), std::back_inserter(results),
+                         visible);
         }
     }
     return results;
