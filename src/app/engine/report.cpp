@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <numeric>
+#include <tuple>
 
 namespace tarnwick {
 
@@ -22,34 +23,50 @@ QString exportExtension(ExportFormat format) {
     return {};
 }
 
+namespace {
+
+void countInto(HandleSummary& summary, const ScanResult& result) {
+    ++summary.total;
+    switch (result.verdict) {
+        case Verdict::found:
+            ++summary.found;
+            summary.categories.insert(result.site->category());
+            break;
+        case Verdict::notFound:
+            ++summary.notFound;
+            break;
+        case Verdict::blocked:
+            ++summary.blocked;
+            break;
+        case Verdict::unclear:
+            ++summary.unclear;
+            break;
+        case Verdict::skipped:
+            ++summary.skipped;
+            break;
+        case Verdict::failed:
+            ++summary.failed;
+            break;
+        case Verdict::manual:
+            ++summary.manual;
+            break;
+    }
+}
+
+}  // namespace
+
 HandleSummary HandleSummary::of(const std::vector<ScanResult>& results) {
     HandleSummary summary;
-    summary.total = int(results.size());
     for (const ScanResult& result : results) {
-        switch (result.verdict) {
-            case Verdict::found:
-                ++summary.found;
-                summary.categories.insert(result.site->category());
-                break;
-            case Verdict::notFound:
-                ++summary.notFound;
-                break;
-            case Verdict::blocked:
-                ++summary.blocked;
-                break;
-            case Verdict::unclear:
-                ++summary.unclear;
-                break;
-            case Verdict::skipped:
-                ++summary.skipped;
-                break;
-            case Verdict::failed:
-                ++summary.failed;
-                break;
-            case Verdict::manual:
-                ++summary.manual;
-                break;
-        }
+        countInto(summary, result);
+    }
+    return summary;
+}
+
+HandleSummary HandleSummary::_of(const std::vector<const ScanResult*>& results) {
+    HandleSummary summary;
+    for (const ScanResult* result : results) {
+        countInto(summary, *result);
     }
     return summary;
 }
@@ -74,41 +91,73 @@ int HandleSummary::count(Verdict verdict) const {
     return 0;
 }
 
-std::vector<ScanResult> Report::sortedFor(const std::vector<ScanResult>& results,
+namespace {
+
+// The rank of each distinct text in UTF-16 code unit order; equal texts share a rank.
+QHash<QString, int> ranks(QHash<QString, int> distinct) {
+    QStringList texts = distinct.keys();
+    std::sort(texts.begin(), texts.end());
+    for (int i = 0; i < texts.size(); ++i) {
+        distinct[texts[i]] = i;
+    }
+    return distinct;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> Report::_order(const std::vector<ScanResult>& results,
                                           const SiteCatalog& catalog) {
     // A repeated category id takes its later position.
     QHash<QString, int> positions;
     for (std::size_t i = 0; i < catalog.categories.size(); ++i) {
         positions.insert(catalog.categories[i].id, int(i));
     }
-    // The keys are computed once per result, not once per comparison.
+    // Few distinct handles and names stand for many results: compare their ranks, not the
+    // texts, and sort small contiguous keys.
+    QHash<QString, int> handleRanks;
+    QHash<QString, int> nameRanks;
+    std::vector<QString> lowerHandles;
+    std::vector<QString> lowerNames;
+    lowerHandles.reserve(results.size());
+    lowerNames.reserve(results.size());
+    for (const ScanResult& result : results) {
+        lowerHandles.push_back(result.handle.toLower());
+        lowerNames.push_back(result.site->name().toLower());
+        handleRanks.insert(lowerHandles.back(), 0);
+        nameRanks.insert(lowerNames.back(), 0);
+    }
+    handleRanks = ranks(std::move(handleRanks));
+    nameRanks = ranks(std::move(nameRanks));
     struct Key {
-        QString handle;
+        int handle;
         int position;
-        QString name;
+        int name;
+        std::uint32_t index;
     };
     std::vector<Key> keys;
     keys.reserve(results.size());
-    for (const ScanResult& result : results) {
-        keys.push_back({result.handle.toLower(), positions.value(result.site->category(), 99),
-                        result.site->name().toLower()});
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        keys.push_back({handleRanks.value(lowerHandles[i]),
+                        positions.value(results[i].site->category(), 99),
+                        nameRanks.value(lowerNames[i]), std::uint32_t(i)});
     }
-    std::vector<std::size_t> order(results.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const Key& x = keys[a];
-        const Key& y = keys[b];
-        if (const int c = QString::compare(x.handle, y.handle); c != 0) {
-            return c < 0;
-        }
-        if (x.position != y.position) {
-            return x.position < y.position;
-        }
-        return QString::compare(x.name, y.name) < 0;
+    std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+        return std::tie(x.handle, x.position, x.name, x.index) <
+               std::tie(y.handle, y.position, y.name, y.index);
     });
+    std::vector<std::uint32_t> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys) {
+        order.push_back(key.index);
+    }
+    return order;
+}
+
+std::vector<ScanResult> Report::sortedFor(const std::vector<ScanResult>& results,
+                                          const SiteCatalog& catalog) {
     std::vector<ScanResult> sorted;
     sorted.reserve(results.size());
-    for (const std::size_t i : order) {
+    for (const std::uint32_t i : _order(results, catalog)) {
         sorted.push_back(results[i]);
     }
     return sorted;
@@ -130,16 +179,16 @@ std::vector<Report::Section> Report::_sections(const std::vector<ScanResult>& re
                                                const SiteCatalog& catalog) {
     // One handle's results, taken from the sorted whole in their order, are already sorted:
     // this equals filtering by handle and sorting again, without a pass per handle.
-    std::vector<ScanResult> sorted = sortedFor(results, catalog);
     std::vector<Section> sections;
     QHash<QString, std::size_t> index;
-    for (ScanResult& result : sorted) {
+    for (const std::uint32_t i : _order(results, catalog)) {
+        const ScanResult& result = results[i];
         auto it = index.find(result.handle);
         if (it == index.end()) {
             it = index.insert(result.handle, sections.size());
             sections.push_back({result.handle, {}});
         }
-        sections[*it].results.push_back(std::move(result));
+        sections[*it].results.push_back(&result);
     }
     return sections;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
@@ -36,6 +37,8 @@ struct HandleSummary {
     std::set<QString> categories;
 
     static HandleSummary of(const std::vector<ScanResult>& results);
+    // The same count over rows held elsewhere (a report section).
+    static HandleSummary _of(const std::vector<const ScanResult*>& results);
 
     // Rows that were really requested: neither skipped nor manual.
     int checkable() const { return total - skipped - manual; }
@@ -75,10 +78,14 @@ public:
     // The address of the result's profile page as reports print it.
     static QString profileText(const ScanResult& result);
 
-    // The results of each handle in report order, the handles in report order.
+    // Indexes into `results` in report order.
+    static std::vector<std::uint32_t> _order(const std::vector<ScanResult>& results,
+                                             const SiteCatalog& catalog);
+    // The results of each handle in report order, the handles in report order. The sections
+    // point into `results`, which must outlive them.
     struct Section {
         QString handle;
-        std::vector<ScanResult> results;
+        std::vector<const ScanResult*> results;
     };
     static std::vector<Section> _sections(const std::vector<ScanResult>& results,
                                           const SiteCatalog& catalog);

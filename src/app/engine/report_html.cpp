@@ -1,6 +1,8 @@
 #include "engine/report.h"
 #include "ui/verdicts.h"
 
+#include <array>
+
 namespace tarnwick {
 
 namespace {
@@ -121,24 +123,33 @@ QString Report::html(const std::vector<ScanResult>& results, const SiteCatalog& 
                            QLatin1String("</th><th>") + u8(t.status) + QLatin1String("</th><th>") +
                            u8(t.category) + QLatin1String("</th><th>") + u8(t.profile) +
                            QLatin1String("</th></tr></thead><tbody>");
+    std::array<QString, allVerdicts.size()> labels;
+    for (const Verdict verdict : allVerdicts) {
+        labels[std::size_t(verdict)] = _esc(reportVerdictLabel(l, verdict));
+    }
     for (const Section& section : _sections(results, catalog)) {
-        const HandleSummary summary = HandleSummary::of(section.results);
+        const HandleSummary summary = HandleSummary::_of(section.results);
         page += QLatin1String("<h2>@") + _esc(section.handle) + QLatin1String("</h2>");
         page += QLatin1String("<div class=\"summary\">") + summarySentence(summary, zh) +
                 QLatin1String("</div>");
         page += header;
-        for (const ScanResult& result : section.results) {
+        for (const ScanResult* row : section.results) {
+            const ScanResult& result = *row;
             const Site& site = *result.site;
             const QUrl address = site.profileUri(result.handle);
-            page += QLatin1String("<tr><td>") + _esc(site.name()) + QLatin1String("</td>");
-            page += QLatin1String("<td class=\"") + verdictName(result.verdict) +
-                    QLatin1String("\">") + _esc(reportVerdictLabel(l, result.verdict)) +
-                    QLatin1String("</td>");
-            page += QLatin1String("<td>") + _esc(catalog.categoryName(site.category(), zh)) +
-                    QLatin1String("</td>");
-            page += QLatin1String("<td><a href=\"") + _attr(address.toString()) +
-                    QLatin1String("\" rel=\"noreferrer\">") + _esc(address.host()) +
-                    QLatin1String("</a></td></tr>");
+            page += QLatin1String("<tr><td>");
+            page += _esc(site.name());
+            page += QLatin1String("</td><td class=\"");
+            page += verdictName(result.verdict);
+            page += QLatin1String("\">");
+            page += labels[std::size_t(result.verdict)];
+            page += QLatin1String("</td><td>");
+            page += _esc(catalog.categoryName(site.category(), zh));
+            page += QLatin1String("</td><td><a href=\"");
+            page += _attr(address.toString());
+            page += QLatin1String("\" rel=\"noreferrer\">");
+            page += _esc(address.host());
+            page += QLatin1String("</a></td></tr>");
         }
         page += QLatin1String("</tbody></table>");
     }
