@@ -191,6 +191,55 @@ TEST_F(StateTest, StoppingTheThirdOfFiveKeepsItsRowsAndLeavesTheRestQueued) {
     EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done, S::stopped, S::done, S::done}));
 }
 
+TEST_F(StateTest, AStopAfterTheStreamEndedKeepsTheEntryDoneAndEndsTheRun) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    state->scanQueue();
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    // The stream has ended; the entry is finished from the loop, after the stop.
+    finish(*scanner.streams[0]);
+    state->stop();
+    EXPECT_FALSE(scanner.streams[0]->cancelled);
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::queued}));
+    EXPECT_EQ(state->batch()[0].results.size(), 5u + 2u);
+    EXPECT_EQ(state->history().at(0).status, HistoryStatus::done);
+    EXPECT_EQ(scanner.streams.size(), 1u);
+}
+
+TEST_F(StateTest, AFailingStepEndsTheRunAndReachesTheCaller) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    // A listener that fails once, when the first entry has been remembered.
+    bool thrown = false;
+    state->addListener([&] {
+        if (!thrown && !state->history().empty()) {
+            thrown = true;
+            throw std::runtime_error("redraw failed");
+        }
+    });
+    std::exception_ptr failure;
+    int runs = 0;
+    state->scanQueue([&](std::exception_ptr error) {
+        failure = error;
+        ++runs;
+    });
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    finish(*scanner.streams[0]);
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::queued}));
+    EXPECT_EQ(scanner.streams.size(), 1u);
+
+    // The flags were reset: the next run takes the second entry.
+    scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done}));
+}
+
 TEST_F(StateTest, StopWithoutARunDoesNothing) {
     auto state = makeState();
     state->addHandles(QStringLiteral("a"));

@@ -151,6 +151,8 @@ private:
     BatchEntry* _current = nullptr;
     // Set while the running entry's stream is open; cleared by its end or by stop, once.
     bool _entryPending = false;
+    // The running entry's stream was cut short by stop, not ended by itself.
+    bool _entryStopped = false;
     // Tells a late continuation of an earlier entry from the current one.
     std::uint64_t _generation = 0;
     RunDone _runDone;

@@ -105,6 +105,7 @@ void AppState::_runNext() {
 
     const std::uint64_t generation = ++_generation;
     _entryPending = true;
+    _entryStopped = false;
     const SiteList sites = scanSites();
     entry.results.reserve(sites.size() + _catalog.manualSites().size());
     try {
@@ -149,7 +150,7 @@ void AppState::_finishEntry() {
     try {
         _subscription.reset();
         BatchEntry& entry = *_current;
-        if (_stopRequested) {
+        if (_entryStopped) {
             entry.status = EntryStatus::stopped;
             entry.finishedAt = _clock();
         } else if (entry.status == EntryStatus::running) {
@@ -203,15 +204,20 @@ void AppState::stop() {
         return;
     }
     _stopRequested = true;
-    if (_subscription) {
-        // Results not delivered yet are lost. The stream object is released from the loop.
-        _subscription->cancel();
+    // A stream that has already ended keeps its entry as it ended: the stop then only ends the
+    // run once that entry is finished and remembered.
+    if (_entryPending) {
+        _entryStopped = true;
+        if (_subscription) {
+            // Results not delivered yet are lost. The stream object is released from the loop.
+            _subscription->cancel();
+        }
+        if (BatchEntry* entry = _running()) {
+            entry->status = EntryStatus::stopped;
+            entry->finishedAt = _clock();
+        }
+        _entryStreamClosed(_generation);
     }
-    if (BatchEntry* entry = _running()) {
-        entry->status = EntryStatus::stopped;
-        entry->finishedAt = _clock();
-    }
-    _entryStreamClosed(_generation);
     _notify();
 }
 
