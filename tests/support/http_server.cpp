@@ -126,6 +126,8 @@ Connection::Connection(HttpServer::Private* server, QTcpSocket* socket, int id)
     : _server(server), _socket(socket), _id(id) {
     _socket->setParent(this);
     _timer.setSingleShot(true);
+    // Delays are part of what the server plays; a coarse timer would stretch them.
+    _timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&_timer, &QTimer::timeout, this, [this] { sendNext(); });
     QObject::connect(_socket, &QTcpSocket::readyRead, this, [this] { readMore(); });
     QObject::connect(_socket, &QTcpSocket::bytesWritten, this, [this] {
