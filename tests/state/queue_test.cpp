@@ -240,6 +240,23 @@ TEST_F(StateTest, AFailingStepEndsTheRunAndReachesTheCaller) {
     EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done}));
 }
 
+TEST_F(StateTest, AStopFromTheStartNotificationRequestsNothing) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    state->addListener([&] {
+        const BatchEntry* running = state->runningEntry();
+        if (running && running->results.empty()) {
+            state->stop();
+        }
+    });
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_TRUE(scanner.streams.empty());
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::stopped, S::queued}));
+    EXPECT_EQ(state->batch()[0].results.size(), 2u);
+    EXPECT_EQ(state->history().at(0).status, HistoryStatus::stopped);
+}
+
 TEST_F(StateTest, StopWithoutARunDoesNothing) {
     auto state = makeState();
     state->addHandles(QStringLiteral("a"));

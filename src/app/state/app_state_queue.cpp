@@ -101,11 +101,15 @@ void AppState::_runNext() {
     entry.startedAt = _clock();
     entry.finishedAt.reset();
     _current = &entry;
-    _notify();
-
     const std::uint64_t generation = ++_generation;
     _entryPending = true;
     _entryStopped = false;
+    _notify();
+    if (!_entryPending) {
+        // Stopped by a listener of the start: the entry ends before anything was requested.
+        return;
+    }
+
     const SiteList sites = scanSites();
     entry.results.reserve(sites.size() + _catalog.manualSites().size());
     try {
