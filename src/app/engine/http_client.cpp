@@ -228,6 +228,7 @@ HttpClient::HttpClient(Options options, QObject* parent)
     curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &HttpClient::onTimer);
     curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     _timer.setSingleShot(true);
+    _timer.setTimerType(Qt::PreciseTimer);
     connect(&_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
 }
 

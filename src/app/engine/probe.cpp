@@ -80,6 +80,14 @@ public:
           _timeout(timeout),
           _done(std::move(done)) {}
 
+    ~SendOp() {
+        if (_timer) {
+            // This may run inside the timer's own signal.
+            _timer->stop();
+            _timer.release()->deleteLater();
+        }
+    }
+
     void start(const Site& site, const QUrl& uri) {
         HttpRequest request;
         request.method = _method;
@@ -117,22 +125,26 @@ public:
     }
 
 private:
+    // Each wait has its own limit: entering a phase restarts the one timer.
     void enter(Phase phase) {
         _phase = phase;
-        const int generation = ++_generation;
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(_timeout);
-        std::weak_ptr<SendOp> weak = weak_from_this();
-        // Our own timer for each wait; a later phase or the end makes an earlier one void.
-        QTimer::singleShot(ms, Qt::PreciseTimer, [weak, generation] {
-            auto self = weak.lock();
-            if (self && !self->_finished && self->_generation == generation) {
-                self->timedOut();
-            }
-        });
+        if (!_timer) {
+            _timer = std::make_unique<QTimer>();
+            _timer->setSingleShot(true);
+            _timer->setTimerType(Qt::PreciseTimer);
+            std::weak_ptr<SendOp> weak = weak_from_this();
+            QObject::connect(_timer.get(), &QTimer::timeout, [weak] {
+                if (auto self = weak.lock(); self && !self->_finished) {
+                    self->timedOut();
+                }
+            });
+        }
+        _timer->start(std::chrono::ceil<std::chrono::milliseconds>(_timeout));
     }
 
     void timedOut() {
         _finished = true;
+        _timer->stop();
         if (_transfer) {
             _transfer->cancel();
             _transfer.reset();
@@ -146,6 +158,7 @@ private:
             return;
         }
         _finished = true;
+        _timer->stop();
         _transfer.reset();
         auto done = std::move(_done);
         if (!error.ok()) {
@@ -200,7 +213,7 @@ private:
     std::shared_ptr<HttpTransfer> _transfer;
     BodyReader _body;
     Phase _phase = Phase::open;
-    int _generation = 0;
+    std::unique_ptr<QTimer> _timer;
     bool _headOnly = false;
     bool _finished = false;
 };
