@@ -52,7 +52,9 @@ QString HistoryEntry::encode() const {
     record["checkedAt"] = millis;
     record["found"] = found;
     record["status"] = historyStatusName(status).toStdString();
-    return QString::fromStdString(record.dump());
+    // A handle that is not valid Unicode still gives a record rather than an exception.
+    return QString::fromStdString(
+        record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<HistoryEntry> HistoryEntry::tryDecode(const QString& text) {

@@ -63,6 +63,11 @@ bool MethodResponder::answered() const {
     return _state && _state->answered;
 }
 
+MethodMessenger::~MethodMessenger() {
+    _closing = true;
+    _handlers.clear();
+}
+
 void MethodMessenger::setHandler(const QString& channel, Handler handler) {
     if (handler) {
         _handlers.insert(channel, std::move(handler));
@@ -82,7 +87,7 @@ void MethodMessenger::send(const QString& channel, MethodCall call, ReplyCallbac
     // A responder kept past the messenger's end answers into nothing.
     auto deliver = [self = QPointer<MethodMessenger>(this),
                     onReply = std::move(onReply)](MethodResult result) {
-        if (!self) {
+        if (!self || self->_closing) {
             return;
         }
         QTimer::singleShot(0, self.data(), [onReply, result = std::move(result)]() {

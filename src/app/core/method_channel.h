@@ -71,6 +71,7 @@ public:
     using ReplyCallback = std::function<void(MethodResult)>;
 
     explicit MethodMessenger(QObject* parent = nullptr) : QObject(parent) {}
+    ~MethodMessenger() override;
 
     // Attaches the handler to the channel, replacing any earlier one; an empty handler detaches.
     void setHandler(const QString& channel, Handler handler);
@@ -81,6 +82,7 @@ public:
 
 private:
     QHash<QString, Handler> _handlers;
+    bool _closing = false;  // responders let go while the messenger ends answer nothing
 };
 
 // One named channel on a messenger. Without a messenger every call finds no handler.
