@@ -94,13 +94,14 @@ int HandleSummary::count(Verdict verdict) const {
 namespace {
 
 // The rank of each distinct text in UTF-16 code unit order; equal texts share a rank.
-QHash<QString, int> ranks(QHash<QString, int> distinct) {
-    QStringList texts = distinct.keys();
+QHash<QString, int> ranks(const QSet<QString>& distinct) {
+    QStringList texts(distinct.begin(), distinct.end());
     std::sort(texts.begin(), texts.end());
+    QHash<QString, int> rank;
     for (int i = 0; i < texts.size(); ++i) {
-        distinct[texts[i]] = i;
+        rank.insert(texts[i], i);
     }
-    return distinct;
+    return rank;
 }
 
 }  // namespace
@@ -112,22 +113,36 @@ std::vector<std::uint32_t> Report::_order(const std::vector<ScanResult>& results
     for (std::size_t i = 0; i < catalog.categories.size(); ++i) {
         positions.insert(catalog.categories[i].id, int(i));
     }
-    // Few distinct handles and names stand for many results: compare their ranks, not the
-    // texts, and sort small contiguous keys.
-    QHash<QString, int> handleRanks;
-    QHash<QString, int> nameRanks;
-    std::vector<QString> lowerHandles;
-    std::vector<QString> lowerNames;
-    lowerHandles.reserve(results.size());
-    lowerNames.reserve(results.size());
+    // Many results share few handles and sites: lower-case each distinct one once and compare
+    // ranks, sorting small contiguous keys instead of texts.
+    QHash<QString, QString> lowerHandles;
+    QHash<const Site*, QString> lowerNames;
     for (const ScanResult& result : results) {
-        lowerHandles.push_back(result.handle.toLower());
-        lowerNames.push_back(result.site->name().toLower());
-        handleRanks.insert(lowerHandles.back(), 0);
-        nameRanks.insert(lowerNames.back(), 0);
+        if (!lowerHandles.contains(result.handle)) {
+            lowerHandles.insert(result.handle, result.handle.toLower());
+        }
+        if (!lowerNames.contains(result.site.get())) {
+            lowerNames.insert(result.site.get(), result.site->name().toLower());
+        }
     }
-    handleRanks = ranks(std::move(handleRanks));
-    nameRanks = ranks(std::move(nameRanks));
+    const QHash<QString, int> handleRanks =
+        ranks(QSet<QString>(lowerHandles.cbegin(), lowerHandles.cend()));
+    const QHash<QString, int> nameRanks =
+        ranks(QSet<QString>(lowerNames.cbegin(), lowerNames.cend()));
+    QHash<QString, int> handleRank;
+    for (auto it = lowerHandles.cbegin(); it != lowerHandles.cend(); ++it) {
+        handleRank.insert(it.key(), handleRanks.value(it.value()));
+    }
+    struct SiteKey {
+        int position;
+        int name;
+    };
+    QHash<const Site*, SiteKey> siteKeys;
+    for (auto it = lowerNames.cbegin(); it != lowerNames.cend(); ++it) {
+        siteKeys.insert(it.key(),
+                        {positions.value(it.key()->category(), 99), nameRanks.value(it.value())});
+    }
+
     struct Key {
         int handle;
         int position;
@@ -136,10 +151,17 @@ std::vector<std::uint32_t> Report::_order(const std::vector<ScanResult>& results
     };
     std::vector<Key> keys;
     keys.reserve(results.size());
+    const QString* lastHandle = nullptr;
+    int lastRank = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
-        keys.push_back({handleRanks.value(lowerHandles[i]),
-                        positions.value(results[i].site->category(), 99),
-                        nameRanks.value(lowerNames[i]), std::uint32_t(i)});
+        const ScanResult& result = results[i];
+        // Results usually come in runs of one handle.
+        if (!lastHandle || *lastHandle != result.handle) {
+            lastHandle = &result.handle;
+            lastRank = handleRank.value(result.handle);
+        }
+        const SiteKey site = siteKeys.value(result.site.get());
+        keys.push_back({lastRank, site.position, site.name, std::uint32_t(i)});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
         return std::tie(x.handle, x.position, x.name, x.index) <
