@@ -121,6 +121,18 @@ TEST(Site, HeaderValuesBecomeText) {
     }
 }
 
+TEST(Site, HeadersKeepCatalogueOrder) {
+    // Decoded from text, as the catalogue is: keys out of alphabetical order must stay so.
+    const SiteCatalog catalog = SiteCatalog::decode(std::string(
+        R"({"sites": [{"id": "A", "name": "A", "category": "c", "url": "https://a.example/{}",)"
+        R"( "errorType": "status_code", "headers": {"x-zeta": "1", "User-Agent": "2", "x-alpha": "3"}}]})"));
+    const auto& headers = catalog.sites.front()->headers();
+    ASSERT_TRUE(headers.has_value());
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"x-zeta", "1"}, {"User-Agent", "2"}, {"x-alpha", "3"}};
+    EXPECT_EQ(*headers, expected);
+}
+
 TEST(Site, NullOptionalKeysCountAsMissing) {
     const Site site = decodeSite({{"core", nullptr},
                                   {"urlMain", nullptr},

@@ -5,7 +5,8 @@
 
 namespace tarnwick {
 
-using nlohmann::json;
+// Ordered: a site's extra headers are sent in the order the catalogue lists them.
+using json = nlohmann::ordered_json;
 
 namespace {
 

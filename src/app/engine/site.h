@@ -29,7 +29,7 @@ struct SiteCategory {
     QString name;
     QString nameZh;
 
-    static SiteCategory fromJson(const nlohmann::json& object);
+    static SiteCategory fromJson(const nlohmann::ordered_json& object);
 };
 
 class Site {
@@ -53,7 +53,7 @@ public:
     // Throws CatalogError when regexCheck does not compile.
     explicit Site(Init init);
 
-    static Site fromJson(const nlohmann::json& object);
+    static Site fromJson(const nlohmann::ordered_json& object);
 
     const QString& id() const { return _id; }
     const QString& name() const { return _name; }
@@ -111,7 +111,7 @@ struct ExcludedSite {
     std::optional<QString> urlMain;
     QString category = QStringLiteral("manual");
 
-    static ExcludedSite fromJson(const nlohmann::json& object);
+    static ExcludedSite fromJson(const nlohmann::ordered_json& object);
     // The reason in the interface language: "zh" falls back to "en"; empty when neither exists.
     QString reasonText(bool zh) const;
 };
@@ -129,7 +129,7 @@ public:
     // Throws CatalogError naming the problem (key and site id where known).
     static SiteCatalog decode(const std::string& text);
     static SiteCatalog decode(const QByteArray& text);
-    static SiteCatalog fromJson(const nlohmann::json& object);
+    static SiteCatalog fromJson(const nlohmann::ordered_json& object);
 
     const SiteList& coreSites() const;
     const SiteList& manualSites() const;
