@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::shared_ptr<HttpClient> makeClient(std::chrono::milliseconds timeout = 1000ms) {
+std::shared_ptr<HttpClient> makeClient(std::chrono::milliseconds timeout = 5000ms) {
     return std::shared_ptr<HttpClient>(new HttpClient({timeout, timeout, probeUserAgent()}),
                                        [](HttpClient* c) {
                                            c->close();
@@ -31,7 +31,7 @@ struct Checked {
 
 // Runs one check and waits for it; also makes sure no second answer follows.
 Checked check(const std::shared_ptr<HttpClient>& client, const SitePtr& site,
-              const QString& handle = "alice", std::chrono::microseconds timeout = 1s) {
+              const QString& handle = "alice", std::chrono::microseconds timeout = 5s) {
     auto out = std::make_shared<Checked>();
     _check(client, site, handle, timeout, [out](std::optional<ScanResult> r) {
         ++out->calls;
@@ -43,8 +43,14 @@ Checked check(const std::shared_ptr<HttpClient>& client, const SitePtr& site,
     return *out;
 }
 
+// Ordinary answers get a generous limit so that a loaded machine does not turn them into
+// timeouts; the cases about limits use one second.
 Checked check(const SitePtr& site, const QString& handle = "alice") {
-    return check(makeClient(), site, handle);
+    return check(makeClient(5000ms), site, handle, 5s);
+}
+
+Checked checkWithin1s(const SitePtr& site) {
+    return check(makeClient(1000ms), site, "alice", 1s);
 }
 
 SiteSpec at(const HttpServer& server, const QString& path, const QString& type = "status_code") {
@@ -326,7 +332,7 @@ TEST_F(ProbeNet, HostileAndBrokenServersEndAsOneFailedResult) {
         SCOPED_TRACE(c.name);
         server.on("/alice", c.reply);
         const auto started = std::chrono::steady_clock::now();
-        const auto got = check(at(server, "/{}", "message").make());
+        const auto got = checkWithin1s(at(server, "/{}", "message").make());
         const auto took = std::chrono::steady_clock::now() - started;
         ASSERT_TRUE(got.result);
         EXPECT_EQ(got.result->verdict, Verdict::failed);
@@ -383,7 +389,7 @@ TEST_F(ProbeNet, TlsFailuresAndStalls) {
 
     // A peer that never answers the handshake: the connection wait runs out.
     site.url = QStringLiteral("https://127.0.0.1:%1/{}").arg(server.port());
-    const auto stalled = check(site.make());
+    const auto stalled = checkWithin1s(site.make());
     EXPECT_EQ(stalled.result->rule, DetectionRule::timeout);
     EXPECT_EQ(stalled.result->detail, "No answer within 1 s");
 }
@@ -407,7 +413,7 @@ TEST_F(ProbeNet, EndlessAndBombBodiesAreCappedAndClassified) {
         const auto got = check(at(server, "/{}", "message").make());
         EXPECT_EQ(got.result->verdict, Verdict::found);
         EXPECT_EQ(got.result->code, 200);
-        EXPECT_LT(got.result->elapsed, 1s);
+        EXPECT_LT(got.result->elapsed, 3s);  // well before the 5 s limit
         server.dropConnections();
     }
 }

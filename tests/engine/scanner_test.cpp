@@ -41,7 +41,7 @@ protected:
     void delay(const QString& path, int ms) { server.on(path, Reply{.headDelayMs = ms}); }
 
     HttpServer server;
-    Scanner scanner{12, 1s};
+    Scanner scanner{12, 5s};
 };
 
 TEST_F(ScannerTest, EmptyListClosesOnListenWithoutRequests) {
@@ -126,7 +126,7 @@ TEST_F(ScannerTest, ResultsArriveInFinishingOrder) {
 }
 
 TEST_F(ScannerTest, ConcurrencyOfOneRunsInListOrderOnOneConnection) {
-    Scanner serial(1, 1s);
+    Scanner serial(1, 5s);
     auto list = sites(5);
     auto out = listenTo(serial.scan("alice", list));
     EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
@@ -201,7 +201,7 @@ TEST_F(ScannerTest, SiteWhoseTemplateIsNotAnAddressIsLeftOut) {
     bad.url = "http://[::1/{}";
     auto list = sites(2);
     list.insert(list.begin() + 1, bad.make());
-    auto out = listenTo(Scanner(1, 1s).scan("alice", list));
+    auto out = listenTo(Scanner(1, 5s).scan("alice", list));
     EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
     EXPECT_EQ(out->results.size(), 2u);
 }
@@ -213,7 +213,7 @@ TEST_F(ScannerTest, MixedOutcomesEachGiveOneResult) {
     server.on("/s2/alice", Reply{.status = 404});
     server.on("/s3/alice", Reply{.body = QByteArray(16384, 'z'), .stall = Reply::Stall::stream});
     server.on("/s4/alice", Reply{.status = 301, .headers = {{"Location", "/s4/alice"}}});
-    auto out = listenTo(scanner.scan("alice", sites(6)));
+    auto out = listenTo(Scanner(12, 1s).scan("alice", sites(6)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 8000));
     ASSERT_EQ(out->results.size(), 6u);
     std::map<QString, Verdict> byId;
