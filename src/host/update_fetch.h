@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
 namespace tarnwick {
+
+class HttpClient;
+class HttpTransfer;
 
 struct FetchResult {
     bool ok = false;  // an HTTP answer arrived (any status)
@@ -17,24 +21,32 @@ struct FetchResult {
     QString error;  // when not ok: the client's message
 };
 
-// One plain HTTP GET at a time, run by libcurl inside the Qt event loop. It goes to the given
-// address only (no redirects followed), carries no cookies and names itself only by the
-// program's version.
+// One plain HTTP GET at a time, on the library's HTTP client in the Qt event loop. It goes to
+// the given address only (no redirects followed), carries no cookies and names itself only by
+// the program's version.
 class FeedFetcher : public QObject {
 public:
     static constexpr const char* userAgent = "Tarnwick/1.1.0";
     static constexpr qint64 bodyLimit = 1 << 20;
+    static constexpr int timeoutMs = 30000;
 
     explicit FeedFetcher(QObject* parent = nullptr);
     ~FeedFetcher() override;
 
     // The answer comes later on the loop. A fetch while another runs fails at once (later).
     void fetch(const QUrl& url, std::function<void(FetchResult)> done);
-    bool busy() const;
+    bool busy() const { return _busy; }
 
 private:
-    struct Transfer;
-    std::unique_ptr<Transfer> _transfer;
+    void _finish(FetchResult result);
+
+    HttpClient* _client;
+    std::shared_ptr<HttpTransfer> _transfer;
+    QTimer _deadline;
+    QByteArray _body;
+    bool _tooLong = false;
+    bool _busy = false;
+    std::function<void(FetchResult)> _done;
 };
 
 }  // namespace tarnwick
