@@ -21,7 +21,7 @@ std::optional<MethodResult> call(MethodMessenger& messenger, const QString& chan
     messenger.send(channel, {method, args}, [&](MethodResult result) { reply = result; });
     // Never inside the send itself.
     EXPECT_FALSE(reply.has_value());
-    QTest::qWaitFor([&] { return reply.has_value(); }, 2000);
+    static_cast<void>(QTest::qWaitFor([&] { return reply.has_value(); }, 2000));
     return reply;
 }
 

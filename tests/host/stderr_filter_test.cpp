@@ -230,12 +230,16 @@ TEST_F(StderrFilterProcess, WithoutAPipeStandardErrorStaysAsItIs) {
             // No descriptor left for a pipe.
             const int lowest = ::dup(STDIN_FILENO);
             ::close(lowest);
-            rlimit limit;
-            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(lowest);
+            rlimit before;
+            ::getrlimit(RLIMIT_NOFILE, &before);
+            rlimit limit = before;
+            limit.rlim_cur = static_cast<rlim_t>(lowest);
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
                 std::_Exit(96);
             }
             StderrFilter::install();
+            // The rest of the process (sanitizers, the test framework) needs descriptors.
+            ::setrlimit(RLIMIT_NOFILE, &before);
             if (StderrFilter::active()) {
                 std::_Exit(97);
             }
