@@ -71,6 +71,9 @@ int runScan(const QString& catalogPath, int count, int concurrency) {
     getrusage(RUSAGE_SELF, &after);
     std::printf("sites %zu\nresults %d\nwall_s %.4f\ncpu_s %.4f\nmaxrss_kib %ld\n", sites.size(),
                 results, wallSeconds, cpuSeconds(after) - cpuSeconds(before), after.ru_maxrss);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    std::printf("user_s %.4f\nsys_s %.4f\n", seconds(after.ru_utime) - seconds(before.ru_utime),
+                seconds(after.ru_stime) - seconds(before.ru_stime));
     for (const auto& [name, n] : verdicts) {
         std::printf("verdict_%s %d\n", qPrintable(name), n);
     }

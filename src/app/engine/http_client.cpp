@@ -211,8 +211,11 @@ void HttpTransfer::cancel() {
     if (client->_inCurl > 0) {
         // Inside a libcurl callback: the write callback refuses further data, and the handle
         // is taken out from the loop.
-        auto self = client->_active.at(this);
-        QTimer::singleShot(0, client, [client, self] { client->remove(self.get()); });
+        const auto it = client->_active.find(this);
+        if (it != client->_active.end()) {
+            auto self = it->second;
+            QTimer::singleShot(0, client, [client, self] { client->remove(self.get()); });
+        }
         return;
     }
     client->remove(this);
@@ -401,6 +404,10 @@ std::shared_ptr<HttpTransfer> HttpClient::start(const HttpRequest& request, Http
     if (_options.idleTimeout.count() > 0) {
         const long seconds = static_cast<long>((_options.idleTimeout.count() + 999) / 1000);
         curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, seconds);
+        // libcurl walks its whole name cache on every new connection, so with its default of a
+        // minute a long scan over many hosts pays more per request as it goes. A retry or a
+        // redirect follows within moments; kept-alive connections need no name at all.
+        curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 2L);
     }
     if (!_options.userAgent.isEmpty()) {
         curl_easy_setopt(easy, CURLOPT_USERAGENT, _options.userAgent.constData());
