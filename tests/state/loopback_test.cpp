@@ -71,7 +71,8 @@ TEST_F(LoopbackTest, TheQueueScansEachHandleOverEverySiteInTurn) {
     // Each handle's requests all came before the next handle's.
     const QList<Received> requests = server.requests();
     for (int i = 0; i < requests.size(); ++i) {
-        EXPECT_TRUE(requests[i].path().endsWith(i < 5 ? "/ann" : "/bob")) << requests[i].target.toStdString();
+        EXPECT_TRUE(requests[i].path().endsWith(i < 5 ? "/ann" : "/bob"))
+            << requests[i].target.toStdString();
     }
     ASSERT_EQ(state->history().size(), 2u);
     EXPECT_EQ(state->history()[0].username, QStringLiteral("bob"));

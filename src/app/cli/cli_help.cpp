@@ -29,7 +29,9 @@ const char* const examples =
 
 }  // namespace
 
-QString CliHelp::version() { return QStringLiteral("tarnwick 1.1.0 (Tarnwick, build 2)"); }
+QString CliHelp::version() {
+    return QStringLiteral("tarnwick 1.1.0 (Tarnwick, build 2)");
+}
 
 QString CliHelp::launcherPath() {
 #ifdef Q_OS_MACOS
@@ -103,7 +105,9 @@ QString CliHelp::scan() {
                "  -h, --help              This help\n"
                "\n"
                "The JSON stream has three record types:\n"
-               "  {\"type\":\"result\",\"handle\":\"ravelin\",\"site\":\"GitHub\",\"name\":\"GitHub\",\n"
+               "  "
+               "{\"type\":\"result\",\"handle\":\"ravelin\",\"site\":\"GitHub\",\"name\":"
+               "\"GitHub\",\n"
                "   \"category\":\"developer\",\"verdict\":\"found\",\"rule\":\"claimedStatus\",\n"
                "   \"url\":\"https://github.com/ravelin\",\"code\":200,\"elapsedMs\":118}\n"
                "  {\"type\":\"summary\",\"handle\":\"ravelin\",\"sites\":184,\"scanned\":180,\n"

@@ -19,7 +19,8 @@ int Cli::_sites(const QStringList& rawArgs) {
     const QStringList categoryIds = splitList(args.all(QStringLiteral("category")));
     for (const QString& id : categoryIds) {
         if (catalog.inCategory(id).empty()) {
-            throw CliError::usage(QStringLiteral("unknown category '%1' (see tarnwick sites)").arg(id));
+            throw CliError::usage(
+                QStringLiteral("unknown category '%1' (see tarnwick sites)").arg(id));
         }
     }
     const bool coreOnly = args.has(QStringLiteral("core"));

@@ -4,13 +4,13 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::array<const char*, 7> verdictNames = {
-    "found", "notFound", "blocked", "unclear", "skipped", "failed", "manual"};
+constexpr std::array<const char*, 7> verdictNames = {"found",   "notFound", "blocked", "unclear",
+                                                     "skipped", "failed",   "manual"};
 
 constexpr std::array<const char*, detectionRuleCount> ruleNames = {
-    "claimedStatus", "missingStatus",   "missingCode", "missingMessage", "claimedRedirect",
-    "missingRedirect", "browserCheck", "serverError", "networkProblem", "timeout",
-    "invalidUsername", "unexpected",   "manualCheck"};
+    "claimedStatus",   "missingStatus", "missingCode", "missingMessage", "claimedRedirect",
+    "missingRedirect", "browserCheck",  "serverError", "networkProblem", "timeout",
+    "invalidUsername", "unexpected",    "manualCheck"};
 
 }  // namespace
 
@@ -18,7 +18,9 @@ QString verdictName(Verdict verdict) {
     return QString::fromLatin1(verdictNames[std::size_t(verdict)]);
 }
 
-QString ruleName(DetectionRule rule) { return QString::fromLatin1(ruleNames[std::size_t(rule)]); }
+QString ruleName(DetectionRule rule) {
+    return QString::fromLatin1(ruleNames[std::size_t(rule)]);
+}
 
 std::optional<Verdict> verdictFromName(const QString& name) {
     for (std::size_t i = 0; i < verdictNames.size(); ++i) {
@@ -38,7 +40,9 @@ std::optional<DetectionRule> ruleFromName(const QString& name) {
     return std::nullopt;
 }
 
-TimePoint nowMicros() { return std::chrono::time_point_cast<std::chrono::microseconds>(Clock::now()); }
+TimePoint nowMicros() {
+    return std::chrono::time_point_cast<std::chrono::microseconds>(Clock::now());
+}
 
 ScanResult manualRow(const QString& handle, SitePtr site, TimePoint checkedAt) {
     ScanResult result;

@@ -10,14 +10,18 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QString where(const QString& context, const std::string& key) {
     return context.isEmpty() ? QStringLiteral("key '%1'").arg(qs(key))
                              : QStringLiteral("%1: key '%2'").arg(context, qs(key));
 }
 
-[[noreturn]] void fail(const QString& message) { throw CatalogError(message.toStdString()); }
+[[noreturn]] void fail(const QString& message) {
+    throw CatalogError(message.toStdString());
+}
 
 // A key whose value is null counts as missing.
 const json* field(const json& object, const char* key) {
@@ -39,8 +43,7 @@ QString requiredString(const json& object, const char* key, const QString& conte
     return qs(value->get<std::string>());
 }
 
-std::optional<QString> optionalString(const json& object, const char* key,
-                                      const QString& context) {
+std::optional<QString> optionalString(const json& object, const char* key, const QString& context) {
     const json* value = field(object, key);
     if (!value) {
         return std::nullopt;
@@ -64,7 +67,7 @@ std::optional<int> asCode(const json& value) {
         if (value.is_number_unsigned()) {
             auto v = value.get<std::uint64_t>();
             return v <= std::uint64_t(std::numeric_limits<int>::max()) ? std::optional<int>(int(v))
-                                                                        : std::nullopt;
+                                                                       : std::nullopt;
         }
         auto v = value.get<std::int64_t>();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
@@ -102,8 +105,9 @@ QUrl fillTemplate(const QString& templ, const QString& handle) {
     filled.replace(QStringLiteral("{}"), handle);
     QUrl url(filled, QUrl::StrictMode);
     if (!url.isValid()) {
-        throw CatalogError(
-            QStringLiteral("not a valid address: %1 (%2)").arg(filled, url.errorString()).toStdString());
+        throw CatalogError(QStringLiteral("not a valid address: %1 (%2)")
+                               .arg(filled, url.errorString())
+                               .toStdString());
     }
     return url;
 }
@@ -194,7 +198,9 @@ Site Site::fromJson(const json& object) {
     return Site(std::move(init));
 }
 
-QUrl Site::profileUri(const QString& handle) const { return fillTemplate(_url, handle); }
+QUrl Site::profileUri(const QString& handle) const {
+    return fillTemplate(_url, handle);
+}
 
 std::optional<QUrl> Site::probeUri(const QString& handle) const {
     if (!_probe) {
@@ -257,7 +263,8 @@ SiteCatalog SiteCatalog::decode(const std::string& text) {
     try {
         document = json::parse(text);
     } catch (const json::parse_error& e) {
-        fail(QStringLiteral("the catalogue is not valid JSON: %1").arg(QString::fromUtf8(e.what())));
+        fail(
+            QStringLiteral("the catalogue is not valid JSON: %1").arg(QString::fromUtf8(e.what())));
     }
     if (!document.is_object()) {
         fail(QStringLiteral("the catalogue must be a JSON object"));

@@ -24,6 +24,8 @@ const L& L::forLanguage(const QString& language) {
     return platformPrefersChinese() ? zh() : en();
 }
 
-bool platformPrefersChinese() { return QLocale::system().language() == QLocale::Chinese; }
+bool platformPrefersChinese() {
+    return QLocale::system().language() == QLocale::Chinese;
+}
 
 }  // namespace tarnwick

@@ -77,7 +77,9 @@ QString verdictLabel(const L& l, Verdict verdict) {
     return pick(l, labels[std::size_t(verdict)]);
 }
 
-QString verdictNote(const L& l, Verdict verdict) { return pick(l, notes[std::size_t(verdict)]); }
+QString verdictNote(const L& l, Verdict verdict) {
+    return pick(l, notes[std::size_t(verdict)]);
+}
 
 QString ruleLabel(const L& l, DetectionRule rule) {
     return pick(l, ruleLabels[std::size_t(rule)]);
@@ -87,6 +89,8 @@ QString reportVerdictLabel(const L& l, Verdict verdict) {
     return pick(l, reportLabels[std::size_t(verdict)]);
 }
 
-QRgb verdictColor(Verdict verdict) { return colors[std::size_t(verdict)]; }
+QRgb verdictColor(Verdict verdict) {
+    return colors[std::size_t(verdict)];
+}
 
 }  // namespace tarnwick
