@@ -3,18 +3,14 @@
 #include <QDir>
 #include <QSettings>
 
+#include "core/settings.h"
+
 #include <algorithm>
 
 namespace tarnwick {
 
 QString HostDefaults::defaultPath() {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
-        const QString home =
-            qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QStringLiteral(".");
-        config = home + QStringLiteral("/.config");
-    }
-    return config + QStringLiteral("/Brackenfold/Tarnwick.conf");
+    return Settings::preferencesPath();
 }
 
 std::optional<QString> HostDefaults::text(const QString& key) const {

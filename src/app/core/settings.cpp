@@ -17,7 +17,9 @@ QString joinPath(QString base, const QStringList& parts) {
     return base;
 }
 
-QString preferencesPath() {
+}  // namespace
+
+QString Settings::preferencesPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
         const QString home =
@@ -26,8 +28,6 @@ QString preferencesPath() {
     }
     return config + QStringLiteral("/Brackenfold/Tarnwick.conf");
 }
-
-}  // namespace
 
 std::optional<QString> Settings::profile() {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]{1,40}$"));

@@ -36,6 +36,9 @@ public:
     static QString defaultSupportDir();
     // The fixed prefix of every key of the program in the preferences store.
     static QString defaultPrefix() { return QStringLiteral("tarnwick."); }
+    // The preferences file, worked out from HOME and XDG_CONFIG_HOME at every call (the host
+    // keeps its own settings there too, outside the program's prefix).
+    static QString preferencesPath();
 
     ~Settings();
     Settings(const Settings&) = delete;

@@ -215,28 +215,10 @@ std::vector<Report::Section> Report::_sections(const std::vector<ScanResult>& re
     return sections;
 }
 
-QString Report::_esc(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case '&':
-                escaped += QLatin1String("&amp;");
-                break;
-            case '<':
-                escaped += QLatin1String("&lt;");
-                break;
-            case '>':
-                escaped += QLatin1String("&gt;");
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
+namespace {
 
-QString Report::_attr(const QString& text) {
+// Text for HTML; in attribute values double quotes are escaped too.
+QString escapeHtml(const QString& text, bool quotes) {
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
@@ -251,13 +233,23 @@ QString Report::_attr(const QString& text) {
                 escaped += QLatin1String("&gt;");
                 break;
             case '"':
-                escaped += QLatin1String("&quot;");
+                escaped += quotes ? QLatin1String("&quot;") : QLatin1String("\"");
                 break;
             default:
                 escaped += c;
         }
     }
     return escaped;
+}
+
+}  // namespace
+
+QString Report::_esc(const QString& text) {
+    return escapeHtml(text, false);
+}
+
+QString Report::_attr(const QString& text) {
+    return escapeHtml(text, true);
 }
 
 QString Report::_csvField(const QString& text) {
