@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/temp_home.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -84,10 +86,6 @@ class HistoryStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("TARNWICK_PROFILE");
         settings = Settings::load();
     }
 
@@ -104,7 +102,7 @@ protected:
         return disk.value("tarnwick.handleHistory");
     }
 
-    QTemporaryDir home;
+    test::TempHome home;
     std::unique_ptr<Settings> settings;
 };
 

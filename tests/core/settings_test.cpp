@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/temp_home.h"
+
 #include <gtest/gtest.h>
 
 namespace tarnwick {
@@ -15,18 +17,12 @@ namespace {
 // A fresh HOME for each test; the settings store and the support folder live below it.
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("TARNWICK_PROFILE");
-    }
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
     void TearDown() override { qunsetenv("TARNWICK_PROFILE"); }
 
     QString confPath() const { return home.path() + "/.config/Brackenfold/Tarnwick.conf"; }
 
-    QTemporaryDir home;
+    test::TempHome home;
 };
 
 TEST_F(SettingsTest, ProfileNames) {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/temp_home.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -28,10 +30,6 @@ class UpdatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("TARNWICK_PROFILE");
         settings = Settings::load();
         captured = &log;
         previous = qInstallMessageHandler(captureHandler);
@@ -75,7 +73,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
     }
 
-    QTemporaryDir home;
+    test::TempHome home;
     std::unique_ptr<Settings> settings;
     MethodMessenger messenger;
     std::vector<MethodCall> calls;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "support/temp_home.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -153,10 +155,6 @@ class StateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("TARNWICK_PROFILE");
         settings = Settings::load();
     }
 
@@ -172,7 +170,7 @@ protected:
         return QTest::qWaitFor([&] { return !state.scanning(); }, ms);
     }
 
-    QTemporaryDir home;
+    test::TempHome home;
     std::unique_ptr<Settings> settings;
     SiteCatalog catalog = smallCatalog();
     FakeScanner scanner;

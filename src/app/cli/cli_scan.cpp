@@ -35,28 +35,6 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-// The seven verdict counts kept over all handles.
-struct Totals {
-    int found = 0;
-    int notFound = 0;
-    int blocked = 0;
-    int unclear = 0;
-    int skipped = 0;
-    int failed = 0;
-    int manual = 0;
-
-    void add(const HandleSummary& s) {
-        found += s.found;
-        notFound += s.notFound;
-        blocked += s.blocked;
-        unclear += s.unclear;
-        skipped += s.skipped;
-        failed += s.failed;
-        manual += s.manual;
-    }
-    int rows() const { return found + notFound + blocked + unclear + skipped + failed + manual; }
-};
-
 }  // namespace
 
 int Cli::_scan(const QStringList& rawArgs) {
@@ -120,7 +98,8 @@ int Cli::_scan(const QStringList& rawArgs) {
 
     const Scanner scanner(concurrency, std::chrono::seconds(timeout));
     const SteadyClock::time_point runStart = SteadyClock::now();
-    Totals totals;
+    // The seven verdict counts and the rows, over all handles.
+    HandleSummary totals;
     std::vector<ScanResult> everything;
 
     for (const QString& handle : parsed.valid) {
@@ -155,7 +134,7 @@ int Cli::_scan(const QStringList& rawArgs) {
         _sortResults(results);
         const HandleSummary summary = HandleSummary::of(results);
         everything.insert(everything.end(), results.begin(), results.end());
-        const int checked = summary.total - summary.skipped - summary.manual;
+        const int checked = summary.checkable();
 
         if (_reporter.json) {
             for (const ScanResult& result : results) {
@@ -192,7 +171,7 @@ int Cli::_scan(const QStringList& rawArgs) {
         }
         // A handle's output is complete: let a reader of a pipe see it now.
         std::fflush(stdout);
-        totals.add(summary);
+        totals += summary;
     }
 
     std::optional<QString> written;
@@ -205,7 +184,7 @@ int Cli::_scan(const QStringList& rawArgs) {
         nlohmann::ordered_json record;
         record["type"] = "done";
         record["handles"] = parsed.valid.size();
-        record["sites"] = totals.rows();
+        record["sites"] = totals.total;
         record["found"] = totals.found;
         record["notFound"] = totals.notFound;
         record["blocked"] = totals.blocked;

@@ -71,6 +71,19 @@ HandleSummary HandleSummary::_of(const std::vector<const ScanResult*>& results) 
     return summary;
 }
 
+HandleSummary& HandleSummary::operator+=(const HandleSummary& other) {
+    total += other.total;
+    found += other.found;
+    notFound += other.notFound;
+    blocked += other.blocked;
+    unclear += other.unclear;
+    skipped += other.skipped;
+    failed += other.failed;
+    manual += other.manual;
+    categories.insert(other.categories.begin(), other.categories.end());
+    return *this;
+}
+
 int HandleSummary::count(Verdict verdict) const {
     switch (verdict) {
         case Verdict::found:

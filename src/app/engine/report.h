@@ -44,6 +44,8 @@ struct HandleSummary {
     int checkable() const { return total - skipped - manual; }
     int inconclusive() const { return unclear + failed; }
     int count(Verdict verdict) const;
+    // Adds another handle's counts (a run's totals).
+    HandleSummary& operator+=(const HandleSummary& other);
 };
 
 // The version written into the JSON and HTML reports.
