@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -17,14 +18,18 @@ QString joinPath(QString base, const QStringList& parts) {
     return base;
 }
 
+// An empty HOME names no folder: it counts as unset, never as the filesystem root.
+QString homeDir() {
+    const QString home = qEnvironmentVariable("HOME");
+    return home.isEmpty() ? QStringLiteral(".") : home;
+}
+
 }  // namespace
 
 QString Settings::preferencesPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
-        const QString home =
-            qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QStringLiteral(".");
-        config = home + QStringLiteral("/.config");
+        config = homeDir() + QStringLiteral("/.config");
     }
     return config + QStringLiteral("/Brackenfold/Tarnwick.conf");
 }
@@ -39,8 +44,7 @@ std::optional<QString> Settings::profile() {
 }
 
 QString Settings::defaultSupportDir() {
-    const QString home =
-        qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QStringLiteral(".");
+    const QString home = homeDir();
 #ifdef Q_OS_MACOS
     return joinPath(home, {QStringLiteral("Library"), QStringLiteral("Application Support"),
                            QStringLiteral("Brackenfold"), QStringLiteral("Tarnwick")});
@@ -137,10 +141,16 @@ void Settings::_flush() {
 }
 
 void Settings::_notify() {
-    // A listener may add or remove listeners; tell those registered when the change happened.
+    // A listener may add or remove listeners: this round goes to those registered when it began
+    // and still registered when their turn comes.
     const auto listeners = _listeners;
-    for (const auto& entry : listeners) {
-        entry.second();
+    for (const auto& [token, listener] : listeners) {
+        const bool registered =
+            std::any_of(_listeners.begin(), _listeners.end(),
+                        [token](const auto& entry) { return entry.first == token; });
+        if (registered) {
+            listener();
+        }
     }
 }
 

@@ -74,6 +74,21 @@ TEST_F(SettingsTest, WithoutHomeTheFolderIsRelative) {
     qputenv("HOME", home.path().toUtf8());
 }
 
+// An empty HOME is no folder: the paths are those of an unset HOME, never below the root.
+TEST_F(SettingsTest, EmptyHomeCountsAsUnset) {
+    for (const char* value : std::initializer_list<const char*>{"", nullptr}) {
+        SCOPED_TRACE(value ? "empty" : "unset");
+        if (value) {
+            qputenv("HOME", value);
+        } else {
+            qunsetenv("HOME");
+        }
+        EXPECT_EQ(Settings::defaultSupportDir(), "./.local/share/Brackenfold/Tarnwick");
+        EXPECT_EQ(Settings::preferencesPath(), "./.config/Brackenfold/Tarnwick.conf");
+    }
+    qputenv("HOME", home.path().toUtf8());
+}
+
 TEST_F(SettingsTest, FreshStoreDefaultsAndNotification) {
     auto settings = Settings::load();
     EXPECT_EQ(settings->language(), "system");
@@ -99,6 +114,30 @@ TEST_F(SettingsTest, FreshStoreDefaultsAndNotification) {
     // A value of the right type that the program never writes is returned unchanged.
     settings->setLanguage("fr");
     EXPECT_EQ(settings->language(), "fr");
+}
+
+// A listener removed by an earlier one in the same round is not called later in that round;
+// one added during the round waits for the next.
+TEST_F(SettingsTest, ListenersChangedDuringARound) {
+    auto settings = Settings::load();
+    std::vector<QString> seen;
+    int second = 0;
+    int added = 0;
+    settings->addListener([&] {
+        seen.push_back("first");
+        settings->removeListener(second);
+        if (!added) {
+            added = settings->addListener([&] { seen.push_back("added"); });
+        }
+    });
+    second = settings->addListener([&] { seen.push_back("second"); });
+    settings->addListener([&] { seen.push_back("third"); });
+
+    settings->setLanguage("en");
+    EXPECT_EQ(seen, (std::vector<QString>{"first", "third"}));
+    seen.clear();
+    settings->setLanguage("zh");
+    EXPECT_EQ(seen, (std::vector<QString>{"first", "third", "added"}));
 }
 
 TEST_F(SettingsTest, ValuesSurviveAndProfilesAreSeparate) {
