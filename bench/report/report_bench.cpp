@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -65,15 +66,29 @@ std::vector<ScanResult> makeResults(const SiteCatalog& catalog, std::size_t coun
     return results;
 }
 
-// The best of several runs, in milliseconds; the output's size keeps the work from being
-// optimised away.
-double bestOf(int repeats, const std::function<qint64()>& write, qint64& size) {
-    double best = 1e300;
+double cpuMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    double wall = 1e300;  // ms, best run
+    double cpu = 1e300;   // ms of the process's processor time (user and system), best run
+};
+
+// The best of several runs; the output's size keeps the work from being optimised away. The
+// processor time is the steadier figure on a busy machine.
+Timing bestOf(int repeats, const std::function<qint64()>& write, qint64& size) {
+    Timing best;
     for (int i = 0; i < repeats; ++i) {
+        const double c0 = cpuMillis();
         const auto t0 = std::chrono::steady_clock::now();
         size = write();
         const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const double c1 = cpuMillis();
+        best.wall = std::min(best.wall, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        best.cpu = std::min(best.cpu, c1 - c0);
     }
     return best;
 }
@@ -116,7 +131,8 @@ int main(int argc, char** argv) {
         {"html", [&](const auto& r) { return file(ExportFormat::html, r); }},
         {"sortedFor", [&](const auto& r) { return qint64(Report::sortedFor(r, catalog).size()); }},
     };
-    std::printf("%-10s %12s %12s %8s %14s\n", "writer", "10k ms", "100k ms", "ratio", "100k bytes");
+    std::printf("%-10s %10s %10s %7s %10s %10s %7s %12s\n", "writer", "10k ms", "100k ms", "ratio",
+                "10k cpu", "100k cpu", "ratio", "100k bytes");
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const Writer& writer : writers) {
         if (!only.isEmpty() && only != QLatin1String(writer.name)) {
@@ -124,12 +140,13 @@ int main(int argc, char** argv) {
         }
         qint64 smallSize = 0;
         qint64 largeSize = 0;
-        const double a = bestOf(
+        const Timing a = bestOf(
             repeats, [&] { return writer.write(small); }, smallSize);
-        const double b = bestOf(
+        const Timing b = bestOf(
             repeats, [&] { return writer.write(large); }, largeSize);
-        std::printf("%-10s %12.1f %12.1f %7.2fx %14lld   (target <= 11x)\n", writer.name, a, b,
-                    b / a, static_cast<long long>(largeSize));
+        std::printf("%-10s %10.1f %10.1f %6.2fx %10.1f %10.1f %6.2fx %12lld  (target <= 11x)\n",
+                    writer.name, a.wall, b.wall, b.wall / a.wall, a.cpu, b.cpu, b.cpu / a.cpu,
+                    static_cast<long long>(largeSize));
     }
     return 0;
 }
