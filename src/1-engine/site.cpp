@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace tarnwick {
 
 // Ordered: a site's extra headers are sent in the order the catalogue lists them.

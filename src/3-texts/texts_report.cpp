@@ -23,6 +23,18 @@ QString ReportTexts::manualSummary() const {
     return pick(" %1 need a manual check.", " 另有 %1 个平台需手动检查。");
 }
 
+QString ReportTexts::fileType(ExportFormat format) const {
+    switch (format) {
+        case ExportFormat::csv:
+            return QStringLiteral("CSV");
+        case ExportFormat::json:
+            return QStringLiteral("JSON");
+        case ExportFormat::html:
+            return pick("HTML report", "HTML 报告");
+    }
+    return {};
+}
+
 HtmlReportTexts ReportTexts::html() const {
     HtmlReportTexts texts;
     texts.zh = zh();

@@ -25,6 +25,9 @@ public:
     // %1 rows that need a manual check.
     QString manualSummary() const;
 
+    // The save dialog's name for the format's files.
+    QString fileType(ExportFormat format) const;
+
     // All of the above with the verdicts' report labels, as the report writer takes them.
     HtmlReportTexts html() const;
 };

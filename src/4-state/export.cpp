@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "app_state.h"
 #include "report_file.h"
+#include "texts_report.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -13,16 +14,7 @@
 namespace tarnwick {
 
 SaveTypeGroup exportTypeGroup(ExportFormat format, bool zh) {
-    switch (format) {
-        case ExportFormat::csv:
-            return {QStringLiteral("CSV"), {QStringLiteral("csv")}};
-        case ExportFormat::json:
-            return {QStringLiteral("JSON"), {QStringLiteral("json")}};
-        case ExportFormat::html:
-            return {zh ? QStringLiteral("HTML 报告") : QStringLiteral("HTML report"),
-                    {QStringLiteral("html")}};
-    }
-    return {};
+    return {ReportTexts(zh).fileType(format), {exportExtension(format)}};
 }
 
 QString exportFileName(const QString& namePart, const QDate& localDate, ExportFormat format) {

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 namespace tarnwick {
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace tarnwick {
 
 int Cli::_sites(const QStringList& rawArgs) {

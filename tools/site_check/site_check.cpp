@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 namespace tarnwick {
 
 namespace {
