@@ -2,9 +2,9 @@
 
 #include "cli_mode.h"
 #include "host_log.h"
-#include "main_window.h"
 #include "stderr_filter.h"
 #include "updater.h"
+#include "window_main.h"
 
 #include <core/method_channel.h>
 
@@ -48,19 +48,13 @@ int main(int argc, char** argv) {
                      << (StderrFilter::active() ? "on" : "off");
 
     MethodMessenger messenger;
-    std::unique_ptr<MainWindow> window;
-    if (!CliMode::isActive()) {
-        window = std::make_unique<MainWindow>();
-    }
     // In both modes, as on every platform; only the desktop interface ever calls it.
     Updater::shared().attach(messenger);
 
+    if (!CliMode::isActive()) {
+        return windowMain(messenger, args);
+    }
     // With "--cli" the library runs the command and ends the process itself.
-    if (!tarnwick::main(args, HostContext{&messenger, window.get()})) {
-        return 1;
-    }
-    if (window) {
-        window->show();
-    }
-    return app->exec();
+    tarnwick::main(args, HostContext{&messenger, nullptr});
+    return 1;
 }
