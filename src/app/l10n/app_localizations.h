@@ -1,5 +1,8 @@
 #pragma once
 
+#include "texts_rail.h"
+#include "texts_settings.h"
+
 #include <QString>
 
 namespace tarnwick {
@@ -10,6 +13,9 @@ public:
     virtual ~L() = default;
     virtual bool isZh() const = 0;
     virtual QString localeName() const = 0;
+
+    RailTexts rail() const { return RailTexts(isZh()); }
+    SettingsTexts settings() const { return SettingsTexts(isZh()); }
 
     // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
     // locale.
