@@ -2,6 +2,8 @@
 
 #include "texts_rail.h"
 #include "texts_settings.h"
+#include "texts_consent.h"
+#include "texts_shell.h"
 
 #include <QString>
 
@@ -16,6 +18,8 @@ public:
 
     RailTexts rail() const { return RailTexts(isZh()); }
     SettingsTexts settings() const { return SettingsTexts(isZh()); }
+    ShellTexts shell() const { return ShellTexts(isZh()); }
+    ConsentTexts consent() const { return ConsentTexts(isZh()); }
 
     // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
     // locale.
