@@ -1,3 +1,4 @@
+#include "accessibility/accessible_controls.h"
 #include "theme/app_style.h"
 
 #include <QApplication>
@@ -10,7 +11,10 @@ namespace {
 // Every window test runs under the program's own theme and accessibility, as the program does.
 class WindowEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { applyTheme(*qApp); }
+    void SetUp() override {
+        applyTheme(*qApp);
+        installAccessibility();
+    }
 };
 
 [[maybe_unused]] const auto* const environment =
