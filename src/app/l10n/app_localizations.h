@@ -3,6 +3,7 @@
 #include "texts_rail.h"
 #include "texts_settings.h"
 #include "texts_consent.h"
+#include "texts_dialogs.h"
 #include "texts_shell.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ public:
     SettingsTexts settings() const { return SettingsTexts(isZh()); }
     ShellTexts shell() const { return ShellTexts(isZh()); }
     ConsentTexts consent() const { return ConsentTexts(isZh()); }
+    DialogTexts dialogs() const { return DialogTexts(isZh()); }
 
     // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
     // locale.
