@@ -16,6 +16,12 @@ bool isIssue(Verdict verdict) {
 
 }  // namespace
 
+void AppState::_notifyFilters() {
+    StateChange change;
+    change.filters = true;
+    _notify(change);
+}
+
 std::vector<ScanResult> AppState::allResults() const {
     std::size_t count = 0;
     for (const BatchEntry& entry : _batch) {
@@ -118,32 +124,37 @@ bool AppState::_isChinese() const {
 void AppState::selectUsername(const std::optional<QString>& handle) {
     _selectedUsername = handle;
     _selectedResult.reset();
-    _notify();
+    StateChange change;
+    change.handleSelection = true;
+    change.resultSelection = true;
+    _notify(change);
 }
 
 void AppState::selectResult(const std::optional<ScanResult>& result) {
     _selectedResult = result;
-    _notify();
+    StateChange change;
+    change.resultSelection = true;
+    _notify(change);
 }
 
 void AppState::setResultFilter(ResultFilter filter) {
     _resultFilter = filter;
-    _notify();
+    _notifyFilters();
 }
 
 void AppState::setCategoryFilter(const std::optional<QString>& category) {
     _categoryFilter = category;
-    _notify();
+    _notifyFilters();
 }
 
 void AppState::setCoreOnly(bool value) {
     _coreOnly = value;
-    _notify();
+    _notifyFilters();
 }
 
 void AppState::setSiteQuery(const QString& text) {
     _siteQuery = text;
-    _notify();
+    _notifyFilters();
 }
 
 }  // namespace tarnwick
