@@ -31,6 +31,9 @@ class AppState {
 public:
     using Listener = std::function<void()>;
     using ChangeListener = std::function<void(const StateChange&)>;
+    // Whether one result of one entry is visible under the filters and the handle selection of
+    // the moment it was made.
+    using VisibleTest = std::function<bool(const BatchEntry&, const ScanResult&)>;
     // Starts the scan of one handle; the queue listens to the stream it answers.
     using ScanFunction = std::function<std::shared_ptr<ScanStream>(const QString&, SiteList)>;
     // Called once when a run has ended; carries the failure that ended it, if any.
@@ -84,6 +87,10 @@ public:
     std::vector<ScanResult> allResults() const;
     std::vector<ScanResult> baseResults() const;
     std::vector<ScanResult> visibleResults() const;
+    // True exactly for the results visibleResults lists, for screens that follow the batch by
+    // its changes instead of copying the view; ask again after the filters or the selected
+    // handle change.
+    VisibleTest visibleTest() const;
     int issueCount() const;
     HandleSummary summary() const;
     bool _isChinese() const;
