@@ -5,6 +5,8 @@
 #include "texts_consent.h"
 #include "texts_dialogs.h"
 #include "texts_shell.h"
+#include "texts_table.h"
+#include "texts_pane.h"
 
 #include <QString>
 
@@ -22,6 +24,8 @@ public:
     ShellTexts shell() const { return ShellTexts(isZh()); }
     ConsentTexts consent() const { return ConsentTexts(isZh()); }
     DialogTexts dialogs() const { return DialogTexts(isZh()); }
+    TableTexts table() const { return TableTexts(isZh()); }
+    PaneTexts pane() const { return PaneTexts(isZh()); }
 
     // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
     // locale.
