@@ -40,6 +40,9 @@ QString RailTexts::emptyBatchHint() const {
 QString RailTexts::stopped() const {
     return pick("Stopped", "已停止");
 }
+QString RailTexts::historyDatePattern() const {
+    return pick("MMM d, yyyy", "yyyy年M月d日");
+}
 QString RailTexts::historyLine(const QString& status, const QString& date,
                                const QString& time) const {
     return pick("%1 · %2 · %3", "%1 · %2 · %3").arg(status, date, time);

@@ -27,6 +27,8 @@ public:
 
     // History rows.
     QString stopped() const;
+    // The date of a history record: year, abbreviated month and day, as a QLocale pattern.
+    QString historyDatePattern() const;
     QString historyLine(const QString& status, const QString& date, const QString& time) const;
     QString alreadyInBatch() const;
     QString addToBatch() const;
