@@ -4,6 +4,7 @@
 #include "theme/text_styles.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -118,6 +119,15 @@ void TWButton::changeEvent(QEvent* event) {
         _restyle();
     }
     QAbstractButton::changeEvent(event);
+}
+
+void TWButton::keyPressEvent(QKeyEvent* event) {
+    // Return on a focused button presses it, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TWButton::_restyle() {
