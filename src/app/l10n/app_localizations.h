@@ -1,14 +1,15 @@
 #pragma once
 
-#include "texts_rail.h"
-#include "texts_settings.h"
 #include "texts_consent.h"
 #include "texts_dialogs.h"
+#include "texts_pane.h"
+#include "texts_rail.h"
+#include "texts_settings.h"
 #include "texts_shell.h"
 #include "texts_table.h"
-#include "texts_pane.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tarnwick {
 
@@ -46,7 +47,10 @@ public:
     QString localeName() const override { return QStringLiteral("zh"); }
 };
 
-// Whether the platform's preferred language is Chinese.
+// Whether the first of the preferred languages (BCP 47 tags or POSIX names, most preferred
+// first) that is English or Chinese is Chinese; English when there is neither.
+bool prefersChinese(const QStringList& preferredLanguages);
+// The same over the platform's preferred languages (QLocale::system().uiLanguages()).
 bool platformPrefersChinese();
 
 }  // namespace tarnwick
