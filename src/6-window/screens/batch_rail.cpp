@@ -277,8 +277,11 @@ void BatchRail::_refreshBatchRows() {
         if (row == nullptr) {
             row = new EntryRow(_state, entry.handle, _batchColumn->parentWidget());
         }
-        row->apply(entryLook(entry, scopeSize, texts), selected && *selected == entry.handle,
-                   scanning, texts);
+        const EntryRow::LookKey key{entry.status, entry.results.size(), scopeSize, texts.zh()};
+        if (!(row->lookKey() == key)) {
+            row->setLook(entryLook(entry, scopeSize, texts), key);
+        }
+        row->apply(selected && *selected == entry.handle, scanning, texts);
         kept.insert(entry.handle, row);
         order << row;
     }

@@ -29,7 +29,7 @@ class ElidedText;
 // Built once; refresh() follows the state, updating rows in place.
 class BatchRail : public QWidget {
 public:
-    static constexpr int railWidth = 260;
+    static constexpr int railWidth = 272;
 
     explicit BatchRail(AppState& state, QWidget* parent = nullptr);
 

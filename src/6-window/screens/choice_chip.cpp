@@ -75,7 +75,8 @@ void ChoiceChip::press() {
 
 QSize ChoiceChip::sizeHint() const {
     const QFontMetrics caption(captionFont());
-    int width = padding * 2 + caption.horizontalAdvance(_caption);
+    // A little slack: eliding measures letter-spaced text slightly wider than the advance.
+    int width = padding * 2 + caption.horizontalAdvance(_caption) + 2;
     if (!_count.isEmpty()) {
         width += gap + QFontMetrics(countFont()).horizontalAdvance(_count);
     }

@@ -50,7 +50,8 @@ bool EntryRow::hovering() const {
     return _hover->hovering();
 }
 
-void EntryRow::apply(const EntryLook& look, bool selected, bool scanning, const RailTexts& texts) {
+void EntryRow::setLook(const EntryLook& look, const LookKey& key) {
+    _lookKey = key;
     if (!(look == _look)) {
         _look = look;
         _dot->setColor(paletteColor(look.dot));
@@ -58,6 +59,9 @@ void EntryRow::apply(const EntryLook& look, bool selected, bool scanning, const 
         setAccessibleDescription(look.line);
         update();
     }
+}
+
+void EntryRow::apply(bool selected, bool scanning, const RailTexts& texts) {
     if (selected != _selected) {
         _selected = selected;
         update();

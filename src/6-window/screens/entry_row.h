@@ -20,8 +20,20 @@ class EntryRow : public QWidget {
 public:
     EntryRow(AppState& state, const QString& handle, QWidget* parent = nullptr);
 
+    // What the look is made of; the look is worked out again only when this changes, so a
+    // redraw costs nothing for rows whose entry did not move.
+    struct LookKey {
+        EntryStatus status = EntryStatus::queued;
+        std::size_t results = 0;
+        int scopeSize = -1;
+        bool zh = false;
+        bool operator==(const LookKey&) const = default;
+    };
+
     const QString& handle() const { return _handle; }
-    void apply(const EntryLook& look, bool selected, bool scanning, const RailTexts& texts);
+    const LookKey& lookKey() const { return _lookKey; }
+    void setLook(const EntryLook& look, const LookKey& key);
+    void apply(bool selected, bool scanning, const RailTexts& texts);
 
     const EntryLook& look() const { return _look; }
     bool selected() const { return _selected; }
@@ -47,6 +59,7 @@ private:
     AppState& _state;
     QString _handle;
     EntryLook _look;
+    LookKey _lookKey;
     bool _selected = false;
     bool _scanning = false;
     StatusDot* _dot;

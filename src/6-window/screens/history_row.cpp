@@ -67,6 +67,11 @@ bool HistoryRow::hovering() const {
 }
 
 void HistoryRow::apply(const HistoryEntry& entry, bool inBatch, const RailTexts& texts) {
+    if (_applied && entry == _entry && inBatch == _inBatch && texts.zh() == _zh) {
+        return;
+    }
+    _applied = true;
+    _zh = texts.zh();
     _entry = entry;
     _inBatch = inBatch;
     const HistoryWhen when = historyWhen(entry.checkedAt, texts);

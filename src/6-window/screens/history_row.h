@@ -59,6 +59,8 @@ private:
     Rechecked _rechecked;
     QString _line;
     bool _inBatch = false;
+    bool _applied = false;
+    bool _zh = false;
     GlyphMark* _check;
     IconBtn* _add;
     IconBtn* _remove;
