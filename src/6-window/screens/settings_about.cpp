@@ -3,7 +3,6 @@
 #include "controls/h_line.h"
 #include "controls/section_label.h"
 #include "controls/tw_button.h"
-#include "dialogs/wrap_row_layout.h"
 #include "screens/about_lines.h"
 #include "site.h"
 #include "theme/text_styles.h"
@@ -57,10 +56,12 @@ SettingsAboutPage::SettingsAboutPage(const SiteCatalog& catalog, Open open, QWid
     column->addLayout(rows);
     column->addSpacing(8);
 
-    // Side by side, wrapping when there is no room.
+    // Side by side from the left. The panel never gets narrower than the window's minimum
+    // allows, which leaves room for both in either language, so they never need to wrap.
     auto* links = new QWidget(this);
-    auto* linkRow = new WrapRowLayout(links);
+    auto* linkRow = new QHBoxLayout(links);
     linkRow->setContentsMargins(0, 0, 0, 0);
+    linkRow->setSpacing(8);
     _privacy = new TWButton(QString(), BtnTone::outline, links);
     _privacy->setCompact(true);
     _privacy->setGlyph(Glyph::boxOutwardArrow);
@@ -71,6 +72,7 @@ SettingsAboutPage::SettingsAboutPage(const SiteCatalog& catalog, Open open, QWid
     _feedback->setOnPressed([this] { _open(_mailto); });
     linkRow->addWidget(_privacy);
     linkRow->addWidget(_feedback);
+    linkRow->addStretch(1);
     column->addWidget(links);
 
     column->addSpacing(10);

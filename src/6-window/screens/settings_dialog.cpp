@@ -277,6 +277,10 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
             _followWindow();
             _grabBehind();
+        } else if (event->type() == QEvent::UpdateRequest && !_regrab.isActive()) {
+            // Something behind was painted (a language change, a running scan): show it, at
+            // a bounded rate.
+            _regrab.start();
         }
     } else if (_window && watched == _window->windowHandle()) {
         if (event->type() == QEvent::UpdateRequest && !_regrab.isActive()) {

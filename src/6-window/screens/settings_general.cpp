@@ -91,7 +91,7 @@ SettingsGeneralPage::SettingsGeneralPage(Actions actions, QWidget* parent)
     });
     _outcome = new QLabel(this);
     _outcome->setWordWrap(true);
-    check->addWidget(_checkNow, 0);
+    check->addWidget(_checkNow, 0, Qt::AlignLeft | Qt::AlignVCenter);
     check->addWidget(_outcome, 1);
     column->addLayout(check);
     column->addStretch(1);
