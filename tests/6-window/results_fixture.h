@@ -22,8 +22,10 @@ struct SiteSpec {
 };
 
 // A catalogue of the given sites in three categories: "dev" (with a Chinese name), "social"
-// (without one) and "media". Profile addresses are https://<id>.example/<handle>.
-inline SiteCatalog catalogOf(const std::vector<SiteSpec>& sites) {
+// (without one) and "media", and of the given platforms that are checked by hand. Profile
+// addresses are https://<id>.example/<handle>.
+inline SiteCatalog catalogOf(const std::vector<SiteSpec>& sites,
+                             const std::vector<SiteSpec>& manual = {}) {
     nlohmann::ordered_json doc;
     doc["generated"] = "2025-03-01";
     doc["categories"] =
@@ -38,6 +40,13 @@ inline SiteCatalog catalogOf(const std::vector<SiteSpec>& sites) {
                                 {"core", site.core},
                                 {"url", "https://" + site.id.toStdString() + ".example/{}"},
                                 {"errorType", "status_code"}});
+    }
+    doc["excluded"] = nlohmann::ordered_json::array();
+    for (const SiteSpec& site : manual) {
+        doc["excluded"].push_back({{"id", site.id.toStdString()},
+                                   {"name", site.name.toStdString()},
+                                   {"category", site.category.toStdString()},
+                                   {"url", "https://" + site.id.toStdString() + ".example/{}"}});
     }
     return SiteCatalog::decode(doc.dump());
 }

@@ -128,13 +128,17 @@ const ScanResult* ResultsModel::resultAt(int row) const {
     return &_state.batch()[std::size_t(line.entry)].results[std::size_t(line.index)];
 }
 
-QString ResultsModel::categoryName(const QString& id) const {
-    for (const SiteCategory& category : _state.catalog().categories) {
+QString categoryDisplayName(const SiteCatalog& catalog, const QString& id, bool zh) {
+    for (const SiteCategory& category : catalog.categories) {
         if (category.id == id) {
-            return _zh && !category.nameZh.isEmpty() ? category.nameZh : category.name;
+            return zh && !category.nameZh.isEmpty() ? category.nameZh : category.name;
         }
     }
     return id;
+}
+
+QString ResultsModel::categoryName(const QString& id) const {
+    return categoryDisplayName(_state.catalog(), id, _zh);
 }
 
 QString ResultsModel::headingName(int row) const {
