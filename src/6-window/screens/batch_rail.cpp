@@ -42,12 +42,13 @@ QScrollArea* rowScroller(QWidget* parent, QVBoxLayout*& column) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
     column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addStretch(1);
     scroll->setWidget(content);
+    // setWidget turns the background on; the rows lie on the rail's own colour.
+    content->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -70,8 +70,9 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
     scroll->setWidget(page);
+    // setWidget turns the background on; the page lies on the panel's own colour.
+    page->setAutoFillBackground(false);
     return scroll;
 }
 
