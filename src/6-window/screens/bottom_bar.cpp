@@ -34,13 +34,16 @@ BottomBar::BottomBar(AppState& state, TransientLine& line, QWidget* parent)
     layout->setContentsMargins(18, 0, 14, 0);
     layout->setSpacing(0);
     _dot = new StatusDot(paletteColor(PaletteRole::accent), false, dotSize, this);
+    _dot->setObjectName(QStringLiteral("scanDot"));
     layout->addWidget(_dot);
     layout->addSpacing(8);
     _status = new QLabel(this);
+    _status->setObjectName(QStringLiteral("scanStatus"));
     applyTextStyle(_status, mono(12, paletteColor(PaletteRole::muted)));
     layout->addWidget(_status);
     layout->addSpacing(18);
     _issues = new QLabel(this);
+    _issues->setObjectName(QStringLiteral("issueCount"));
     applyTextStyle(_issues, mono(12, paletteColor(PaletteRole::muted)));
     _issues->setTextFormat(Qt::RichText);
     layout->addWidget(_issues);
@@ -52,6 +55,7 @@ BottomBar::BottomBar(AppState& state, TransientLine& line, QWidget* parent)
     layout->addSpacing(8);
     for (std::size_t i = 0; i < _export.size(); ++i) {
         auto* button = new TWButton(QString(), BtnTone::ghost, this);
+        button->setObjectName(QStringLiteral("export-") + exportExtension(allExportFormats[i]));
         button->setCompact(true);
         _export[i] = button;
         // The action is given in refresh(), while there is something to export.

@@ -68,8 +68,10 @@ _ConsentGate::_ConsentGate(AppState& state, QWidget* parent) : QWidget(parent), 
     layout->addSpacing(30);
 
     _quit = new TWButton(QString(), BtnTone::ghost, column);
+    _quit->setObjectName(QStringLiteral("quit"));
     _quit->setOnPressed([] { QCoreApplication::exit(0); });
     _understand = new TWButton(QString(), BtnTone::primary, column);
+    _understand->setObjectName(QStringLiteral("understand"));
     _understand->setOnPressed([this] { _state.settings().setAcceptedUse(true); });
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);

@@ -38,11 +38,14 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     _title = new _ElidedLabel(this);
+    _title->setObjectName(QStringLiteral("title"));
     applyTextStyle(_title, display(24));
     _allHandles = new TWButton(QString(), BtnTone::ghost, this);
+    _allHandles->setObjectName(QStringLiteral("allHandles"));
     _allHandles->setCompact(true);
     _allHandles->setOnPressed([this] { _state.selectUsername(std::nullopt); });
     _found = new QLabel(this);
+    _found->setObjectName(QStringLiteral("foundCount"));
     applyTextStyle(_found, mono(13, paletteColor(PaletteRole::accent)));
     titleRow->addWidget(_title, 1);
     titleRow->addWidget(_allHandles);
@@ -52,9 +55,11 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
     layout->addSpacing(6);
 
     _summary = new QLabel(this);
+    _summary->setObjectName(QStringLiteral("summary"));
     applyTextStyle(_summary, sans(13, paletteColor(PaletteRole::muted)));
     layout->addWidget(_summary);
     _manual = new QLabel(this);
+    _manual->setObjectName(QStringLiteral("manualNote"));
     applyTextStyle(_manual, sans(12, paletteColor(PaletteRole::lavender)));
     layout->addSpacing(3);
     layout->addWidget(_manual);
@@ -74,6 +79,7 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
         _filters << seg;
     }
     _core = new _Seg(this);
+    _core->setObjectName(QStringLiteral("coreSegment"));
     _core->setAction([this] { _state.setCoreOnly(!_state.coreOnly()); });
     segments->addWidget(filterGroup);
     segments->addStretch(1);

@@ -2,9 +2,13 @@
 
 #include "controls/h_line.h"
 #include "file_save_dialog.h"
+#include "screens/batch_rail.h"
 #include "screens/bottom_bar.h"
 #include "screens/consent_gate.h"
+#include "screens/detail_pane.h"
 #include "screens/results_header.h"
+#include "screens/results_table.h"
+#include "screens/settings_dialog.h"
 #include "screens/top_bar.h"
 #include "screens/transient_line.h"
 #include "settings.h"
@@ -18,38 +22,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-// The other screens of the main layout join as they are written; until then their places are
-// kept by empty columns of their widths.
-#if __has_include("screens/batch_rail.h")
-#include "screens/batch_rail.h"
-#define TARNWICK_HAVE_RAIL 1
-#endif
-#if __has_include("screens/results_table.h")
-#include "screens/results_table.h"
-#define TARNWICK_HAVE_TABLE 1
-#endif
-#if __has_include("screens/detail_pane.h")
-#include "screens/detail_pane.h"
-#define TARNWICK_HAVE_PANE 1
-#endif
-#if __has_include("screens/settings_dialog.h")
-#include "screens/settings_dialog.h"
-#define TARNWICK_HAVE_SETTINGS 1
-#endif
-
 namespace tarnwick {
-
-namespace {
-
-QWidget* column(QWidget* parent, int width) {
-    auto* widget = new QWidget(parent);
-    if (width > 0) {
-        widget->setFixedWidth(width);
-    }
-    return widget;
-}
-
-}  // namespace
 
 Shell::Shell(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
     setObjectName(QStringLiteral("shell"));
@@ -88,21 +61,9 @@ QWidget* Shell::_buildMain() {
     _header = new ResultsHeader(_state, main);
     _bottomBar = new BottomBar(_state, *_line, main);
 
-#ifdef TARNWICK_HAVE_RAIL
     _rail = new BatchRail(_state, main);
-#else
-    _rail = column(main, 260);
-#endif
-#ifdef TARNWICK_HAVE_TABLE
     _table = new ResultsTable(_state, main);
-#else
-    _table = column(main, 0);
-#endif
-#ifdef TARNWICK_HAVE_PANE
     _pane = new DetailPane(_state, main);
-#else
-    _pane = column(main, 320);
-#endif
 
     auto* results = new QWidget(main);
     results->setObjectName(QStringLiteral("resultsArea"));
@@ -155,9 +116,7 @@ void Shell::_scanOrStop() {
 }
 
 void Shell::_openSettings() {
-#ifdef TARNWICK_HAVE_SETTINGS
     showSettings(this, _state);
-#endif
 }
 
 void Shell::_stateChanged() {
@@ -194,15 +153,9 @@ void Shell::refresh() {
     _topBar->refresh();
     _header->refresh();
     _bottomBar->refresh();
-#ifdef TARNWICK_HAVE_RAIL
-    static_cast<BatchRail*>(_rail)->refresh();
-#endif
-#ifdef TARNWICK_HAVE_TABLE
-    static_cast<ResultsTable*>(_table)->refresh();
-#endif
-#ifdef TARNWICK_HAVE_PANE
-    static_cast<DetailPane*>(_pane)->refresh();
-#endif
+    _rail->refresh();
+    _table->refresh();
+    _pane->refresh();
 }
 
 void Shell::resizeEvent(QResizeEvent* event) {

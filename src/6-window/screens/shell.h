@@ -8,8 +8,11 @@ class QStackedLayout;
 namespace tarnwick {
 
 class AppState;
+class BatchRail;
 class BottomBar;
+class DetailPane;
 class ResultsHeader;
+class ResultsTable;
 class TopBar;
 class TransientLine;
 class _ConsentGate;
@@ -31,6 +34,8 @@ public:
     bool showsConsentGate() const;
     // How many redraws have run; the tests and the benchmark watch the coalescing with it.
     int refreshCount() const { return _refreshes; }
+    // A notification has come and its redraw is still waiting for the frame.
+    bool redrawPending() const { return _frame.isActive(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,9 +58,9 @@ private:
     TopBar* _topBar = nullptr;
     ResultsHeader* _header = nullptr;
     BottomBar* _bottomBar = nullptr;
-    QWidget* _rail = nullptr;
-    QWidget* _table = nullptr;
-    QWidget* _pane = nullptr;
+    BatchRail* _rail = nullptr;
+    ResultsTable* _table = nullptr;
+    DetailPane* _pane = nullptr;
     TransientLine* _line = nullptr;
     int _refreshes = 0;
 };

@@ -91,6 +91,7 @@ TopBar::TopBar(AppState& state, QWidget* parent) : QWidget(parent), _state(state
     connect(_field, &QLineEdit::returnPressed, this, [this] { submit(); });
     _add =
         new IconBtn(Glyph::returnKey, QString(), addSize, paletteColor(PaletteRole::accent), _box);
+    _add->setObjectName(QStringLiteral("addButton"));
     boxLayout->addWidget(_at);
     boxLayout->addWidget(_field, 1);
     boxLayout->addWidget(_add);
@@ -98,6 +99,7 @@ TopBar::TopBar(AppState& state, QWidget* parent) : QWidget(parent), _state(state
     layout->addSpacing(20);
 
     _counts = new QLabel(this);
+    _counts->setObjectName(QStringLiteral("siteCounts"));
     applyTextStyle(_counts, mono(12, paletteColor(PaletteRole::faint)));
     layout->addWidget(_counts);
     layout->addSpacing(10);
@@ -108,6 +110,7 @@ TopBar::TopBar(AppState& state, QWidget* parent) : QWidget(parent), _state(state
             _openSettings();
         }
     });
+    _settings->setObjectName(QStringLiteral("settingsButton"));
     layout->addWidget(_settings);
 
     _fieldChanged();
@@ -158,6 +161,8 @@ void TopBar::submit() {
     QPointer<TopBar> self(this);
     const auto focusBack = [self] {
         if (self && self->isVisible()) {
+            // The window may not have the keyboard back from the dialog yet.
+            self->window()->activateWindow();
             self->focusField();
         }
     };
