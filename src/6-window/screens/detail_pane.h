@@ -37,6 +37,7 @@ QString _checkTime(const L& l, TimePoint checkedAt);
 // select a row while nothing is selected. It shows the selected result also while a filter
 // hides it in the table.
 class DetailPane : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int paneWidth = 320;
     // How long "Copied to the clipboard." shows, from the last press.

@@ -21,6 +21,7 @@ class _Scanning;
 // changes as they happen (results that arrive are inserted in their sorted place); refresh()
 // chooses what shows and takes the texts of the interface language.
 class ResultsTable : public QWidget {
+    Q_OBJECT
 public:
     enum class Page { table, intro, scanning, noMatches };
 
