@@ -112,7 +112,7 @@ SettingsDialog::SettingsDialog(QWidget* context, AppState& state, SettingsTab ta
     if (_window) {
         _window->installEventFilter(this);
     }
-    _listener = _state.addListener([this] { _refresh(); });
+    _listener = _state.addListener([this] { _stateChanged(); });
     _refresh();
     _followWindow();
 }
@@ -199,9 +199,21 @@ void SettingsDialog::showTab(SettingsTab tab) {
     _refresh();
 }
 
-void SettingsDialog::_refresh() {
-    const SettingsTexts texts = currentL(_state).settings();
+SettingsDialog::Shown SettingsDialog::_shownNow() const {
     const Settings& settings = _state.settings();
+    return {currentL(_state).isZh(), settings.language(), settings.updatesAutomatic(),
+            settings.privacyPolicyUrl(), settings.feedbackEmail()};
+}
+
+void SettingsDialog::_stateChanged() {
+    if (!(_shownNow() == _shown)) {
+        _refresh();
+    }
+}
+
+void SettingsDialog::_refresh() {
+    _shown = _shownNow();
+    const SettingsTexts texts = currentL(_state).settings();
     setWindowTitle(texts.title());
     _railTitle->setText(texts.title());
     _generalItem->setCaption(texts.general());
@@ -212,8 +224,8 @@ void SettingsDialog::_refresh() {
     _pageTitle->setText(_tab == SettingsTab::general ? texts.general() : texts.about());
     _close->setText(texts.close());
     _pages->setCurrentIndex(int(_tab));
-    _general->refresh(texts, settings.language(), settings.updatesAutomatic(), _outcome);
-    _about->refresh(texts, settings.privacyPolicyUrl(), settings.feedbackEmail());
+    _general->refresh(texts, _shown.language, _shown.automatic, _outcome);
+    _about->refresh(texts, _shown.privacyUrl, _shown.feedbackEmail);
 }
 
 void SettingsDialog::_checkNow() {

@@ -63,6 +63,18 @@ protected:
 private:
     QWidget* _buildRail();
     QWidget* _buildPages();
+    // What the pages show of the settings; a notification that changes none of it (a scan
+    // result arriving) redraws nothing.
+    struct Shown {
+        bool zh = false;
+        QString language;
+        bool automatic = true;
+        QString privacyUrl;
+        QString feedbackEmail;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown _shownNow() const;
+    void _stateChanged();
     void _refresh();
     void _checkNow();
     void _open(const QString& address);
@@ -74,6 +86,7 @@ private:
     int _listener = 0;
     SettingsTab _tab;
     std::optional<UpdateOutcome> _outcome;
+    Shown _shown;
     UrlOpener _opener = desktopOpener;
 
     QPointer<QWidget> _window;
