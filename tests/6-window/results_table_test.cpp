@@ -103,6 +103,9 @@ TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
     state->setSiteQuery(QStringLiteral("nothing like it"));
     EXPECT_EQ(table->page(), Page::intro);
     test::saveScreenshot(*table, QStringLiteral("results-intro-en"));
+    language("zh");
+    test::saveScreenshot(*table, QStringLiteral("results-intro-zh"));
+    language("en");
     state->setResultFilter(ResultFilter::all);
     state->setSiteQuery(QString());
 
@@ -113,6 +116,9 @@ TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(table->page(), Page::scanning);
     test::saveScreenshot(*table, QStringLiteral("results-scanning-en"));
+    language("zh");
+    test::saveScreenshot(*table, QStringLiteral("results-scanning-zh"));
+    language("en");
 
     deliver(*stream, QStringLiteral("zeta"), Verdict::found);
     EXPECT_EQ(table->page(), Page::table);
@@ -126,6 +132,9 @@ TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
     state->setResultFilter(ResultFilter::issues);
     EXPECT_EQ(table->page(), Page::noMatches);
     test::saveScreenshot(*table, QStringLiteral("results-no-matches-en"));
+    language("zh");
+    test::saveScreenshot(*table, QStringLiteral("results-no-matches-zh"));
+    language("en");
     state->setResultFilter(ResultFilter::all);
     EXPECT_EQ(table->page(), Page::table);
 
@@ -304,6 +313,22 @@ TEST_F(ResultsTableTest, AClickSelectsADoubleClickOpensWithoutSelecting) {
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
     test::saveScreenshot(*table, QStringLiteral("results-table-en"));
+}
+
+TEST_F(ResultsTableTest, ArrowKeysMoveTheSelectionOverHeadingsAndReturnOpens) {
+    build();
+    scanMixed();
+    view().setFocus();
+    QTest::keyClick(&view(), Qt::Key_Down);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(1)));
+    // From the last line of a category to the first of the next, over its heading.
+    state->selectResult(*model().resultAt(4));
+    QTest::keyClick(&view(), Qt::Key_Down);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(6)));
+    QTest::keyClick(&view(), Qt::Key_Up);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(4)));
+    QTest::keyClick(&view(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"https://alpha.example/ravelin"});
 }
 
 TEST_F(ResultsTableTest, TheHoveredLineShowsTheOpenButton) {
