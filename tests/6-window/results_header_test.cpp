@@ -254,7 +254,7 @@ TEST_F(CategoryMenuTest, OpensBelowWithAllCategoriesADividerAndTheCatalogueOrder
         }
     }
     EXPECT_EQ(rows, (QStringList{"All categories", "", "Developer", "Social", "Media"}));
-    shot(QStringLiteral("category-menu-open"));
+    saveScreenshot(*popup()->window(), QStringLiteral("category-menu-list-en"));
 
     // Down twice passes the divider; Return chooses.
     QTest::keyClick(popup(), Qt::Key_Down);
@@ -306,7 +306,7 @@ TEST_F(CategoryMenuTest, ChineseNamesInChinese) {
         }
     }
     EXPECT_EQ(rows, (QStringList{"全部分类", "", "开发者", "社交", "媒体"}));
-    shot(QStringLiteral("category-menu-open"));
+    saveScreenshot(*popup()->window(), QStringLiteral("category-menu-list-zh"));
     QTest::keyClick(popup(), Qt::Key_Escape);
 }
 

@@ -59,6 +59,8 @@ void _Intro::refresh() {
     const ShellTexts texts = currentL(_state).shell();
     _heading->setText(texts.introHeading());
     _body->setText(texts.introBody());
+    // A wrapped label placed with an alignment gets its one-line height; give it all its lines.
+    _body->setFixedHeight(_body->heightForWidth(columnWidth));
 }
 
 _Scanning::_Scanning(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
