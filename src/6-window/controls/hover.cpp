@@ -7,7 +7,6 @@ namespace tarnwick {
 
 Hover::Hover(QWidget* target, std::function<void(bool)> onChange)
     : QObject(target), _target(target), _onChange(std::move(onChange)) {
-    _hovering = target->underMouse();
     target->installEventFilter(this);
 }
 
@@ -16,7 +15,13 @@ void Hover::setCursor(Qt::CursorShape shape) {
 }
 
 bool Hover::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _target) {
+    // While the widget is being destroyed Qt still sends it a leave (and a hide); its own
+    // class is gone by then and its metaObject() is a base class's, so `onChange`, which
+    // usually reaches into that class, must not run.
+    if (watched == _target && event->type() == QEvent::Enter && _type == nullptr) {
+        _type = watched->metaObject();
+    }
+    if (watched == _target && _type != nullptr && watched->metaObject() == _type) {
         switch (event->type()) {
             case QEvent::Enter:
                 _set(true);

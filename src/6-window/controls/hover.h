@@ -15,8 +15,10 @@ namespace tarnwick {
 //     hover->setCursor(Qt::PointingHandCursor);
 //     ... paintEvent: if (hover->hovering()) draw the light background
 //
-// Owned by the widget it tracks; starts with hovering() false (or true when the pointer is
-// already over the widget when it is created).
+// Owned by the widget it tracks; starts with hovering() false until the pointer enters.
+// `onChange` is not called while the widget is being destroyed (Qt still sends a leave then),
+// provided the widget's class carries Q_OBJECT: that is how Hover tells a widget being
+// destroyed from a living one.
 class Hover : public QObject {
 public:
     explicit Hover(QWidget* target, std::function<void(bool hovering)> onChange = {});
@@ -33,6 +35,8 @@ private:
     QWidget* _target;
     std::function<void(bool)> _onChange;
     bool _hovering = false;
+    // The target's class, taken once it is fully built (at the first enter).
+    const QMetaObject* _type = nullptr;
 };
 
 }  // namespace tarnwick
