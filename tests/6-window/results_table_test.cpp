@@ -6,6 +6,7 @@
 #include "screens/results_model.h"
 #include "screens/results_table.h"
 #include "screens/results_view.h"
+#include "screens/shell.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -379,6 +380,29 @@ TEST_F(ResultsTableTest, AssistiveTechnologySeesATableOfHeadingsAndLines) {
     EXPECT_EQ(grid->cellAt(1, 1)->tableCellInterface()->columnHeaderCells().value(0)->text(
                   QAccessible::Name),
               QStringLiteral("Status"));
+}
+
+TEST_F(ResultsTableTest, InTheMainWindowBesideTheDetailPane) {
+    settings->setAcceptedUse(true);
+    state = makeState();
+    Shell shell(*state);
+    shell.resize(1200, 750);
+    shell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+    scanMixed();
+    state->addHandles(QStringLiteral("osterby"));
+    state->selectUsername(QStringLiteral("ravelin"));
+    auto* shown = shell.findChild<ResultsTable*>();
+    ASSERT_NE(shown, nullptr);
+    state->selectResult(*shown->model().resultAt(2));
+    shell.refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(shown->page(), Page::table);
+    test::saveScreenshot(shell, QStringLiteral("window-results-en"));
+    language("zh");
+    shell.refresh();
+    QApplication::processEvents();
+    test::saveScreenshot(shell, QStringLiteral("window-results-zh"));
 }
 
 }  // namespace

@@ -16,11 +16,12 @@ inline constexpr int headerHeight = 30;
 // results header above.
 inline constexpr int sidePad = 22;
 inline constexpr int cellPad = 10;
-inline constexpr int handleWidth = 150;
-inline constexpr int statusWidth = 122;
-inline constexpr int categoryWidth = 150;
+inline constexpr int handleWidth = 104;
+inline constexpr int statusWidth = 110;
+inline constexpr int categoryWidth = 104;
 inline constexpr int buttonSlot = 26;
-inline constexpr int buttonWidth = buttonSlot + 8 + sidePad - cellPad;
+// The open button and the right margin.
+inline constexpr int buttonWidth = buttonSlot + 14;
 inline constexpr int dotSize = 7;
 inline constexpr int selectionBar = 3;
 }  // namespace resultsMetrics

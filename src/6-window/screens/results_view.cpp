@@ -203,8 +203,7 @@ void ResultsView::_placeOpenButton() {
         return;
     }
     const QRect cell = visualRect(_model.index(row, column));
-    _open->move(cell.left() + (m::buttonSlot + 8 - m::buttonSlot) / 2,
-                cell.top() + (cell.height() - m::buttonSlot) / 2);
+    _open->move(cell.left() + 2, cell.top() + (cell.height() - m::buttonSlot) / 2);
     _open->show();
 }
 
