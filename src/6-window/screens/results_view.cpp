@@ -101,7 +101,7 @@ ResultsView::ResultsView(AppState& state, ResultsModel& model, QWidget* parent)
     });
 
     connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex&, int start, int) { _rowsAboutToBeInserted(start); });
+            [this] { _rowsAboutToBeInserted(); });
     connect(&model, &QAbstractItemModel::modelAboutToBeReset, this,
             &ResultsView::_modelAboutToBeReset);
     connect(&model, &QAbstractItemModel::modelReset, this, &ResultsView::_modelReset);
@@ -297,10 +297,9 @@ void ResultsView::updateGeometries() {
     _placeOpenButton();
 }
 
-void ResultsView::_rowsAboutToBeInserted(int start) {
+void ResultsView::_rowsAboutToBeInserted() {
     _topRowBefore = rowAt(0);
     _scrollBefore = verticalScrollBar()->value();
-    (void)start;
 }
 
 void ResultsView::rowsInserted(const QModelIndex& parent, int start, int end) {

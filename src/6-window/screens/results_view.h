@@ -51,7 +51,7 @@ protected:
     void updateGeometries() override;
 
 private:
-    void _rowsAboutToBeInserted(int start);
+    void _rowsAboutToBeInserted();
     void _modelAboutToBeReset();
     void _modelReset();
     void _spanHeadings();
