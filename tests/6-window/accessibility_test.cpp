@@ -57,7 +57,7 @@ TEST(Accessibility, TextButtonIsAPushButtonNamedByItsCaptionWithAQueuedPress) {
     press(iface);
     // Queued: nothing has happened inside the call, the click comes from the event loop.
     EXPECT_EQ(clicks, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(clicks, 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
 
     // A new caption (a language change) is what assistive technology reads next.
     button->setLabel(QStringLiteral("扫描批次"));
@@ -84,7 +84,7 @@ TEST(Accessibility, IconButtonIsNamedByItsTooltip) {
     settings->setOnTap([&taps] { ++taps; });
     EXPECT_FALSE(iface->state().disabled);
     press(iface);
-    QTRY_COMPARE_WITH_TIMEOUT(taps, 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taps == 1; }, 2000));
 }
 
 TEST(Accessibility, RegisteredPaintedWidgetsGetRoleNameSelectionAndPress) {
@@ -114,7 +114,7 @@ TEST(Accessibility, RegisteredPaintedWidgetsGetRoleNameSelectionAndPress) {
     EXPECT_TRUE(iface->state().selected);
     press(iface);
     EXPECT_EQ(choice->presses, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(choice->presses, 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->presses == 1; }, 2000));
     // Disabled: the state says so and Press does nothing.
     choice->setEnabled(false);
     EXPECT_TRUE(iface->state().disabled);

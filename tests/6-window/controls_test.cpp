@@ -115,14 +115,16 @@ TEST(TWButton, ColourChangesAnimateToTheNewLook) {
     button->setOnPressed([] {});
     // Right after the change the old look still shows; the new one is reached over 90 ms.
     EXPECT_NE(button->shownLook().label, button->targetLook().label);
-    QTRY_COMPARE_WITH_TIMEOUT(button->shownLook().label, QColor(0xFFE7ECE7), 2000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return button->shownLook().label == QColor(0xFFE7ECE7); }, 2000));
 
     // Pointer over it: the raised hover background.
     QTest::mouseMove(button, button->rect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(button->hovering(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(button->shownLook().background, QColor(0xFF171C18), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->hovering(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return button->shownLook().background == QColor(0xFF171C18); }, 2000));
     QTest::mouseMove(&canvas, QPoint(380, 180));
-    QTRY_COMPARE_WITH_TIMEOUT(button->shownLook().background.alpha(), 0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->shownLook().background.alpha() == 0; }, 2000));
 }
 
 TEST(TWButton, WithoutGlyphTheCaptionStartsAtThePadding) {
@@ -177,20 +179,20 @@ TEST(IconBtn, DisabledShowsTooltipButNoHoverAndNoHand) {
     EXPECT_EQ(add->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(add->shownGlyphColor(), QColor(0xFF5F6B64));
     QTest::mouseMove(add, QPoint(14, 14));
-    QTRY_VERIFY_WITH_TIMEOUT(add->hovering(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->hovering(); }, 2000));
     EXPECT_FALSE(add->showsHoverBackground());
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 3000));
     EXPECT_EQ(QToolTip::text(), "Add");
     QToolTip::hideText();
     QTest::mouseMove(&canvas, QPoint(380, 180));
-    QTRY_VERIFY_WITH_TIMEOUT(!add->hovering(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !add->hovering(); }, 2000));
 
     int taps = 0;
     add->setOnTap([&taps] { ++taps; });
     EXPECT_EQ(add->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(add->shownGlyphColor(), QColor(0xFFC9F45E));
     QTest::mouseMove(add, QPoint(14, 14));
-    QTRY_VERIFY_WITH_TIMEOUT(add->showsHoverBackground(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->showsHoverBackground(); }, 2000));
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
     // The raised background is painted in the corner, away from the glyph.

@@ -36,7 +36,8 @@ public:
         layout->addStretch();
         resize(size);
         show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+        activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(this));
     }
     QLineEdit* field;
 };
@@ -123,7 +124,7 @@ TEST(PanelDialog, EscapeOrAClickOutsideClosesWithoutAValue) {
         EXPECT_TRUE(outcome.completed);
         EXPECT_FALSE(outcome.value.has_value());
         // Closed and gone.
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
@@ -228,7 +229,7 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
         }
         QTest::mouseClick(dialog->panel()->findChild<TWButton*>(), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
     }
 }
 

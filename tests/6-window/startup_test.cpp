@@ -152,9 +152,11 @@ TEST(Startup, MainWindowShowsTheScreenAndRedrawsOnALanguageChange) {
         ASSERT_NE(window.centralWidget(), nullptr);
 #ifdef TARNWICK_HAS_SHELL
         EXPECT_NE(dynamic_cast<Shell*>(window.centralWidget()), nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(shows(&window, L::en().consent().title()), 2000);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shows(&window, L::en().consent().title()); }, 2000));
         settings->setLanguage(QStringLiteral("zh"));
-        QTRY_VERIFY_WITH_TIMEOUT(shows(&window, L::zh().consent().title()), 2000);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shows(&window, L::zh().consent().title()); }, 2000));
         EXPECT_FALSE(shows(&window, L::en().consent().title()));
 #endif
         app.closeWindow();

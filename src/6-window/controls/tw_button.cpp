@@ -156,7 +156,9 @@ void TWButton::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font);
     const int glyphSpace = _glyph ? m.glyph + (text().isEmpty() ? 0 : m.gap) : 0;
     const int room = std::max(0, width() - 2 * m.padding - glyphSpace);
-    const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
+    // elidedText cuts a caption that fits to the pixel; cut only what does not fit.
+    const QString shown =
+        fm.horizontalAdvance(text()) <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
     const int contentWidth = glyphSpace + fm.horizontalAdvance(shown);
     qreal x = (width() - contentWidth) / 2.0;
     if (_glyph) {

@@ -114,6 +114,11 @@ void PanelDialog::done(int code) {
         // Escape and clicks outside reject; only finish() carries a value.
         const std::optional<QVariant> value = code == Accepted ? _value : std::nullopt;
         QDialog::done(code);
+        // The keyboard goes back to the window behind, where `_done` may put the focus;
+        // not every platform hands the activation back by itself.
+        if (_window && _window->isVisible()) {
+            _window->activateWindow();
+        }
         if (_done) {
             _done(value);
         }
