@@ -59,6 +59,14 @@ TEST(Accessibility, TextButtonIsAPushButtonNamedByItsCaptionWithAQueuedPress) {
     EXPECT_EQ(clicks, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
 
+    // A checkable button carries its checked state.
+    EXPECT_FALSE(iface->state().checkable);
+    button->setCheckable(true);
+    button->setChecked(true);
+    EXPECT_TRUE(iface->state().checkable);
+    EXPECT_TRUE(iface->state().checked);
+    button->setCheckable(false);
+
     // A new caption (a language change) is what assistive technology reads next.
     button->setLabel(QStringLiteral("扫描批次"));
     EXPECT_EQ(iface->text(QAccessible::Name), "扫描批次");

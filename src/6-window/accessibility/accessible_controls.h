@@ -16,17 +16,19 @@ namespace tarnwick {
 // once per class; the class must carry Q_OBJECT, because its class name is the key:
 //
 //     class Seg : public QAbstractButton { Q_OBJECT ... };
-//     registerAccessible(Seg::staticMetaObject,
-//                        {.role = QAccessible::PageTab,
-//                         .name = [](const QWidget* w) { return static_cast<const
-//                         Seg*>(w)->caption(); }, .selected = [](const QWidget* w) { return
-//                         static_cast<const Seg*>(w)->isChecked(); }});
+//
+//     AccessibleSpec spec;
+//     spec.role = QAccessible::PageTab;
+//     spec.name = [](const QWidget* w) { return static_cast<const Seg*>(w)->caption(); };
+//     spec.selected = [](const QWidget* w) { return static_cast<const Seg*>(w)->isChecked(); };
+//     registerAccessible(Seg::staticMetaObject, spec);
 //
 // Every field may stay empty:
 // - name: what a person sees on it, with any count ("All 10"). Empty: the widget's
 //   accessibleName, else a QAbstractButton's text, else its tooltip (icon buttons).
 // - checked / selected: given for choices, so the state carries checkable+checked or
-//   selectable+selected (segments, tabs, scope and language choices: selected; a toggle: checked).
+//   selectable+selected (segments, tabs, scope and language choices: selected; a toggle:
+//   checked). Without `checked`, a checkable QAbstractButton reports its own checked state.
 // - press: what the Press action does. Empty: QAbstractButton::click() for buttons, no action
 //   for other widgets. The action is queued on the event loop and never blocks the caller; a
 //   disabled widget ignores it.

@@ -46,6 +46,10 @@ QAccessible::State AccessiblePainted::state() const {
     if (_spec.checked) {
         st.checkable = true;
         st.checked = _spec.checked(widget());
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget());
+               button && button->isCheckable()) {
+        st.checkable = true;
+        st.checked = button->isChecked();
     }
     if (_spec.selected) {
         st.selectable = true;
