@@ -79,17 +79,10 @@ void BottomBar::refresh() {
         _status->setText(texts.siteCounts(scope, core));
     }
 
-    int issues = 0;
-    bool anyResult = false;
-    for (const BatchEntry& entry : _state.batch()) {
-        anyResult = anyResult || !entry.results.empty();
-        for (const ScanResult& result : entry.results) {
-            issues += (result.verdict == Verdict::blocked || result.verdict == Verdict::unclear ||
-                       result.verdict == Verdict::failed)
-                          ? 1
-                          : 0;
-        }
-    }
+    // The whole batch, whatever is selected (issueCount).
+    const HandleSummary all = _tally.summary(_state.batch(), std::nullopt);
+    const int issues = issuesOf(all);
+    const bool anyResult = all.total > 0;
     _issues->setVisible(issues > 0);
     if (issues > 0) {
         _issues->setText(QStringLiteral("<span style=\"color:%1\">%2</span> %3")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report.h"
+#include "screens/result_tally.h"
 
 #include <QWidget>
 
@@ -28,6 +29,7 @@ public:
 private:
     AppState& _state;
     TransientLine& _line;
+    ResultTally _tally;
     StatusDot* _dot;
     QLabel* _status;
     QLabel* _issues;

@@ -5,6 +5,7 @@
 #include "current_l.h"
 #include "screens/category_menu.h"
 #include "screens/elided_label.h"
+#include "screens/result_tally.h"
 #include "screens/segment.h"
 #include "screens/site_search.h"
 #include "theme/palette.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr std::array<ResultFilter, 4> filterOrder = {ResultFilter::all, ResultFilter::found,
                                                      ResultFilter::notFound, ResultFilter::issues};
-
-bool isIssue(Verdict verdict) {
-    return verdict == Verdict::blocked || verdict == Verdict::unclear || verdict == Verdict::failed;
-}
 
 }  // namespace
 
@@ -102,20 +99,9 @@ void ResultsHeader::refresh() {
     const ShellTexts texts = currentL(_state).shell();
     const std::optional<QString>& selected = _state.selectedUsername();
 
-    // The selected handle's rows, without copying them.
-    std::vector<const ScanResult*> base;
-    for (const BatchEntry& entry : _state.batch()) {
-        if (!selected || entry.handle == *selected) {
-            for (const ScanResult& result : entry.results) {
-                base.push_back(&result);
-            }
-        }
-    }
-    const HandleSummary summary = HandleSummary::_of(base);
-    int issues = 0;
-    for (const ScanResult* result : base) {
-        issues += isIssue(result->verdict) ? 1 : 0;
-    }
+    // The counts of the selected handle's rows (baseResults).
+    const HandleSummary summary = _tally.summary(_state.batch(), selected);
+    const int issues = issuesOf(summary);
 
     const QString title = selected ? texts.handleTitle(*selected) : texts.allHandles();
     if (_title->text() != title) {

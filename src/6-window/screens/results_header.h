@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/result_tally.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -23,6 +25,7 @@ public:
 
 private:
     AppState& _state;
+    ResultTally _tally;
     _ElidedLabel* _title;
     TWButton* _allHandles;
     QLabel* _found;
