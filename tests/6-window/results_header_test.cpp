@@ -224,6 +224,28 @@ TEST_F(HeaderTest, SegmentsCountTheSelectedHandleAndSetTheFilters) {
     shot(QStringLiteral("header-segments"));
 }
 
+// The counts follow rows as they arrive over many redraws, and a handle removed and added again
+// is counted from its new rows only.
+TEST_F(HeaderTest, CountsFollowArrivalsAndAHandleAddedAgain) {
+    start(false);
+    play(QStringLiteral("ravelin"), {{0, V::found}, {1, V::found}}, false);
+    const std::shared_ptr<FakeStream> first = scanner.last();
+    first->deliver(2, V::blocked);
+    redrawn();
+    EXPECT_NE(findNode(nodes(), QStringLiteral("All 3")), nullptr);
+    EXPECT_NE(findNode(nodes(), QStringLiteral("Issues 1")), nullptr);
+    first->close();
+    ASSERT_TRUE(waitIdle(state()));
+    state().removeEntry(QStringLiteral("ravelin"));
+    redrawn();
+    EXPECT_NE(findNode(nodes(), QStringLiteral("All 0")), nullptr);
+    play(QStringLiteral("ravelin"), {{3, V::notFound}}, false);
+    EXPECT_EQ(text("summary"), QStringLiteral("No profile found on 1 checkable sites."));
+    EXPECT_NE(findNode(nodes(), QStringLiteral("All 1")), nullptr);
+    EXPECT_NE(findNode(nodes(), QStringLiteral("Found 0")), nullptr);
+    EXPECT_EQ(findNode(nodes(), QStringLiteral("3 Issues")), nullptr);
+}
+
 class CategoryMenuTest : public HeaderTest {
 protected:
     void SetUp() override { HeaderTest::SetUp(); }
