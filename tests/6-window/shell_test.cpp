@@ -2,8 +2,10 @@
 
 #include "shell_fixture.h"
 
+#include "controls/icon_btn.h"
 #include "screens/bottom_bar.h"
 #include "screens/results_header.h"
+#include "screens/settings_dialog.h"
 #include "screens/top_bar.h"
 
 #include <QLineEdit>
@@ -56,6 +58,27 @@ TEST_F(ShellTest, ControlReturnScansWhileIdleAndStopsWhileRunning) {
     ASSERT_TRUE(waitIdle(state()));
     EXPECT_EQ(statusesOf(state()),
               (std::vector<EntryStatus>{EntryStatus::stopped, EntryStatus::queued}));
+}
+
+SettingsDialog* openSettings() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<SettingsDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ShellTest, ControlCommaAndTheGearOpenTheSettings) {
+    prepare(true, false);
+    open();
+    keys(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() != nullptr; }, 2000));
+    openSettings()->reject();
+    ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() == nullptr; }, 2000));
+    QTest::mouseClick(child<IconBtn>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() != nullptr; }, 2000));
+    openSettings()->reject();
 }
 
 TEST_F(ShellTest, LayoutStacksTheBarsAroundThreeColumns) {
