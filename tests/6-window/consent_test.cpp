@@ -54,7 +54,7 @@ TEST_P(ConsentTest, ShowsTheTermsAndNothingElse) {
     shown.removeAll(QStringLiteral("Tarnwick"));  // the window's own title
     EXPECT_EQ(shown, expected);
     for (const char* hidden : {"Add a handle, or paste a list separated by commas", "Export",
-                                  "输入用户名，或用逗号分隔粘贴一批", "导出"}) {
+                               "输入用户名，或用逗号分隔粘贴一批", "导出"}) {
         EXPECT_FALSE(names.contains(hidden)) << hidden;
     }
     EXPECT_NE(findNode(nodes(), expected[11], QAccessible::Button), nullptr);
@@ -84,8 +84,9 @@ TEST_F(ShellTest, QuitEndsTheEventLoopWithZeroAndLeavesTheConsentUnset) {
     open();
     QEventLoop loop;
     // Stands in for the program's own loop; a Quit that did nothing would end it with 99.
-    QTimer::singleShot(
-        0, [&] { QTest::mouseClick(child<TWButton>(QStringLiteral("quit")), Qt::LeftButton); });
+    QTimer::singleShot(0, &loop, [&] {
+        QTest::mouseClick(child<TWButton>(QStringLiteral("quit")), Qt::LeftButton);
+    });
     QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
     EXPECT_EQ(loop.exec(), 0);
     EXPECT_FALSE(state().settings().acceptedUse());
