@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace tarnwick {
@@ -59,6 +60,10 @@ struct ScanResult {
     std::optional<int> code;
     std::chrono::microseconds elapsed{0};
     std::optional<QString> detail;
+    // Who this result is, not what it says: set once by the application state when it keeps
+    // the result (one sequence per state, from 1), so that two results with equal fields stay
+    // two. 0 for a result that no state has kept.
+    std::uint64_t serial = 0;
 };
 
 // A manual row: nothing was sent, so no code, no detail and no elapsed time.

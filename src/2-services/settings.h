@@ -53,6 +53,19 @@ public:
     void setUpdatesAutomatic(bool value) { _set(QStringLiteral("updatesAutomatic"), value); }
     bool acceptedUse() const { return _flag(QStringLiteral("acceptedUse"), false); }
     void setAcceptedUse(bool value) { _set(QStringLiteral("acceptedUse"), value); }
+    // The two outside addresses of the About page. The defaults are placeholders under the
+    // reserved .invalid domain until the project publishes its own; a distributor or user sets
+    // the keys to real addresses.
+    static QString defaultPrivacyPolicyUrl() {
+        return QStringLiteral("https://tarnwick.invalid/privacy");
+    }
+    static QString defaultFeedbackEmail() { return QStringLiteral("feedback@tarnwick.invalid"); }
+    QString privacyPolicyUrl() const {
+        return _get(QStringLiteral("privacyPolicyUrl"), defaultPrivacyPolicyUrl());
+    }
+    QString feedbackEmail() const {
+        return _get(QStringLiteral("feedbackEmail"), defaultFeedbackEmail());
+    }
 
     // The decoded stored history, newest first, at most fifty entries.
     std::vector<HistoryEntry> handleHistory() const;

@@ -24,8 +24,21 @@ const L& L::forLanguage(const QString& language) {
     return platformPrefersChinese() ? zh() : en();
 }
 
+bool prefersChinese(const QStringList& preferredLanguages) {
+    for (const QString& tag : preferredLanguages) {
+        const QLocale::Language language = QLocale(tag).language();
+        if (language == QLocale::Chinese) {
+            return true;
+        }
+        if (language == QLocale::English) {
+            return false;
+        }
+    }
+    return false;
+}
+
 bool platformPrefersChinese() {
-    return QLocale::system().language() == QLocale::Chinese;
+    return prefersChinese(QLocale::system().uiLanguages());
 }
 
 }  // namespace tarnwick

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "texts_consent.h"
+#include "texts_dialogs.h"
+#include "texts_pane.h"
+#include "texts_rail.h"
 #include "texts_report.h"
+#include "texts_settings.h"
+#include "texts_shell.h"
+#include "texts_table.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tarnwick {
 
@@ -12,6 +20,14 @@ public:
     virtual ~L() = default;
     virtual bool isZh() const = 0;
     virtual QString localeName() const = 0;
+
+    RailTexts rail() const { return RailTexts(isZh()); }
+    SettingsTexts settings() const { return SettingsTexts(isZh()); }
+    ShellTexts shell() const { return ShellTexts(isZh()); }
+    ConsentTexts consent() const { return ConsentTexts(isZh()); }
+    DialogTexts dialogs() const { return DialogTexts(isZh()); }
+    TableTexts table() const { return TableTexts(isZh()); }
+    PaneTexts pane() const { return PaneTexts(isZh()); }
 
     // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
     // locale.
@@ -34,7 +50,10 @@ public:
     QString localeName() const override { return QStringLiteral("zh"); }
 };
 
-// Whether the platform's preferred language is Chinese.
+// Whether the first of the preferred languages (BCP 47 tags or POSIX names, most preferred
+// first) that is English or Chinese is Chinese; English when there is neither.
+bool prefersChinese(const QStringList& preferredLanguages);
+// The same over the platform's preferred languages (QLocale::system().uiLanguages()).
 bool platformPrefersChinese();
 
 }  // namespace tarnwick

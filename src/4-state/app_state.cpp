@@ -40,6 +40,10 @@ AppState::~AppState() {
 }
 
 int AppState::addListener(Listener listener) {
+    return addChangeListener([listener = std::move(listener)](const StateChange&) { listener(); });
+}
+
+int AppState::addChangeListener(ChangeListener listener) {
     const int token = _nextToken++;
     _listeners.emplace_back(token, std::move(listener));
     return token;
@@ -49,7 +53,7 @@ void AppState::removeListener(int token) {
     std::erase_if(_listeners, [token](const auto& entry) { return entry.first == token; });
 }
 
-void AppState::_notify() {
+void AppState::_notify(const StateChange& change) {
     // A listener may add or remove listeners: this round goes to those registered when it began
     // and still registered when their turn comes.
     const auto listeners = _listeners;
@@ -58,13 +62,33 @@ void AppState::_notify() {
             std::any_of(_listeners.begin(), _listeners.end(),
                         [token](const auto& entry) { return entry.first == token; });
         if (registered) {
-            listener();
+            listener(change);
         }
     }
 }
 
 void AppState::_forward() {
-    _notify();
+    StateChange change;
+    change.settings = true;
+    _notify(change);
+}
+
+bool AppState::isSelected(const ScanResult& result) const {
+    return _selectedResult && result.serial != 0 && _selectedResult->serial == result.serial;
+}
+
+int AppState::_indexOf(const BatchEntry& entry) const {
+    for (std::size_t i = 0; i < _batch.size(); ++i) {
+        if (&_batch[i] == &entry) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void AppState::_keep(BatchEntry& entry, ScanResult result) {
+    result.serial = ++_lastSerial;
+    entry.results.push_back(std::move(result));
 }
 
 }  // namespace tarnwick

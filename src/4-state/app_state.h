@@ -6,6 +6,7 @@
 #include "report.h"
 #include "scanner.h"
 #include "site.h"
+#include "state_change.h"
 
 #include <QObject>
 #include <QString>
@@ -24,10 +25,15 @@ class Updates;
 
 // The state of the desktop window: the batch and the queue that scans it, the history, the
 // selection and the filters, and the export. Listeners are told synchronously, in registration
-// order, inside the call that made the change; screens redraw from the views.
+// order, inside the call that made the change; screens redraw from the views. A change listener
+// is told the same notifications, in the same order, with what changed.
 class AppState {
 public:
     using Listener = std::function<void()>;
+    using ChangeListener = std::function<void(const StateChange&)>;
+    // Whether one result of one entry is visible under the filters and the handle selection of
+    // the moment it was made.
+    using VisibleTest = std::function<bool(const BatchEntry&, const ScanResult&)>;
     // Starts the scan of one handle; the queue listens to the stream it answers.
     using ScanFunction = std::function<std::shared_ptr<ScanStream>(const QString&, SiteList)>;
     // Called once when a run has ended; carries the failure that ended it, if any.
@@ -51,7 +57,9 @@ public:
     Updates* updates() const { return _updates; }
 
     // --- listeners
+    // Both kinds share one registration order and one set of tokens.
     int addListener(Listener listener);
+    int addChangeListener(ChangeListener listener);
     void removeListener(int token);
 
     // --- batch and queue
@@ -79,6 +87,10 @@ public:
     std::vector<ScanResult> allResults() const;
     std::vector<ScanResult> baseResults() const;
     std::vector<ScanResult> visibleResults() const;
+    // True exactly for the results visibleResults lists, for screens that follow the batch by
+    // its changes instead of copying the view; ask again after the filters or the selected
+    // handle change.
+    VisibleTest visibleTest() const;
     int issueCount() const;
     HandleSummary summary() const;
     bool _isChinese() const;
@@ -86,6 +98,9 @@ public:
     // --- selection and filters
     const std::optional<QString>& selectedUsername() const { return _selectedUsername; }
     const std::optional<ScanResult>& selectedResult() const { return _selectedResult; }
+    // Whether the selected result is this very result (the same `serial`), not one with equal
+    // fields. A result that the state never kept is never selected.
+    bool isSelected(const ScanResult& result) const;
     ResultFilter resultFilter() const { return _resultFilter; }
     const std::optional<QString>& categoryFilter() const { return _categoryFilter; }
     bool coreOnly() const { return _coreOnly; }
@@ -116,7 +131,7 @@ public:
     void _setPlatformChinese(std::function<bool()> test) { _platformChinese = std::move(test); }
 
     void _forward();
-    void _notify();
+    void _notify(const StateChange& change = {});
     void _addManualRows(BatchEntry& entry);
     void _remember(const BatchEntry& entry);
 
@@ -126,6 +141,11 @@ private:
     void _finishEntry();
     void _endRun(std::exception_ptr failure);
     BatchEntry* _running();
+    void _notifyFilters();
+    void _notifyHistory();
+    int _indexOf(const BatchEntry& entry) const;
+    // Gives the result its serial and appends it to the entry.
+    void _keep(BatchEntry& entry, ScanResult result);
 
     const SiteCatalog& _catalog;
     Settings& _settings;
@@ -161,7 +181,9 @@ private:
     std::function<TimePoint()> _clock;
     std::function<bool()> _platformChinese;
 
-    std::vector<std::pair<int, Listener>> _listeners;
+    std::uint64_t _lastSerial = 0;
+
+    std::vector<std::pair<int, ChangeListener>> _listeners;
     int _nextToken = 1;
     // Continuations run from the event loop through this object, and die with the state.
     std::unique_ptr<QObject> _context;

@@ -17,6 +17,12 @@ std::size_t forget(std::vector<HistoryEntry>& history, const QString& username) 
 
 }  // namespace
 
+void AppState::_notifyHistory() {
+    StateChange change;
+    change.history = true;
+    _notify(change);
+}
+
 void AppState::_remember(const BatchEntry& entry) {
     if (!entry.startedAt) {
         return;
@@ -53,7 +59,7 @@ void AppState::removeHistory(const QString& username) {
     if (forget(_history, username) == 0) {
         return;
     }
-    _notify();
+    _notifyHistory();
     _settings.replaceHandleHistory(_history);
 }
 
@@ -62,7 +68,7 @@ void AppState::clearHistory() {
         return;
     }
     _history.clear();
-    _notify();
+    _notifyHistory();
     _settings.replaceHandleHistory(_history);
 }
 

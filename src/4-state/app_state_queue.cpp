@@ -17,15 +17,18 @@ AddOutcome AppState::addHandles(const QString& text) {
         existing << entry.handle;
     }
     const HandleParse parse = parseHandles(text, existing);
+    StateChange change;
     for (const QString& handle : parse.valid) {
         BatchEntry entry;
         entry.handle = handle;
         _batch.push_back(std::move(entry));
+        change.batch = true;
     }
     if (!_selectedUsername && !parse.valid.isEmpty()) {
         _selectedUsername = parse.valid.first();
+        change.handleSelection = true;
     }
-    _notify();
+    _notify(change);
     return AddOutcome{parse.valid, parse.invalid, parse.repeated};
 }
 
@@ -74,7 +77,9 @@ void AppState::scanQueue(RunDone done) {
     _stopRequested = false;
     _runDone = std::move(done);
     try {
-        _notify();
+        StateChange change;
+        change.run = true;
+        _notify(change);
         _runNext();
     } catch (...) {
         _endRun(std::current_exception());
@@ -94,10 +99,15 @@ void AppState::_runNext() {
         return;
     }
     BatchEntry& entry = *next;
+    StateChange change;
+    change.entryStatus = int(next - _batch.begin());
     if (!_selectedUsername) {
         _selectedUsername = entry.handle;
+        change.handleSelection = true;
     }
     entry.status = EntryStatus::running;
+    // A queued entry has no results; should it have some, the screens must drop their rows.
+    change.batch = !entry.results.empty();
     entry.results.clear();
     entry.startedAt = _clock();
     entry.finishedAt.reset();
@@ -105,7 +115,7 @@ void AppState::_runNext() {
     const std::uint64_t generation = ++_generation;
     _entryPending = true;
     _entryStopped = false;
-    _notify();
+    _notify(change);
     if (!_entryPending) {
         // Stopped by a listener of the start: the entry ends before anything was requested.
         return;
@@ -132,8 +142,10 @@ void AppState::_runNext() {
             if (generation != _generation || !_entryPending || !_current) {
                 return;
             }
-            _current->results.push_back(std::move(result));
-            _notify();
+            StateChange change;
+            change.appended = AppendedResults{_indexOf(*_current), _current->results.size(), 1};
+            _keep(*_current, std::move(result));
+            _notify(change);
         },
         [this, generation] { _entryStreamClosed(generation); });
 }
@@ -155,16 +167,26 @@ void AppState::_finishEntry() {
     try {
         _subscription.reset();
         BatchEntry& entry = *_current;
+        const int index = _indexOf(entry);
+        StateChange change;
         if (_entryStopped) {
             entry.status = EntryStatus::stopped;
             entry.finishedAt = _clock();
+            change.entryStatus = index;
         } else if (entry.status == EntryStatus::running) {
             entry.status = EntryStatus::done;
             entry.finishedAt = _clock();
+            change.entryStatus = index;
         }
+        const std::size_t before = entry.results.size();
         _addManualRows(entry);
+        if (entry.results.size() > before) {
+            change.appended = AppendedResults{index, before, entry.results.size() - before};
+        }
+        const std::vector<HistoryEntry> historyBefore = _history;
         _remember(entry);
-        _notify();
+        change.history = _history != historyBefore;
+        _notify(change);
         _runNext();
     } catch (...) {
         _endRun(std::current_exception());
@@ -185,7 +207,9 @@ void AppState::_endRun(std::exception_ptr failure) {
     RunDone done = std::move(_runDone);
     _runDone = nullptr;
     try {
-        _notify();
+        StateChange change;
+        change.run = true;
+        _notify(change);
     } catch (...) {
         if (!failure) {
             failure = std::current_exception();
@@ -209,6 +233,7 @@ void AppState::stop() {
         return;
     }
     _stopRequested = true;
+    StateChange change;
     // A stream that has already ended keeps its entry as it ended: the stop then only ends the
     // run once that entry is finished and remembered.
     if (_entryPending) {
@@ -220,26 +245,37 @@ void AppState::stop() {
         if (BatchEntry* entry = _running()) {
             entry->status = EntryStatus::stopped;
             entry->finishedAt = _clock();
+            change.entryStatus = _indexOf(*entry);
         }
         _entryStreamClosed(_generation);
     }
-    _notify();
+    _notify(change);
 }
 
 void AppState::_addManualRows(BatchEntry& entry) {
+    const std::size_t before = entry.results.size();
     appendManualRows(entry.results, _catalog, entry.handle, _clock());
+    // Manual rows are kept results like any other: each gets its serial.
+    for (std::size_t i = before; i < entry.results.size(); ++i) {
+        entry.results[i].serial = ++_lastSerial;
+    }
 }
 
 void AppState::removeEntry(const QString& handle) {
     if (_scanning) {
         return;
     }
-    std::erase_if(_batch, [&handle](const BatchEntry& entry) { return entry.handle == handle; });
+    StateChange change;
+    change.batch = std::erase_if(_batch, [&handle](const BatchEntry& entry) {
+                       return entry.handle == handle;
+                   }) > 0;
     if (_selectedUsername == handle) {
         _selectedUsername = _batch.empty() ? std::nullopt : std::optional(_batch.front().handle);
         _selectedResult.reset();
+        change.handleSelection = true;
+        change.resultSelection = true;
     }
-    _notify();
+    _notify(change);
 }
 
 void AppState::clearBatch() {
@@ -249,7 +285,11 @@ void AppState::clearBatch() {
     _batch.clear();
     _selectedUsername.reset();
     _selectedResult.reset();
-    _notify();
+    StateChange change;
+    change.batch = true;
+    change.handleSelection = true;
+    change.resultSelection = true;
+    _notify(change);
 }
 
 void AppState::setScanCore(bool value) {
@@ -257,7 +297,9 @@ void AppState::setScanCore(bool value) {
         return;
     }
     _scanCore = value;
-    _notify();
+    StateChange change;
+    change.scanScope = true;
+    _notify(change);
 }
 
 }  // namespace tarnwick

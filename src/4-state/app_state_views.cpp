@@ -3,7 +3,7 @@
 #include "settings.h"
 
 #include <algorithm>
-#include <iterator>
+#include <memory>
 #include <unordered_map>
 
 namespace tarnwick {
@@ -15,6 +15,12 @@ bool isIssue(Verdict verdict) {
 }
 
 }  // namespace
+
+void AppState::_notifyFilters() {
+    StateChange change;
+    change.filters = true;
+    _notify(change);
+}
 
 std::vector<ScanResult> AppState::allResults() const {
     std::size_t count = 0;
@@ -47,44 +53,47 @@ std::vector<ScanResult> AppState::baseResults() const {
     return results;
 }
 
-std::vector<ScanResult> AppState::visibleResults() const {
-    const QString query = _siteQuery.trimmed().toLower();
-    // The site conditions depend on the site alone: decide them once per site in this call.
-    std::unordered_map<const Site*, bool> sitePasses;
-    const auto passesSite = [&](const Site* site) {
-        const auto known = sitePasses.find(site);
-        if (known != sitePasses.end()) {
+AppState::VisibleTest AppState::visibleTest() const {
+    // The site conditions depend on the site alone: decided once per site for the life of the
+    // test.
+    auto sitePasses = std::make_shared<std::unordered_map<const Site*, bool>>();
+    return [sitePasses, filter = _resultFilter, category = _categoryFilter, coreOnly = _coreOnly,
+            query = _siteQuery.trimmed().toLower(),
+            handle = _selectedUsername](const BatchEntry& entry, const ScanResult& result) {
+        if ((handle && entry.handle != *handle) || !resultFilterPasses(filter, result.verdict)) {
+            return false;
+        }
+        const Site* site = result.site.get();
+        const auto known = sitePasses->find(site);
+        if (known != sitePasses->end()) {
             return known->second;
         }
-        const bool passes = (!_categoryFilter || site->category() == *_categoryFilter) &&
-                            (!_coreOnly || site->core()) &&
+        const bool passes = (!category || site->category() == *category) &&
+                            (!coreOnly || site->core()) &&
                             (query.isEmpty() || site->name().toLower().contains(query) ||
                              site->id().toLower().contains(query));
-        sitePasses.emplace(site, passes);
+        sitePasses->emplace(site, passes);
         return passes;
     };
+}
 
-    const auto selected = [this](const BatchEntry& entry) {
-        return !_selectedUsername || entry.handle == *_selectedUsername;
-    };
-    const auto visible = [&](const ScanResult& result) {
-        return resultFilterPasses(_resultFilter, result.verdict) && passesSite(result.site.get());
-    };
+std::vector<ScanResult> AppState::visibleResults() const {
+    const VisibleTest visible = visibleTest();
     // Counted first so the list is allocated once: growing it row by row costs far more, in
     // fresh pages, than the rows themselves.
     std::size_t count = 0;
     for (const BatchEntry& entry : _batch) {
-        if (selected(entry)) {
-            count +=
-                std::size_t(std::count_if(entry.results.begin(), entry.results.end(), visible));
+        for (const ScanResult& result : entry.results) {
+            count += visible(entry, result) ? 1 : 0;
         }
     }
     std::vector<ScanResult> results;
     results.reserve(count);
     for (const BatchEntry& entry : _batch) {
-        if (selected(entry)) {
-            std::copy_if(entry.results.begin(), entry.results.end(), std::back_inserter(results),
-                         visible);
+        for (const ScanResult& result : entry.results) {
+            if (visible(entry, result)) {
+                results.push_back(result);
+            }
         }
     }
     return results;
@@ -118,32 +127,37 @@ bool AppState::_isChinese() const {
 void AppState::selectUsername(const std::optional<QString>& handle) {
     _selectedUsername = handle;
     _selectedResult.reset();
-    _notify();
+    StateChange change;
+    change.handleSelection = true;
+    change.resultSelection = true;
+    _notify(change);
 }
 
 void AppState::selectResult(const std::optional<ScanResult>& result) {
     _selectedResult = result;
-    _notify();
+    StateChange change;
+    change.resultSelection = true;
+    _notify(change);
 }
 
 void AppState::setResultFilter(ResultFilter filter) {
     _resultFilter = filter;
-    _notify();
+    _notifyFilters();
 }
 
 void AppState::setCategoryFilter(const std::optional<QString>& category) {
     _categoryFilter = category;
-    _notify();
+    _notifyFilters();
 }
 
 void AppState::setCoreOnly(bool value) {
     _coreOnly = value;
-    _notify();
+    _notifyFilters();
 }
 
 void AppState::setSiteQuery(const QString& text) {
     _siteQuery = text;
-    _notify();
+    _notifyFilters();
 }
 
 }  // namespace tarnwick

@@ -1,17 +1,60 @@
 #include "window_main.h"
 
+#include "app_state.h"
 #include "main_window.h"
+#include "settings.h"
+#include "site_asset.h"
+#include "startup_overrides.h"
+#include "tarnwick_app.h"
+#include "updates.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <optional>
 
 namespace tarnwick {
 
+namespace {
+
+int startupFailure(const std::exception& error) {
+    // The same words and code as the command line's failure to load its data.
+    std::fprintf(stderr, "tarnwick: could not load Tarnwick data: %s\n", error.what());
+    return 4;
+}
+
+}  // namespace
+
 int windowMain(MethodMessenger& messenger, const QStringList& args) {
-    Q_UNUSED(messenger);
     Q_UNUSED(args);
-    MainWindow window;
-    window.show();
-    return QApplication::exec();
+    std::unique_ptr<Settings> settings;
+    std::optional<SiteCatalog> catalog;
+    try {
+        settings = Settings::load();
+    } catch (const std::exception& error) {
+        return startupFailure(error);
+    }
+    applyStartupOverrides(*settings, QProcessEnvironment::systemEnvironment());
+
+    // Its answer comes later on the loop; a host without an updater never stops the start-up.
+    Updates updates(*settings, &messenger);
+    updates.start();
+
+    try {
+        catalog = loadCatalog();
+    } catch (const std::exception& error) {
+        return startupFailure(error);
+    }
+
+    // Before the state, so that the locale changes before the screens redraw (see its header).
+    TarnwickApp app(*settings);
+    AppState state(*catalog, *settings, &updates);
+    app.show(state);
+    const int code = QApplication::exec();
+    app.closeWindow();
+    settings->_flush();
+    return code;
 }
 
 }  // namespace tarnwick

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "text_set.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwick {
+
+// The message dialogs: the plain message and the notice about skipped handle entries.
+class DialogTexts : public TextSet {
+public:
+    using TextSet::TextSet;
+
+    // The product name, the same in both languages.
+    QString messageTitle() const;
+    QString close() const;
+    QString skippedTitle() const;
+    // The fixed sentence, then the entries in their input order joined by ", ".
+    QString skippedBody(const QStringList& entries) const;
+};
+
+}  // namespace tarnwick

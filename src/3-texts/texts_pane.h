@@ -1,0 +1,42 @@
+#pragma once
+
+#include "text_set.h"
+
+#include <QString>
+
+namespace tarnwick {
+
+// The detail pane.
+class PaneTexts : public TextSet {
+public:
+    using TextSet::TextSet;
+
+    // Without a selected result.
+    QString emptyTitle() const;
+    QString emptyHint() const;
+
+    QString handle(const QString& handle) const;  // "@ravelin"
+    QString openProfile() const;
+    QString copy() const;
+    QString copied() const;
+
+    QString request() const;
+    QString manualCheck() const;
+    QString added() const;
+    QString httpStatus() const;
+    QString noStatus() const;  // "—"
+    QString time() const;
+    QString checked() const;
+    QString handleLabel() const;
+    QString detection() const;
+    QString profileUrl() const;
+
+    // A duration: whole seconds and tenths ("12.3 s"), or whole milliseconds ("999 ms").
+    QString seconds(qint64 whole, int tenths) const;
+    QString milliseconds(qint64 ms) const;
+    // The check time: the locale's pattern for a year, abbreviated month and day, then the
+    // 24-hour time with seconds (QLocale date format letters).
+    QString checkTimePattern() const;
+};
+
+}  // namespace tarnwick

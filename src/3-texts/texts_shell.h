@@ -1,0 +1,58 @@
+#pragma once
+
+#include "text_set.h"
+
+#include <QString>
+
+namespace tarnwick {
+
+// The main window: top bar, results header, bottom bar and the results area's placeholders.
+class ShellTexts : public TextSet {
+public:
+    using TextSet::TextSet;
+
+    // Top bar.
+    QString wordmark() const;
+    QString tagline() const;
+    QString handlePrefix() const;  // "@"
+    QString handleHint() const;
+    QString add() const;
+    QString settings() const;
+    QString siteCounts(int all, int core) const;  // "412 sites · 60 core"
+
+    // Results header.
+    QString handleTitle(const QString& handle) const;  // "@ravelin"
+    QString allHandles() const;
+    QString foundCount(int found) const;  // "3 found"
+    // The three forms, by checkable count and found count.
+    QString summary(int checkable, int found, int categories) const;
+    QString manualNote(int manual) const;
+    QString segAll() const;
+    QString segFound() const;
+    QString segNotFound() const;
+    QString segIssues() const;
+    QString segCore() const;
+    // What a segment with a count is called by assistive technology: "Found 3".
+    QString segName(const QString& label, int count) const;
+    QString filterSites() const;
+    QString allCategories() const;
+
+    // Bottom bar.
+    QString runningLine(const QString& handle, int scanned, int total) const;
+    QString issues() const;
+    QString issueCount(int count) const;  // "3 Issues", as assistive technology reads it
+    QString exportLabel() const;
+    QString csv() const;
+    QString json() const;
+    QString htmlReport() const;
+    QString savedTo(const QString& path) const;
+    QString couldNotSave(const QString& error) const;
+
+    // Placeholders of the results area.
+    QString introHeading() const;
+    QString introBody() const;
+    QString scannedOf(int scanned, int total) const;  // "12 / 250 sites"
+    QString noMatches() const;
+};
+
+}  // namespace tarnwick

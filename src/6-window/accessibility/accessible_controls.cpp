@@ -1,0 +1,48 @@
+#include "accessibility/accessible_controls.h"
+
+#include "accessibility/accessible_painted.h"
+#include "controls/icon_btn.h"
+#include "controls/tw_button.h"
+
+#include <QHash>
+#include <QWidget>
+
+namespace tarnwick {
+
+namespace {
+
+// The descriptions by class name; the accessibility factory is process-wide in Qt, so this is.
+QHash<QString, AccessibleSpec>& registry() {
+    static QHash<QString, AccessibleSpec> specs;
+    return specs;
+}
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    const auto it = registry().constFind(className);
+    if (it == registry().constEnd()) {
+        return nullptr;
+    }
+    return new AccessiblePainted(static_cast<QWidget*>(object), *it);
+}
+
+}  // namespace
+
+void registerAccessible(const QMetaObject& type, AccessibleSpec spec) {
+    registry().insert(QString::fromLatin1(type.className()), std::move(spec));
+}
+
+void installAccessibility() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    registerAccessible(TWButton::staticMetaObject, {});
+    registerAccessible(IconBtn::staticMetaObject, {});
+    QAccessible::installFactory(&accessibleFactory);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,47 @@
+#include "dialogs/message_dialogs.h"
+
+#include "app_localizations.h"
+#include "dialogs/panel_dialog.h"
+#include "theme/text_styles.h"
+
+#include <QLabel>
+
+namespace tarnwick {
+
+namespace {
+
+QLabel* selectableText(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::ClickFocus);
+    applyTextStyle(label, sans(13, paletteColor(PaletteRole::muted), 400, std::nullopt, 1.45));
+    return label;
+}
+
+PanelDialog* showClosable(QWidget* context, const L& l, const QString& title, const QString& text,
+                          std::function<void()> done) {
+    return showPanelDialog(context, title, selectableText(text),
+                           {{l.dialogs().close(), BtnTone::primary, true}},
+                           [done = std::move(done)](const std::optional<QVariant>&) {
+                               if (done) {
+                                   done();
+                               }
+                           });
+}
+
+}  // namespace
+
+PanelDialog* showMessage(QWidget* context, const L& l, const QString& message,
+                         std::function<void()> done) {
+    return showClosable(context, l, l.dialogs().messageTitle(), message, std::move(done));
+}
+
+PanelDialog* showInvalidHandles(QWidget* context, const L& l, const QStringList& entries,
+                                std::function<void()> done) {
+    return showClosable(context, l, l.dialogs().skippedTitle(), l.dialogs().skippedBody(entries),
+                        std::move(done));
+}
+
+}  // namespace tarnwick

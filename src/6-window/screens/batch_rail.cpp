@@ -1,0 +1,405 @@
+#include "screens/batch_rail.h"
+
+#include "app_state.h"
+#include "controls/h_line.h"
+#include "controls/icon_btn.h"
+#include "controls/orrel_mark.h"
+#include "controls/section_label.h"
+#include "controls/tw_button.h"
+#include "current_l.h"
+#include "screens/choice_chip.h"
+#include "screens/elided_text.h"
+#include "screens/entry_look.h"
+#include "screens/entry_row.h"
+#include "screens/glyph_mark.h"
+#include "screens/history_row.h"
+#include "screens/rail_accessible.h"
+#include "screens/thin_progress.h"
+#include "theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int sidePad = 14;
+
+// A vertically scrolling column of rows on the rail's own background; rows are added in
+// order and a stretch keeps them at the top.
+QScrollArea* rowScroller(QWidget* parent, QVBoxLayout*& column) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(scroll);
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    // setWidget turns the background on; the rows lie on the rail's own colour.
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+// Puts the rows into the column in this order, touching the layout only when it differs.
+void arrange(QVBoxLayout* column, const QList<QWidget*>& rows) {
+    const int shown = column->count() - 1;  // the last item is the stretch
+    bool same = shown == rows.size();
+    for (int i = 0; same && i < shown; ++i) {
+        same = column->itemAt(i)->widget() == rows[i];
+    }
+    if (same) {
+        return;
+    }
+    while (column->count() > 1) {
+        delete column->takeAt(0);
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        column->insertWidget(i, rows[i]);
+        rows[i]->show();
+    }
+}
+
+// Rows whose entry has gone: hidden now, deleted once the event that removed them is over
+// (a row's own button may have started the removal).
+template <typename Row>
+void dropRows(QHash<QString, Row*>& rows, const QHash<QString, Row*>& kept) {
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (!kept.contains(it.key())) {
+            it.value()->hide();
+            it.value()->deleteLater();
+        }
+    }
+    rows = kept;
+}
+
+QLabel* textLabel(QWidget* parent, const TextStyle& style) {
+    auto* label = new QLabel(parent);
+    applyTextStyle(label, style);
+    return label;
+}
+
+}  // namespace
+
+BatchRail::BatchRail(AppState& state, QWidget* parent)
+    : QWidget(parent),
+      _state(state),
+      _tabs(int(state.batch().size()), int(state.history().size())) {
+    registerRailAccessibility();
+    setObjectName(QStringLiteral("batchRail"));
+    setFixedWidth(railWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_buildHeader());
+    layout->addWidget(new HLine(paletteColor(PaletteRole::line), this));
+
+    _lists = new QStackedWidget(this);
+    _batchScroll = rowScroller(_lists, _batchColumn);
+    _historyScroll = rowScroller(_lists, _historyColumn);
+    _emptyBatch = _buildNotice(new OrrelMark(40, paletteColor(PaletteRole::line)), _emptyBatchTitle,
+                               _emptyBatchHint);
+    _emptyHistory =
+        _buildNotice(new GlyphMark(Glyph::historyClock, 48, paletteColor(PaletteRole::faint)),
+                     _emptyHistoryTitle, _emptyHistoryHint);
+    _lists->addWidget(_batchScroll);
+    _lists->addWidget(_emptyBatch);
+    _lists->addWidget(_historyScroll);
+    _lists->addWidget(_emptyHistory);
+    layout->addWidget(_lists, 1);
+
+    layout->addWidget(new HLine(paletteColor(PaletteRole::line), this));
+    layout->addWidget(_buildScope());
+    layout->addWidget(new HLine(paletteColor(PaletteRole::line), this));
+    layout->addWidget(_buildActions());
+    refresh();
+}
+
+QWidget* BatchRail::_buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(4);
+    _batchTab = new RailTabButton(header);
+    _batchTab->setAction([this] { selectTab(RailTab::batch); });
+    _historyTab = new RailTabButton(header);
+    _historyTab->setAction([this] { selectTab(RailTab::history); });
+    _clear = new IconBtn(Glyph::wasteBin, QString(), 26, paletteColor(PaletteRole::muted), header);
+    _clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(_batchTab);
+    row->addWidget(_historyTab);
+    row->addStretch(1);
+    row->addWidget(_clear);
+    // The header keeps its height when the clear button is hidden.
+    header->setFixedHeight(48);
+    return header;
+}
+
+QWidget* BatchRail::_buildNotice(QWidget* mark, QLabel*& title, QLabel*& hint) {
+    auto* notice = new QWidget(_lists);
+    auto* column = new QVBoxLayout(notice);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(8);
+    column->addStretch(1);
+    mark->setParent(notice);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
+    title = textLabel(notice, sans(13, paletteColor(PaletteRole::muted)));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(true);
+    hint = textLabel(notice, sans(11.5, paletteColor(PaletteRole::faint)));
+    hint->setAlignment(Qt::AlignHCenter);
+    hint->setWordWrap(true);
+    column->addWidget(title);
+    column->addWidget(hint);
+    column->addStretch(2);
+    return notice;
+}
+
+QWidget* BatchRail::_buildScope() {
+    auto* section = new QWidget(this);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(sidePad, 12, sidePad, 12);
+    column->setSpacing(8);
+    _scopeLabel = new SectionLabel(QString(), section);
+    column->addWidget(_scopeLabel);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    _core = new ScopeChoice(section);
+    _all = new ScopeChoice(section);
+    for (ScopeChoice* chip : {_core, _all}) {
+        chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row->addWidget(chip, 1);
+    }
+    column->addLayout(row);
+    return section;
+}
+
+QWidget* BatchRail::_buildActions() {
+    auto* section = new QWidget(this);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(sidePad, 12, sidePad, 14);
+    column->setSpacing(10);
+
+    _scan = new TWButton(QString(), BtnTone::primary, section);
+    _scan->setGlyph(Glyph::radar);
+    _scan->setExpand(true);
+    column->addWidget(_scan);
+
+    _running = new QWidget(section);
+    auto* running = new QVBoxLayout(_running);
+    running->setContentsMargins(0, 0, 0, 0);
+    running->setSpacing(8);
+    _progress = new ThinProgress(_running);
+    running->addWidget(_progress);
+    auto* counts = new QHBoxLayout();
+    counts->setSpacing(8);
+    _scanned = new ElidedText(_running);
+    applyTextStyle(_scanned, mono(11, paletteColor(PaletteRole::muted)));
+    _runningHandle = new ElidedText(_running);
+    applyTextStyle(_runningHandle, mono(11, paletteColor(PaletteRole::faint)));
+    _runningHandle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    counts->addWidget(_scanned, 0);
+    counts->addWidget(_runningHandle, 1);
+    running->addLayout(counts);
+    _stop = new TWButton(QString(), BtnTone::danger, _running);
+    _stop->setExpand(true);
+    _stop->setOnPressed([this] { _state.stop(); });
+    running->addWidget(_stop);
+    column->addWidget(_running);
+    return section;
+}
+
+void BatchRail::selectTab(RailTab tab) {
+    _tabs.select(tab);
+    refresh();
+}
+
+void BatchRail::refresh() {
+    _tabs.follow(int(_state.batch().size()));
+    _refreshHeader();
+    if (_tabs.tab() == RailTab::batch) {
+        _refreshBatchRows();
+    } else {
+        _refreshHistoryRows();
+    }
+    _refreshScope();
+    _refreshActions();
+}
+
+void BatchRail::_refreshHeader() {
+    const RailTexts texts = currentL(_state).rail();
+    const bool onBatch = _tabs.tab() == RailTab::batch;
+    _batchTab->setCaption(texts.batchTab(), QString::number(_state.batch().size()));
+    _batchTab->setSelected(onBatch);
+    _historyTab->setCaption(texts.historyTab(), QString::number(_state.history().size()));
+    _historyTab->setSelected(!onBatch);
+
+    _clear->setToolTip(texts.clear());
+    _clear->setAccessibleName(texts.clear());
+    if (onBatch) {
+        _clear->setVisible(!_state.batch().empty() && !_state.scanning());
+        _clear->setOnTap([this] { _state.clearBatch(); });
+    } else {
+        _clear->setVisible(!_state.history().empty());
+        _clear->setOnTap([this] { _state.clearHistory(); });
+    }
+}
+
+void BatchRail::_refreshBatchRows() {
+    const RailTexts texts = currentL(_state).rail();
+    _emptyBatchTitle->setText(texts.emptyBatch());
+    _emptyBatchHint->setText(texts.emptyBatchHint());
+    const auto& batch = _state.batch();
+    if (batch.empty()) {
+        dropRows(_entryRows, {});
+        _lists->setCurrentWidget(_emptyBatch);
+        return;
+    }
+    const int scopeSize = int(_state.scanSites().size());
+    const bool scanning = _state.scanning();
+    const std::optional<QString>& selected = _state.selectedUsername();
+    QHash<QString, EntryRow*> kept;
+    QList<QWidget*> order;
+    for (const BatchEntry& entry : batch) {
+        EntryRow* row = _entryRows.value(entry.handle);
+        if (row == nullptr) {
+            row = new EntryRow(_state, entry.handle, _batchColumn->parentWidget());
+        }
+        const EntryRow::LookKey key{entry.status, entry.results.size(), scopeSize, texts.zh()};
+        if (!(row->lookKey() == key)) {
+            row->setLook(entryLook(entry, scopeSize, texts), key);
+        }
+        row->apply(selected && *selected == entry.handle, scanning, texts);
+        kept.insert(entry.handle, row);
+        order << row;
+    }
+    dropRows(_entryRows, kept);
+    arrange(_batchColumn, order);
+    _lists->setCurrentWidget(_batchScroll);
+}
+
+void BatchRail::_refreshHistoryRows() {
+    const RailTexts texts = currentL(_state).rail();
+    _emptyHistoryTitle->setText(texts.emptyHistory());
+    _emptyHistoryHint->setText(texts.emptyHistoryHint());
+    const std::vector<HistoryEntry> history = _state.history();
+    if (history.empty()) {
+        dropRows(_historyRows, {});
+        _lists->setCurrentWidget(_emptyHistory);
+        return;
+    }
+    QSet<QString> inBatch;
+    for (const BatchEntry& entry : _state.batch()) {
+        inBatch.insert(entry.handle.toLower());
+    }
+    QHash<QString, HistoryRow*> kept;
+    QList<QWidget*> order;
+    for (const HistoryEntry& entry : history) {
+        HistoryRow* row = _historyRows.value(entry.username);
+        if (row == nullptr) {
+            row = new HistoryRow(
+                _state, entry, [this] { selectTab(RailTab::batch); },
+                _historyColumn->parentWidget());
+        }
+        row->apply(entry, inBatch.contains(entry.username.toLower()), texts);
+        kept.insert(entry.username, row);
+        order << row;
+    }
+    dropRows(_historyRows, kept);
+    arrange(_historyColumn, order);
+    _lists->setCurrentWidget(_historyScroll);
+}
+
+void BatchRail::_refreshScope() {
+    const RailTexts texts = currentL(_state).rail();
+    const SiteCatalog& catalog = _state.catalog();
+    _scopeLabel->setCaption(texts.scanScope());
+    _core->setCaption(texts.coreScope(int(catalog.coreSites().size())));
+    _all->setCaption(texts.allScope(int(catalog.sites.size())));
+    _core->setSelected(_state.scanCore());
+    _all->setSelected(!_state.scanCore());
+    if (_state.scanning()) {
+        _core->setAction({});
+        _all->setAction({});
+    } else {
+        _core->setAction([this] { _state.setScanCore(true); });
+        _all->setAction([this] { _state.setScanCore(false); });
+    }
+}
+
+void BatchRail::_refreshActions() {
+    const RailTexts texts = currentL(_state).rail();
+    if (!_state.scanning()) {
+        _running->hide();
+        _scan->show();
+        _scan->setText(texts.scanBatch());
+        const auto& batch = _state.batch();
+        const bool queued = std::any_of(batch.begin(), batch.end(), [](const BatchEntry& entry) {
+            return entry.status == EntryStatus::queued;
+        });
+        if (queued) {
+            _scan->setOnPressed([this] { _state.scanQueue(); });
+        } else {
+            _scan->setOnPressed({});
+        }
+        return;
+    }
+    _scan->hide();
+    _running->show();
+    _progress->setProgress(_state.scanProgress());
+    _progress->setAccessibleName(texts.progress());
+    _scanned->setText(texts.scannedOf(_state.scannedSites(), int(_state.scanSites().size())));
+    const BatchEntry* running = _state.runningEntry();
+    _runningHandle->setText(running != nullptr ? running->handle : QString());
+    _stop->setText(texts.stop());
+}
+
+QLabel* BatchRail::scannedLabel() const {
+    return _scanned;
+}
+
+QLabel* BatchRail::runningLabel() const {
+    return _runningHandle;
+}
+
+QList<EntryRow*> BatchRail::entryRows() const {
+    QList<EntryRow*> rows;
+    for (int i = 0; i + 1 < _batchColumn->count(); ++i) {
+        rows << static_cast<EntryRow*>(_batchColumn->itemAt(i)->widget());
+    }
+    return rows;
+}
+
+QList<HistoryRow*> BatchRail::historyRows() const {
+    QList<HistoryRow*> rows;
+    for (int i = 0; i + 1 < _historyColumn->count(); ++i) {
+        rows << static_cast<HistoryRow*>(_historyColumn->itemAt(i)->widget());
+    }
+    return rows;
+}
+
+QWidget* BatchRail::shownList() const {
+    return _lists->currentWidget();
+}
+
+void BatchRail::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), paletteColor(PaletteRole::surface));
+    // The rail's right edge against the results area.
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), paletteColor(PaletteRole::line));
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,97 @@
+#include "screens/category_menu.h"
+
+#include "app_state.h"
+#include "controls/glyphs.h"
+#include "controls/hover.h"
+#include "current_l.h"
+#include "screens/filter_box.h"
+#include "theme/palette.h"
+#include "theme/text_styles.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int menuWidth = 190;
+
+}  // namespace
+
+_CategoryMenu::_CategoryMenu(AppState& state, QWidget* parent) : QComboBox(parent), _state(state) {
+    setObjectName(QStringLiteral("categoryMenu"));
+    setFixedHeight(filterBoxHeight);
+    setFocusPolicy(Qt::TabFocus);
+    _hover = new Hover(this, [this](bool) { update(); });
+    _hover->setCursor(Qt::PointingHandCursor);
+    applyTextStyle(this, sans(13));
+    addItem(QString());
+    insertSeparator(1);
+    for (const SiteCategory& category : _state.catalog().categories) {
+        addItem(QString(), category.id);
+    }
+    // Only a choice changes the filter; closing the list without one changes nothing.
+    connect(this, &QComboBox::activated, this, [this](int index) { _chosen(index); });
+    refresh();
+}
+
+void _CategoryMenu::refresh() {
+    const bool zh = currentL(_state).isZh();
+    setItemText(0, currentL(_state).shell().allCategories());
+    const auto& categories = _state.catalog().categories;
+    for (int i = 0; i < int(categories.size()); ++i) {
+        setItemText(i + 2, zh ? categories[i].nameZh : categories[i].name);
+    }
+    const std::optional<QString>& chosen = _state.categoryFilter();
+    const int index = chosen ? findData(*chosen) : 0;
+    if (index != currentIndex()) {
+        setCurrentIndex(index);
+    }
+    update();
+}
+
+void _CategoryMenu::_chosen(int index) {
+    if (index == 0) {
+        _state.setCategoryFilter(std::nullopt);
+    } else if (const QVariant id = itemData(index); id.isValid()) {
+        _state.setCategoryFilter(id.toString());
+    }
+}
+
+QSize _CategoryMenu::sizeHint() const {
+    return {menuWidth, filterBoxHeight};
+}
+
+QSize _CategoryMenu::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void _CategoryMenu::showPopup() {
+    QComboBox::showPopup();
+    // A menu below the button, never over it.
+    if (QWidget* popup = view()->window(); popup && popup != window()) {
+        popup->move(mapToGlobal(QPoint(0, height() + 4)));
+    }
+}
+
+void _CategoryMenu::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintFilterBox(painter, rect());
+    if (_hover->hovering()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paletteColor(PaletteRole::line, 0.35));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+    }
+    const QRect text = rect().adjusted(12, 0, -(12 + filterGlyphSide + 6), 0);
+    painter.setFont(font());
+    painter.setPen(paletteColor(PaletteRole::text));
+    const QString shown = currentIndex() >= 0 ? currentText() : QString();
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(shown, Qt::ElideRight, text.width()));
+    const QRectF arrow(width() - 12 - filterGlyphSide, (height() - filterGlyphSide) / 2.0,
+                       filterGlyphSide, filterGlyphSide);
+    paintGlyph(painter, Glyph::chevronDown, arrow, paletteColor(PaletteRole::muted));
+}
+
+}  // namespace tarnwick

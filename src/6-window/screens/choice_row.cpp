@@ -1,0 +1,90 @@
+#include "screens/choice_row.h"
+
+#include "controls/hover.h"
+#include "controls/radio_dot.h"
+#include "theme/text_styles.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int dotLeft = 12;
+constexpr int textLeft = dotLeft + RadioDot::side + 12;
+
+}  // namespace
+
+ChoiceRow::ChoiceRow(std::function<void()> action, QWidget* parent)
+    : QWidget(parent),
+      _action(std::move(action)),
+      _dot(new RadioDot(false, this)),
+      _hover(new Hover(this, [this](bool) { update(); })) {
+    setFixedHeight(sizeHint().height());
+    setFocusPolicy(Qt::TabFocus);
+    _hover->setCursor(Qt::PointingHandCursor);
+    _dot->move(dotLeft, (height() - RadioDot::side) / 2);
+}
+
+void ChoiceRow::setCaption(const QString& caption) {
+    if (caption != _caption) {
+        _caption = caption;
+        setAccessibleName(caption);
+        update();
+    }
+}
+
+void ChoiceRow::setChosen(bool chosen) {
+    _dot->setSelected(chosen);
+    if (chosen != _chosen) {
+        _chosen = chosen;
+        update();
+    }
+}
+
+void ChoiceRow::press() {
+    if (_action) {
+        _action();
+    }
+}
+
+void ChoiceRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (_hover->hovering()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paletteColor(PaletteRole::raised, 0.7));
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+    const TextStyle style =
+        sans(13, paletteColor(_chosen ? PaletteRole::text : PaletteRole::muted));
+    painter.setFont(style.font);
+    painter.setPen(style.color);
+    const QRect textRect(textLeft, 0, width() - textLeft - 8, height());
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(style.font).elidedText(_caption, Qt::ElideRight, textRect.width()));
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(paletteColor(PaletteRole::accentDim), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+}
+
+void ChoiceRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        press();
+    }
+}
+
+void ChoiceRow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
+        press();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace tarnwick

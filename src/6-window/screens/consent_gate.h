@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace tarnwick {
+
+class AppState;
+class TWButton;
+
+// The acceptable-use terms, shown over the whole window until the user accepts them once.
+// "I understand" stores the consent (the shell then switches at once); Quit ends the program.
+class _ConsentGate : public QWidget {
+public:
+    explicit _ConsentGate(AppState& state, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    AppState& _state;
+    QLabel* _title;
+    QLabel* _paragraph;
+    QList<QLabel*> _numbers;
+    QList<QLabel*> _points;
+    TWButton* _quit;
+    TWButton* _understand;
+    QLabel* _version;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "dialogs/open_externally.h"
+#include "scan_result.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+
+class QLabel;
+class QStackedLayout;
+
+namespace tarnwick {
+
+class AppState;
+class L;
+class SectionLabel;
+class StatusDot;
+class TransientLine;
+class TWButton;
+class _ExplainBox;
+class _Meta;
+class _SelectableText;
+
+// A duration for people: whole milliseconds below one second ("999 ms"), otherwise seconds
+// with one decimal, rounded ("12.3 s").
+QString _elapsed(const L& l, std::chrono::microseconds duration);
+// When a result was checked, in local time, as the interface language writes a date with an
+// abbreviated month and a 24-hour time with seconds.
+QString _checkTime(const L& l, TimePoint checkedAt);
+
+// The right column of the main window: everything known about the selected result (verdict,
+// site, handle, the request's status and duration, when it was checked, the rule that decided,
+// the profile address and a plain explanation), with Open profile and Copy; an invitation to
+// select a row while nothing is selected. It shows the selected result also while a filter
+// hides it in the table.
+class DetailPane : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int paneWidth = 320;
+    // How long "Copied to the clipboard." shows, from the last press.
+    static constexpr int copiedMs = 2000;
+
+    explicit DetailPane(AppState& state, QWidget* parent = nullptr);
+
+    void refresh();
+
+    bool showsDetails() const;
+    // Tests open addresses through their own opener.
+    void setOpener(UrlOpener opener) { _opener = std::move(opener); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* _buildEmpty();
+    QWidget* _buildDetails();
+    void _show(const L& l, const ScanResult& result);
+    QString _address(const ScanResult& result) const;
+    void _open();
+    void _copy();
+    TransientLine* _messageLine();
+
+    AppState& _state;
+    QStackedLayout* _stack = nullptr;
+    QWidget* _empty = nullptr;
+    QWidget* _details = nullptr;
+    QLabel* _emptyTitle = nullptr;
+    QLabel* _emptyHint = nullptr;
+
+    StatusDot* _dot = nullptr;
+    QLabel* _verdict = nullptr;
+    QLabel* _category = nullptr;
+    QLabel* _site = nullptr;
+    QLabel* _handle = nullptr;
+    TWButton* _openButton = nullptr;
+    TWButton* _copyButton = nullptr;
+    SectionLabel* _section = nullptr;
+    _Meta* _added = nullptr;
+    _Meta* _status = nullptr;
+    _Meta* _time = nullptr;
+    _Meta* _checked = nullptr;
+    _Meta* _handleLine = nullptr;
+    SectionLabel* _detection = nullptr;
+    QLabel* _rule = nullptr;
+    SectionLabel* _profile = nullptr;
+    _SelectableText* _url = nullptr;
+    _SelectableText* _failure = nullptr;
+    _ExplainBox* _explain = nullptr;
+
+    UrlOpener _opener = desktopOpener;
+    QPointer<TransientLine> _line;
+    QTimer _copied;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "screens/entry_look.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace tarnwick {
+
+class AppState;
+class Hover;
+class IconBtn;
+class StatusDot;
+
+// One batch entry in the rail: status dot, "@handle" over its status line, and the remove
+// button, offered only while idle and when the row is selected or under the pointer. A click
+// elsewhere selects the handle. Refreshed in place; it never holds the entry itself.
+class EntryRow : public QWidget {
+    Q_OBJECT
+public:
+    EntryRow(AppState& state, const QString& handle, QWidget* parent = nullptr);
+
+    // What the look is made of; the look is worked out again only when this changes, so a
+    // redraw costs nothing for rows whose entry did not move.
+    struct LookKey {
+        EntryStatus status = EntryStatus::queued;
+        std::size_t results = 0;
+        int scopeSize = -1;
+        bool zh = false;
+        bool operator==(const LookKey&) const = default;
+    };
+
+    const QString& handle() const { return _handle; }
+    const LookKey& lookKey() const { return _lookKey; }
+    void setLook(const EntryLook& look, const LookKey& key);
+    void apply(bool selected, bool scanning, const RailTexts& texts);
+
+    const EntryLook& look() const { return _look; }
+    bool selected() const { return _selected; }
+    bool hovering() const;
+    IconBtn* removeButton() const { return _remove; }
+    StatusDot* dot() const { return _dot; }
+    // Selects the handle, as a click on the row does.
+    void press();
+
+    QSize sizeHint() const override { return {240, height}; }
+
+    static constexpr int height = 50;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _placeRemove();
+
+    AppState& _state;
+    QString _handle;
+    EntryLook _look;
+    LookKey _lookKey;
+    bool _selected = false;
+    bool _scanning = false;
+    StatusDot* _dot;
+    IconBtn* _remove;
+    Hover* _hover;
+};
+
+}  // namespace tarnwick

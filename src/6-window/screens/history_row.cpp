@@ -1,0 +1,151 @@
+#include "screens/history_row.h"
+
+#include "app_state.h"
+#include "controls/hover.h"
+#include "controls/icon_btn.h"
+#include "screens/glyph_mark.h"
+#include "screens/history_when.h"
+#include "theme/text_styles.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int leftPad = 16;
+constexpr int buttonSide = 24;
+constexpr int rightPad = 10;
+constexpr int slotGap = 2;
+
+QString statusWord(const HistoryEntry& entry, const RailTexts& texts) {
+    switch (entry.status) {
+        case HistoryStatus::done:
+            return texts.found(entry.found);
+        case HistoryStatus::stopped:
+            return texts.stopped();
+        case HistoryStatus::failed:
+            return texts.failed();
+    }
+    return {};
+}
+
+}  // namespace
+
+HistoryRow::HistoryRow(AppState& state, const HistoryEntry& entry, Rechecked rechecked,
+                       QWidget* parent)
+    : QWidget(parent),
+      _state(state),
+      _entry(entry),
+      _rechecked(std::move(rechecked)),
+      _check(
+          new GlyphMark(Glyph::checkMark, buttonSide, paletteColor(PaletteRole::accentDim), this)),
+      _add(
+          new IconBtn(Glyph::plus, QString(), buttonSide, paletteColor(PaletteRole::accent), this)),
+      _remove(
+          new IconBtn(Glyph::close, QString(), buttonSide, paletteColor(PaletteRole::faint), this)),
+      _hover(new Hover(this, [this](bool) {
+          _placeSlots();
+          update();
+      })) {
+    setObjectName(QStringLiteral("history-") + entry.username);
+    setFixedHeight(height);
+    setFocusPolicy(Qt::TabFocus);
+    _hover->setCursor(Qt::PointingHandCursor);
+    _add->setOnTap([this] { recheck(); });
+    _remove->setOnTap([this] { _state.removeHistory(_entry.username); });
+    _check->hide();
+    _add->hide();
+    setAccessibleName(QLatin1Char('@') + entry.username);
+}
+
+bool HistoryRow::hovering() const {
+    return _hover->hovering();
+}
+
+void HistoryRow::apply(const HistoryEntry& entry, bool inBatch, const RailTexts& texts) {
+    if (_applied && entry == _entry && inBatch == _inBatch && texts.zh() == _zh) {
+        return;
+    }
+    _applied = true;
+    _zh = texts.zh();
+    _entry = entry;
+    _inBatch = inBatch;
+    const HistoryWhen when = historyWhen(entry.checkedAt, texts);
+    const QString line = texts.historyLine(statusWord(entry, texts), when.date, when.time);
+    if (line != _line) {
+        _line = line;
+        setAccessibleDescription(line);
+        update();
+    }
+    _check->setHint(texts.alreadyInBatch());
+    _add->setToolTip(texts.addToBatch());
+    _add->setAccessibleName(texts.addToBatch());
+    _remove->setToolTip(texts.removeFromHistory());
+    _remove->setAccessibleName(texts.removeFromHistory());
+    _placeSlots();
+}
+
+void HistoryRow::_placeSlots() {
+    const int y = (height - buttonSide) / 2;
+    const int removeX = width() - rightPad - buttonSide;
+    const int slotX = removeX - slotGap - buttonSide;
+    _remove->move(removeX, y);
+    _check->move(slotX, y);
+    _add->move(slotX, y);
+    _check->setVisible(_inBatch);
+    _add->setVisible(!_inBatch && hovering());
+    _remove->setColor(paletteColor(hovering() ? PaletteRole::text : PaletteRole::faint));
+}
+
+void HistoryRow::recheck() {
+    const AddOutcome outcome = _state.addFromHistory(_entry);
+    if ((!outcome.added.isEmpty() || !outcome.repeated.isEmpty()) && _rechecked) {
+        _rechecked();
+    }
+}
+
+void HistoryRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (hovering()) {
+        painter.fillRect(rect(), paletteColor(PaletteRole::raised, 0.55));
+    }
+    painter.fillRect(QRect(0, height - 1, width(), 1), paletteColor(PaletteRole::separator));
+
+    const int textWidth = width() - leftPad - rightPad - 2 * buttonSide - slotGap - 6;
+    const TextStyle handleStyle = mono(12.5);
+    const TextStyle lineStyle = sans(11, paletteColor(PaletteRole::faint));
+    painter.setFont(handleStyle.font);
+    painter.setPen(handleStyle.color);
+    painter.drawText(
+        QRect(leftPad, 8, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(handleStyle.font).elidedText(accessibleName(), Qt::ElideRight, textWidth));
+    painter.setFont(lineStyle.font);
+    painter.setPen(lineStyle.color);
+    painter.drawText(QRect(leftPad, 27, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(lineStyle.font).elidedText(_line, Qt::ElideRight, textWidth));
+}
+
+void HistoryRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        recheck();
+    }
+}
+
+void HistoryRow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
+        recheck();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HistoryRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _placeSlots();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,132 @@
+#include "screens/results_header.h"
+
+#include "app_state.h"
+#include "controls/tw_button.h"
+#include "current_l.h"
+#include "screens/category_menu.h"
+#include "screens/elided_label.h"
+#include "screens/result_tally.h"
+#include "screens/segment.h"
+#include "screens/site_search.h"
+#include "theme/palette.h"
+#include "theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::array<ResultFilter, 4> filterOrder = {ResultFilter::all, ResultFilter::found,
+                                                     ResultFilter::notFound, ResultFilter::issues};
+
+}  // namespace
+
+ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
+    setObjectName(QStringLiteral("resultsHeader"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(22, 16, 22, 12);
+    layout->setSpacing(0);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    _title = new _ElidedLabel(this);
+    _title->setObjectName(QStringLiteral("title"));
+    applyTextStyle(_title, display(24));
+    _allHandles = new TWButton(QString(), BtnTone::ghost, this);
+    _allHandles->setObjectName(QStringLiteral("allHandles"));
+    _allHandles->setCompact(true);
+    _allHandles->setOnPressed([this] { _state.selectUsername(std::nullopt); });
+    _found = new QLabel(this);
+    _found->setObjectName(QStringLiteral("foundCount"));
+    applyTextStyle(_found, mono(13, paletteColor(PaletteRole::accent)));
+    titleRow->addWidget(_title, 1);
+    titleRow->addWidget(_allHandles);
+    titleRow->addSpacing(10);
+    titleRow->addWidget(_found);
+    layout->addLayout(titleRow);
+    layout->addSpacing(6);
+
+    _summary = new QLabel(this);
+    _summary->setObjectName(QStringLiteral("summary"));
+    applyTextStyle(_summary, sans(13, paletteColor(PaletteRole::muted)));
+    layout->addWidget(_summary);
+    _manual = new QLabel(this);
+    _manual->setObjectName(QStringLiteral("manualNote"));
+    applyTextStyle(_manual, sans(12, paletteColor(PaletteRole::lavender)));
+    layout->addSpacing(3);
+    layout->addWidget(_manual);
+    layout->addSpacing(12);
+
+    auto* segments = new QHBoxLayout;
+    segments->setSpacing(4);
+    auto* filterGroup = new QWidget(this);
+    auto* filterLayout = new QHBoxLayout(filterGroup);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLayout->setSpacing(4);
+    for (const ResultFilter filter : filterOrder) {
+        auto* seg = new _Seg(filterGroup);
+        seg->setAutoExclusive(true);
+        seg->setAction([this, filter] { _state.setResultFilter(filter); });
+        filterLayout->addWidget(seg);
+        _filters << seg;
+    }
+    _core = new _Seg(this);
+    _core->setObjectName(QStringLiteral("coreSegment"));
+    _core->setAction([this] { _state.setCoreOnly(!_state.coreOnly()); });
+    segments->addWidget(filterGroup);
+    segments->addStretch(1);
+    segments->addWidget(_core);
+    layout->addLayout(segments);
+    layout->addSpacing(10);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(8);
+    _search = new _SiteSearch(state, this);
+    _categories = new _CategoryMenu(state, this);
+    filterRow->addWidget(_search, 1);
+    filterRow->addWidget(_categories);
+    layout->addLayout(filterRow);
+
+    refresh();
+}
+
+void ResultsHeader::refresh() {
+    const ShellTexts texts = currentL(_state).shell();
+    const std::optional<QString>& selected = _state.selectedUsername();
+
+    // The counts of the selected handle's rows (baseResults).
+    const HandleSummary summary = _tally.summary(_state.batch(), selected);
+    const int issues = issuesOf(summary);
+
+    const QString title = selected ? texts.handleTitle(*selected) : texts.allHandles();
+    if (_title->text() != title) {
+        _title->setText(title);
+    }
+    _allHandles->setText(texts.allHandles());
+    _allHandles->setVisible(selected && _state.batch().size() > 1);
+    _found->setText(texts.foundCount(summary.found));
+    _found->setVisible(summary.found > 0);
+
+    _summary->setText(texts.summary(summary.checkable(), summary.found,
+                                    static_cast<int>(summary.categories.size())));
+    _manual->setText(texts.manualNote(summary.manual));
+    _manual->setVisible(summary.manual > 0);
+
+    const std::array<QString, 4> labels = {texts.segAll(), texts.segFound(), texts.segNotFound(),
+                                           texts.segIssues()};
+    const std::array<int, 4> counts = {summary.total, summary.found, summary.notFound, issues};
+    for (int i = 0; i < int(filterOrder.size()); ++i) {
+        _filters[i]->set(labels[i], counts[i], _state.resultFilter() == filterOrder[i]);
+    }
+    _core->set(texts.segCore(), std::nullopt, _state.coreOnly());
+
+    _search->refresh();
+    _categories->refresh();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "scan_result.h"
+
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace tarnwick {
+
+class AppState;
+class IconBtn;
+class ResultsDelegate;
+class ResultsModel;
+
+// The scrolling list of the results table with its column titles. Only the rows in view are
+// painted. A click on a line selects its result once the time for a double click has passed, so
+// that a double click opens the profile without selecting; the line under the pointer shows the
+// open button. Rows inserted above the first line in view move the list by their height, so
+// what the user reads stays where it is.
+class ResultsView : public QTableView {
+    Q_OBJECT
+public:
+    ResultsView(AppState& state, ResultsModel& model, QWidget* parent = nullptr);
+
+    // What the line actions do: select a result, open its profile.
+    void setOnSelect(std::function<void(const ScanResult&)> action) {
+        _onSelect = std::move(action);
+    }
+    void setOnOpen(std::function<void(const ScanResult&)> action) { _onOpen = std::move(action); }
+    // The open button's tooltip, in the interface language.
+    void setOpenTooltip(const QString& tooltip);
+
+    int hoveredRow() const;
+    IconBtn* openButton() const { return _open; }
+    // Lays the columns out over the width in view: fixed columns, then site and profile
+    // sharing the rest 4 to 3.
+    void layColumns();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void updateGeometries() override;
+
+private:
+    void _rowsAboutToBeInserted();
+    void _modelAboutToBeReset();
+    void _modelReset();
+    void _spanHeadings();
+    void _setHovered(int row);
+    void _hoverFromCursor();
+    void _placeOpenButton();
+    int _lineAt(const QPoint& position) const;
+
+    AppState& _state;
+    ResultsModel& _model;
+    // Made after the model is set, which already lays the view out.
+    ResultsDelegate* _delegate = nullptr;
+    IconBtn* _open = nullptr;
+    std::function<void(const ScanResult&)> _onSelect;
+    std::function<void(const ScanResult&)> _onOpen;
+    // A click waits this long for a second one before it selects.
+    QTimer _click;
+    std::optional<ScanResult> _clicked;
+    int _pressedRow = -1;
+    bool _releaseEndsDoubleClick = false;
+    // Taken before rows are inserted: whether they land above the first line in view.
+    int _topRowBefore = -1;
+    int _scrollBefore = 0;
+};
+
+}  // namespace tarnwick

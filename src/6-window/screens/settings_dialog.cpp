@@ -1,0 +1,341 @@
+#include "screens/settings_dialog.h"
+
+#include "accessibility/accessible_controls.h"
+#include "app_state.h"
+#include "controls/h_line.h"
+#include "controls/orrel_mark.h"
+#include "controls/tw_button.h"
+#include "current_l.h"
+#include "screens/choice_row.h"
+#include "screens/settings_about.h"
+#include "screens/settings_general.h"
+#include "screens/settings_rail_item.h"
+#include "screens/toggle_switch.h"
+#include "settings.h"
+#include "theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr qreal dimAlpha = 0.6;
+constexpr int railWidth = 200;
+// The window behind is copied again at most this often while it changes (a running scan).
+constexpr int regrabMs = 120;
+
+void registerSettingsAccessibility() {
+    static const bool registered = [] {
+        AccessibleSpec item;
+        item.role = QAccessible::PageTab;
+        item.selected = [](const QWidget* w) {
+            return static_cast<const SettingsRailItem*>(w)->selected();
+        };
+        item.press = [](QWidget* w) { static_cast<SettingsRailItem*>(w)->press(); };
+        registerAccessible(SettingsRailItem::staticMetaObject, item);
+
+        AccessibleSpec choice;
+        choice.role = QAccessible::RadioButton;
+        choice.selected = [](const QWidget* w) {
+            return static_cast<const ChoiceRow*>(w)->chosen();
+        };
+        choice.press = [](QWidget* w) { static_cast<ChoiceRow*>(w)->press(); };
+        registerAccessible(ChoiceRow::staticMetaObject, choice);
+
+        AccessibleSpec toggle;
+        toggle.role = QAccessible::CheckBox;
+        toggle.checked = [](const QWidget* w) {
+            return static_cast<const ToggleSwitch*>(w)->value();
+        };
+        toggle.press = [](QWidget* w) { static_cast<ToggleSwitch*>(w)->press(); };
+        registerAccessible(ToggleSwitch::staticMetaObject, toggle);
+        return true;
+    }();
+    (void)registered;
+}
+
+QScrollArea* scrolling(QWidget* page, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(page);
+    // setWidget turns the background on; the page lies on the panel's own colour.
+    page->setAutoFillBackground(false);
+    return scroll;
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(QWidget* context, AppState& state, SettingsTab tab)
+    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
+      _state(state),
+      _tab(tab),
+      _window(context ? context->window() : nullptr) {
+    registerSettingsAccessibility();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setObjectName(QStringLiteral("settingsDialog"));
+
+    _panel = new QWidget(this);
+    _panel->setObjectName(QStringLiteral("settingsPanel"));
+    auto* row = new QHBoxLayout(_panel);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    row->addWidget(_buildRail());
+    auto* divider = new QWidget(_panel);
+    divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, paletteColor(PaletteRole::line));
+    divider->setPalette(dividerPalette);
+    row->addWidget(divider);
+    row->addWidget(_buildPages(), 1);
+
+    _regrab.setSingleShot(true);
+    _regrab.setInterval(regrabMs);
+    connect(&_regrab, &QTimer::timeout, this, [this] {
+        _grabBehind();
+        update();
+    });
+    if (_window) {
+        _window->installEventFilter(this);
+    }
+    _listener = _state.addListener([this] { _stateChanged(); });
+    _refresh();
+    _followWindow();
+}
+
+SettingsDialog::~SettingsDialog() {
+    _state.removeListener(_listener);
+}
+
+QWidget* SettingsDialog::_buildRail() {
+    auto* rail = new QWidget(_panel);
+    rail->setFixedWidth(railWidth);
+    auto* column = new QVBoxLayout(rail);
+    column->setContentsMargins(12, 18, 12, 16);
+    column->setSpacing(4);
+    auto* brand = new QHBoxLayout();
+    brand->setContentsMargins(8, 0, 0, 0);
+    brand->setSpacing(10);
+    brand->addWidget(new OrrelMark(20, paletteColor(PaletteRole::accent), rail));
+    _railTitle = new QLabel(rail);
+    applyTextStyle(_railTitle, display(15));
+    brand->addWidget(_railTitle, 1);
+    column->addLayout(brand);
+    column->addSpacing(18);
+    _generalItem = new SettingsRailItem(
+        Glyph::sliders, [this] { showTab(SettingsTab::general); }, rail);
+    _aboutItem = new SettingsRailItem(
+        Glyph::information, [this] { showTab(SettingsTab::about); }, rail);
+    column->addWidget(_generalItem);
+    column->addWidget(_aboutItem);
+    column->addStretch(1);
+    _version = new QLabel(rail);
+    applyTextStyle(_version, mono(11, paletteColor(PaletteRole::faint)));
+    _version->setContentsMargins(8, 0, 0, 0);
+    column->addWidget(_version);
+    return rail;
+}
+
+QWidget* SettingsDialog::_buildPages() {
+    auto* column = new QWidget(_panel);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* titleBar = new QWidget(column);
+    titleBar->setFixedHeight(56);
+    auto* bar = new QHBoxLayout(titleBar);
+    bar->setContentsMargins(24, 0, 16, 0);
+    _pageTitle = new QLabel(titleBar);
+    applyTextStyle(_pageTitle, display(18));
+    bar->addWidget(_pageTitle, 1);
+    _close = new TWButton(QString(), BtnTone::ghost, titleBar);
+    _close->setCompact(true);
+    _close->setOnPressed([this] { reject(); });
+    bar->addWidget(_close);
+    layout->addWidget(titleBar);
+    layout->addWidget(new HLine(paletteColor(PaletteRole::line), column));
+
+    _general = new SettingsGeneralPage(
+        {.chooseLanguage = [this](const QString& value) { _state.settings().setLanguage(value); },
+         .setAutomatic =
+             [this](bool value) {
+                 if (Updates* updates = _state.updates()) {
+                     updates->setAutomatic(value);
+                 } else {
+                     _state.settings().setUpdatesAutomatic(value);
+                 }
+             },
+         .checkNow = [this] { _checkNow(); }});
+    _about =
+        new SettingsAboutPage(_state.catalog(), [this](const QString& address) { _open(address); });
+    _pages = new QStackedWidget(column);
+    _pages->addWidget(scrolling(_general, _pages));
+    _pages->addWidget(scrolling(_about, _pages));
+    layout->addWidget(_pages, 1);
+    return column;
+}
+
+SettingsRailItem* SettingsDialog::railItem(SettingsTab tab) const {
+    return tab == SettingsTab::general ? _generalItem : _aboutItem;
+}
+
+void SettingsDialog::showTab(SettingsTab tab) {
+    _tab = tab;
+    _refresh();
+}
+
+SettingsDialog::Shown SettingsDialog::_shownNow() const {
+    const Settings& settings = _state.settings();
+    return {currentL(_state).isZh(), settings.language(), settings.updatesAutomatic(),
+            settings.privacyPolicyUrl(), settings.feedbackEmail()};
+}
+
+void SettingsDialog::_stateChanged() {
+    if (!(_shownNow() == _shown)) {
+        _refresh();
+    }
+}
+
+void SettingsDialog::_refresh() {
+    _shown = _shownNow();
+    const SettingsTexts texts = currentL(_state).settings();
+    setWindowTitle(texts.title());
+    _railTitle->setText(texts.title());
+    _generalItem->setCaption(texts.general());
+    _aboutItem->setCaption(texts.about());
+    _generalItem->setSelected(_tab == SettingsTab::general);
+    _aboutItem->setSelected(_tab == SettingsTab::about);
+    _version->setText(texts.versionTag());
+    _pageTitle->setText(_tab == SettingsTab::general ? texts.general() : texts.about());
+    _close->setText(texts.close());
+    _pages->setCurrentIndex(int(_tab));
+    _general->refresh(texts, _shown.language, _shown.automatic, _outcome);
+    _about->refresh(texts, _shown.privacyUrl, _shown.feedbackEmail);
+}
+
+void SettingsDialog::_checkNow() {
+    Updates* updates = _state.updates();
+    if (updates == nullptr) {
+        _outcome = UpdateOutcome::unavailable;
+        _refresh();
+        return;
+    }
+    // An answer that comes after the dialog closed is dropped.
+    updates->checkNow([dialog = QPointer<SettingsDialog>(this)](UpdateOutcome outcome) {
+        if (dialog) {
+            dialog->_outcome = outcome;
+            dialog->_refresh();
+        }
+    });
+}
+
+void SettingsDialog::_open(const QString& address) {
+    openExternally(this, currentL(_state), address, {}, _opener);
+}
+
+void SettingsDialog::present() {
+    _grabBehind();
+    _placePanel();
+    open();
+    if (_window) {
+        if (QWindow* handle = _window->windowHandle()) {
+            handle->installEventFilter(this);
+        }
+    }
+    _close->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsDialog::_followWindow() {
+    if (_window) {
+        setGeometry(QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size()));
+    } else {
+        resize(panelSize + QSize(2 * windowMargin, 2 * windowMargin));
+    }
+}
+
+void SettingsDialog::_placePanel() {
+    const int width = std::clamp(this->width() - 2 * windowMargin, 0, panelSize.width());
+    const int height = std::clamp(this->height() - 2 * windowMargin, 0, panelSize.height());
+    _panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void SettingsDialog::_grabBehind() {
+    if (_window && _window->isVisible()) {
+        _behind = _window->grab();
+    }
+}
+
+void SettingsDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    _placePanel();
+}
+
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window) {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            _followWindow();
+            _grabBehind();
+        } else if (event->type() == QEvent::UpdateRequest && !_regrab.isActive()) {
+            // Something behind was painted (a language change, a running scan): show it, at
+            // a bounded rate.
+            _regrab.start();
+        }
+    } else if (_window && watched == _window->windowHandle()) {
+        if (event->type() == QEvent::UpdateRequest && !_regrab.isActive()) {
+            _regrab.start();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SettingsDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), paletteColor(PaletteRole::background));
+    if (!_behind.isNull()) {
+        painter.drawPixmap(0, 0, _behind);
+    }
+    painter.fillRect(rect(), QColor(0, 0, 0, int(dimAlpha * 255)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(paletteColor(PaletteRole::line), 1));
+    painter.setBrush(paletteColor(PaletteRole::surface));
+    painter.drawRoundedRect(QRectF(_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void SettingsDialog::mousePressEvent(QMouseEvent* event) {
+    if (!_panel->geometry().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void showSettings(QWidget* parent, AppState& state) {
+    QWidget* window = parent ? parent->window() : nullptr;
+    if (window) {
+        for (auto* open : window->findChildren<SettingsDialog*>(Qt::FindDirectChildrenOnly)) {
+            if (open->isVisible()) {
+                open->raise();
+                return;
+            }
+        }
+    }
+    auto* dialog = new SettingsDialog(parent, state);
+    dialog->present();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "dialogs/open_externally.h"
+#include "updates.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace tarnwick {
+
+class AppState;
+class OrrelMark;
+class SettingsAboutPage;
+class SettingsGeneralPage;
+class SettingsRailItem;
+class TWButton;
+
+// The pages of the settings dialog, in this order.
+enum class SettingsTab { general, about };
+
+// The settings dialog: modal over the darkened window, a page rail (General, About) and the
+// page with its title bar and Close. Changes are stored at once; a language change turns the
+// dialog too. Closed by Close, Escape or a click on the darkened area; deletes itself then.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr QSize panelSize{780, 580};
+    static constexpr int windowMargin = 24;
+
+    SettingsDialog(QWidget* context, AppState& state, SettingsTab tab = SettingsTab::general);
+    ~SettingsDialog() override;
+
+    // Opens it (window-modal, not blocking the caller).
+    void present();
+
+    SettingsTab tab() const { return _tab; }
+    void showTab(SettingsTab tab);
+    std::optional<UpdateOutcome> outcome() const { return _outcome; }
+
+    // How outside addresses are opened; the desktop's unless a test gives its own.
+    void setOpener(UrlOpener opener) { _opener = std::move(opener); }
+
+    QWidget* panel() const { return _panel; }
+    SettingsRailItem* railItem(SettingsTab tab) const;
+    QLabel* pageTitle() const { return _pageTitle; }
+    TWButton* closeButton() const { return _close; }
+    SettingsGeneralPage* generalPage() const { return _general; }
+    SettingsAboutPage* aboutPage() const { return _about; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* _buildRail();
+    QWidget* _buildPages();
+    // What the pages show of the settings; a notification that changes none of it (a scan
+    // result arriving) redraws nothing.
+    struct Shown {
+        bool zh = false;
+        QString language;
+        bool automatic = true;
+        QString privacyUrl;
+        QString feedbackEmail;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown _shownNow() const;
+    void _stateChanged();
+    void _refresh();
+    void _checkNow();
+    void _open(const QString& address);
+    void _followWindow();
+    void _placePanel();
+    void _grabBehind();
+
+    AppState& _state;
+    int _listener = 0;
+    SettingsTab _tab;
+    std::optional<UpdateOutcome> _outcome;
+    Shown _shown;
+    UrlOpener _opener = desktopOpener;
+
+    QPointer<QWidget> _window;
+    QPixmap _behind;
+    QTimer _regrab;
+
+    QWidget* _panel = nullptr;
+    QLabel* _railTitle = nullptr;
+    SettingsRailItem* _generalItem = nullptr;
+    SettingsRailItem* _aboutItem = nullptr;
+    QLabel* _version = nullptr;
+    QLabel* _pageTitle = nullptr;
+    TWButton* _close = nullptr;
+    QStackedWidget* _pages = nullptr;
+    SettingsGeneralPage* _general = nullptr;
+    SettingsAboutPage* _about = nullptr;
+};
+
+// Opens the settings dialog on General over the window of `parent`; one at a time per window.
+void showSettings(QWidget* parent, AppState& state);
+
+}  // namespace tarnwick

@@ -1,0 +1,166 @@
+#include "screens/shell.h"
+
+#include "controls/h_line.h"
+#include "dialogs/file_save_dialog.h"
+#include "screens/batch_rail.h"
+#include "screens/bottom_bar.h"
+#include "screens/consent_gate.h"
+#include "screens/detail_pane.h"
+#include "screens/results_header.h"
+#include "screens/results_table.h"
+#include "screens/settings_dialog.h"
+#include "screens/top_bar.h"
+#include "screens/transient_line.h"
+#include "settings.h"
+#include "theme/palette.h"
+
+#include "app_state.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace tarnwick {
+
+Shell::Shell(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
+    setObjectName(QStringLiteral("shell"));
+    _frame.setSingleShot(true);
+    _frame.setInterval(frameMs);
+    connect(&_frame, &QTimer::timeout, this, &Shell::refresh);
+
+    _state.setSaveDialog(std::make_shared<FileSaveDialog>(this));
+
+    _line = new TransientLine(this);
+    _stack = new QStackedLayout(this);
+    _gate = new _ConsentGate(state, this);
+    _main = _buildMain();
+    _stack->addWidget(_gate);
+    _stack->addWidget(_main);
+    // Floats above whichever screen shows.
+    _line->raise();
+
+    _listener = _state.addListener([this] { _stateChanged(); });
+    _chooseScreen();
+    refresh();
+}
+
+Shell::~Shell() {
+    _state.removeListener(_listener);
+}
+
+QWidget* Shell::_buildMain() {
+    auto* main = new QWidget(this);
+    main->setObjectName(QStringLiteral("mainLayout"));
+    // Clicks on empty places take the focus here, so the keyboard commands keep working.
+    main->setFocusPolicy(Qt::ClickFocus);
+
+    _topBar = new TopBar(_state, main);
+    _topBar->setOnSettings([this] { _openSettings(); });
+    _header = new ResultsHeader(_state, main);
+    _bottomBar = new BottomBar(_state, *_line, main);
+
+    _rail = new BatchRail(_state, main);
+    _table = new ResultsTable(_state, main);
+    _pane = new DetailPane(_state, main);
+
+    auto* results = new QWidget(main);
+    results->setObjectName(QStringLiteral("resultsArea"));
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->setSpacing(0);
+    resultsLayout->addWidget(_header);
+    resultsLayout->addWidget(new HLine(paletteColor(PaletteRole::line), results));
+    resultsLayout->addWidget(_table, 1);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(_rail);
+    body->addWidget(results, 1);
+    body->addWidget(_pane);
+
+    auto* layout = new QVBoxLayout(main);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_topBar);
+    layout->addWidget(new HLine(paletteColor(PaletteRole::line), main));
+    layout->addLayout(body, 1);
+    layout->addWidget(new HLine(paletteColor(PaletteRole::line), main));
+    layout->addWidget(_bottomBar);
+
+    _bindKeys(main);
+    return main;
+}
+
+void Shell::_bindKeys(QWidget* main) {
+    // Only while the focus is inside the main layout: never behind the gate, never while a
+    // dialog has the keyboard.
+    const auto bind = [main](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, main);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, main, action);
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] { _openSettings(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { _scanOrStop(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { _scanOrStop(); });
+}
+
+void Shell::_scanOrStop() {
+    if (_state.scanning()) {
+        _state.stop();
+    } else {
+        _state.scanQueue();
+    }
+}
+
+void Shell::_openSettings() {
+    showSettings(this, _state);
+}
+
+void Shell::_stateChanged() {
+    _chooseScreen();
+    if (!_frame.isActive()) {
+        _frame.start();
+    }
+}
+
+void Shell::_chooseScreen() {
+    const bool gate = !_state.settings().acceptedUse();
+    QWidget* wanted = gate ? static_cast<QWidget*>(_gate) : _main;
+    if (_stack->currentWidget() == wanted) {
+        return;
+    }
+    _stack->setCurrentWidget(wanted);
+    if (!gate) {
+        refresh();
+        _topBar->focusField();
+    }
+}
+
+bool Shell::showsConsentGate() const {
+    return _stack->currentWidget() == _gate;
+}
+
+void Shell::refresh() {
+    _frame.stop();
+    ++_refreshes;
+    if (showsConsentGate()) {
+        _gate->refresh();
+        return;
+    }
+    _topBar->refresh();
+    _header->refresh();
+    _bottomBar->refresh();
+    _rail->refresh();
+    _table->refresh();
+    _pane->refresh();
+}
+
+void Shell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _line->place(_bottomBar->height());
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace tarnwick {
+
+class AppState;
+
+// The site filter: a search glyph and a field; every change of the text sets the site query.
+class _SiteSearch : public QWidget {
+public:
+    explicit _SiteSearch(AppState& state, QWidget* parent = nullptr);
+    void refresh();
+    QLineEdit* field() const { return _field; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppState& _state;
+    QLineEdit* _field;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,184 @@
+#include "screens/top_bar.h"
+
+#include "app_state.h"
+#include "controls/icon_btn.h"
+#include "controls/orrel_mark.h"
+#include "current_l.h"
+#include "dialogs/message_dialogs.h"
+#include "theme/palette.h"
+#include "theme/text_styles.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int barHeight = 64;
+constexpr int markSize = 26;
+constexpr int boxHeight = 38;
+constexpr int addSize = 28;
+constexpr int settingsSize = 32;
+
+bool blank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+}  // namespace
+
+_HandleBox::_HandleBox(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(boxHeight);
+}
+
+void _HandleBox::setFocused(bool focused) {
+    if (_focused != focused) {
+        _focused = focused;
+        update();
+    }
+}
+
+void _HandleBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(paletteColor(PaletteRole::raised));
+    painter.setPen(QPen(paletteColor(_focused ? PaletteRole::accentDim : PaletteRole::line), 1));
+    painter.drawRoundedRect(box, 6, 6);
+}
+
+TopBar::TopBar(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
+    setObjectName(QStringLiteral("topBar"));
+    setFixedHeight(barHeight);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(18, 0, 14, 0);
+    layout->setSpacing(0);
+
+    layout->addWidget(new OrrelMark(markSize, paletteColor(PaletteRole::accent), this));
+    layout->addSpacing(10);
+    auto* brand = new QVBoxLayout;
+    brand->setSpacing(1);
+    brand->setContentsMargins(0, 0, 0, 0);
+    _wordmark = new QLabel(this);
+    applyTextStyle(_wordmark, display(15, paletteColor(PaletteRole::text), 1.5));
+    _tagline = new QLabel(this);
+    applyTextStyle(_tagline, sans(9, paletteColor(PaletteRole::faint), 600, 1.2));
+    brand->addStretch(1);
+    brand->addWidget(_wordmark);
+    brand->addWidget(_tagline);
+    brand->addStretch(1);
+    layout->addLayout(brand);
+    layout->addSpacing(28);
+
+    _box = new _HandleBox(this);
+    auto* boxLayout = new QHBoxLayout(_box);
+    boxLayout->setContentsMargins(12, 0, 5, 0);
+    boxLayout->setSpacing(6);
+    _at = new QLabel(_box);
+    applyTextStyle(_at, mono(14, paletteColor(PaletteRole::accent)));
+    _field = new QLineEdit(_box);
+    _field->setObjectName(QStringLiteral("handleField"));
+    applyTextStyle(_field, mono(14));
+    _field->setFrame(false);
+    _field->installEventFilter(this);
+    connect(_field, &QLineEdit::textChanged, this, [this] { _fieldChanged(); });
+    connect(_field, &QLineEdit::returnPressed, this, [this] { submit(); });
+    _add =
+        new IconBtn(Glyph::returnKey, QString(), addSize, paletteColor(PaletteRole::accent), _box);
+    _add->setObjectName(QStringLiteral("addButton"));
+    boxLayout->addWidget(_at);
+    boxLayout->addWidget(_field, 1);
+    boxLayout->addWidget(_add);
+    layout->addWidget(_box, 1);
+    layout->addSpacing(20);
+
+    _counts = new QLabel(this);
+    _counts->setObjectName(QStringLiteral("siteCounts"));
+    applyTextStyle(_counts, mono(12, paletteColor(PaletteRole::faint)));
+    layout->addWidget(_counts);
+    layout->addSpacing(10);
+    _settings =
+        new IconBtn(Glyph::gear, QString(), settingsSize, paletteColor(PaletteRole::muted), this);
+    _settings->setOnTap([this] {
+        if (_openSettings) {
+            _openSettings();
+        }
+    });
+    _settings->setObjectName(QStringLiteral("settingsButton"));
+    layout->addWidget(_settings);
+
+    _fieldChanged();
+    refresh();
+}
+
+void TopBar::setOnSettings(std::function<void()> open) {
+    _openSettings = std::move(open);
+}
+
+void TopBar::refresh() {
+    const L& l = currentL(_state);
+    const ShellTexts texts = l.shell();
+    _wordmark->setText(texts.wordmark());
+    _tagline->setText(texts.tagline());
+    _at->setText(texts.handlePrefix());
+    _field->setPlaceholderText(texts.handleHint());
+    _field->setAccessibleName(texts.handleHint());
+    _add->setToolTip(texts.add());
+    _settings->setToolTip(texts.settings());
+    const SiteCatalog& catalog = _state.catalog();
+    _counts->setText(texts.siteCounts(static_cast<int>(catalog.sites.size()),
+                                      static_cast<int>(catalog.coreSites().size())));
+}
+
+void TopBar::focusField() {
+    _field->setFocus(Qt::OtherFocusReason);
+}
+
+void TopBar::_fieldChanged() {
+    // Enabled, and drawn in the accent, only while there is something to add.
+    if (blank(_field->text())) {
+        _add->setOnTap({});
+    } else {
+        _add->setOnTap([this] { submit(); });
+    }
+}
+
+void TopBar::submit() {
+    const QString text = _field->text();
+    if (blank(text)) {
+        return;
+    }
+    const AddOutcome outcome = _state.addHandles(text);
+    if (!outcome.added.isEmpty()) {
+        _field->clear();
+    }
+    QPointer<TopBar> self(this);
+    const auto focusBack = [self] {
+        if (self && self->isVisible()) {
+            // The window may not have the keyboard back from the dialog yet.
+            self->window()->activateWindow();
+            self->focusField();
+        }
+    };
+    if (!outcome.invalid.isEmpty()) {
+        showInvalidHandles(this, currentL(_state), outcome.invalid, focusBack);
+    } else {
+        focusBack();
+    }
+}
+
+bool TopBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _field &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        _box->setFocused(event->type() == QEvent::FocusIn);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tarnwick

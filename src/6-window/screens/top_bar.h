@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+
+namespace tarnwick {
+
+class AppState;
+class IconBtn;
+
+// The field's box: raised, with a border that turns dim accent while the field has the focus.
+class _HandleBox : public QWidget {
+public:
+    explicit _HandleBox(QWidget* parent = nullptr);
+    void setFocused(bool focused);
+    bool focused() const { return _focused; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool _focused = false;
+};
+
+// The band at the top: the mark and wordmark, the handle field that adds handles to the batch,
+// the catalogue's counts and the settings button.
+class TopBar : public QWidget {
+public:
+    TopBar(AppState& state, QWidget* parent = nullptr);
+
+    void refresh();
+    void focusField();
+    // Adds the field's handles to the batch (Return and the add button).
+    void submit();
+
+    // Opens the settings; the shell decides how.
+    void setOnSettings(std::function<void()> open);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _fieldChanged();
+
+    AppState& _state;
+    QLabel* _wordmark;
+    QLabel* _tagline;
+    _HandleBox* _box;
+    QLabel* _at;
+    QLineEdit* _field;
+    IconBtn* _add;
+    QLabel* _counts;
+    IconBtn* _settings;
+    std::function<void()> _openSettings;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,294 @@
+#include "controls/tw_button.h"
+#include "dialogs/message_dialogs.h"
+#include "dialogs/open_externally.h"
+#include "dialogs/panel_dialog.h"
+#include "dialogs/wrap_row_layout.h"
+
+#include "app_localizations.h"
+#include "screenshot.h"
+#include "support/qt_print.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tarnwick {
+namespace {
+
+// A window standing in for the main window, with something to see behind the dialog.
+class Behind : public QWidget {
+public:
+    explicit Behind(QSize size = {1200, 750}) {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0xFF3A5A40));
+        setPalette(p);
+        auto* layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        layout->addWidget(field);
+        layout->addStretch();
+        resize(size);
+        show();
+        activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(this));
+    }
+    QLineEdit* field;
+};
+
+// What a panel dialog completed with: not yet, with no value, or with a value.
+struct Outcome {
+    bool completed = false;
+    std::optional<QVariant> value;
+    PanelDone done() {
+        return [this](std::optional<QVariant> v) {
+            completed = true;
+            value = std::move(v);
+        };
+    }
+};
+
+QStringList actionCaptions(const PanelDialog* dialog) {
+    QStringList captions;
+    for (const TWButton* button : dialog->panel()->findChildren<TWButton*>()) {
+        captions << button->text();
+    }
+    return captions;
+}
+
+TEST(PanelDialog, ModalOverTheDarkenedWindowWithA430Panel) {
+    Behind window;
+    Outcome outcome;
+    auto* body = new QLabel(QStringLiteral("Body"));
+    PanelDialog* dialog = showPanelDialog(&window, QStringLiteral("Export"), body,
+                                          {{QStringLiteral("Keep"), BtnTone::ghost, 1},
+                                           {QStringLiteral("Save"), BtnTone::primary, 2}},
+                                          outcome.done());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    EXPECT_EQ(dialog->geometry(), QRect(window.mapToGlobal(QPoint()), window.size()));
+    EXPECT_EQ(dialog->panel()->width(), PanelDialog::panelWidth);
+    EXPECT_EQ(dialog->panel()->geometry().center().x(), dialog->rect().center().x());
+
+    // The window shows through, darker: a pixel away from the panel.
+    const QImage shown = dialog->grab().toImage();
+    const QColor behind = window.grab().toImage().pixelColor(600, 700);
+    const QColor dimmed = shown.pixelColor(600, 700);
+    EXPECT_LT(dimmed.lightness(), behind.lightness() / 2 + 2);
+    EXPECT_GT(dimmed.green(), dimmed.red());  // still the window's colour, darkened
+
+    // Assistive technology: a dialog named by its title.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dialog);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Dialog);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Export");
+
+    // A click on the panel itself does not close it; an action closes with its value.
+    QTest::mouseClick(dialog, Qt::LeftButton, {},
+                      dialog->panel()->geometry().topLeft() + QPoint(10, 10));
+    EXPECT_FALSE(outcome.completed);
+    auto* save = dialog->panel()->findChildren<TWButton*>().last();
+    EXPECT_EQ(save->text(), "Save");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(outcome.completed);
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_EQ(outcome.value->toInt(), 2);
+}
+
+TEST(PanelDialog, EscapeOrAClickOutsideClosesWithoutAValue) {
+    struct Case {
+        const char* name;
+        bool escape;
+    };
+    for (const Case c : {Case{"Escape", true}, Case{"click outside", false}}) {
+        SCOPED_TRACE(c.name);
+        Behind window;
+        Outcome outcome;
+        QPointer<PanelDialog> dialog =
+            showPanelDialog(&window, QStringLiteral("Tarnwick"), new QLabel(QStringLiteral("x")),
+                            {{QStringLiteral("Close"), BtnTone::primary, true}}, outcome.done());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        if (c.escape) {
+            // Sent where the keyboard is: the dialog's focused control.
+            QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog.data();
+            QTest::keyClick(focus, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(8, 8));
+        }
+        EXPECT_TRUE(outcome.completed);
+        EXPECT_FALSE(outcome.value.has_value());
+        // Closed and gone.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST(PanelDialog, NarrowWindowNarrowsThePanelAndActionsWrapRightAligned) {
+    Behind window(QSize(360, 500));
+    std::vector<PanelAction> actions;
+    for (const char* label : {"Comma separated values", "JSON lines", "HTML report", "Cancel"}) {
+        actions.push_back({QString::fromUtf8(label), BtnTone::outline, QString::fromUtf8(label)});
+    }
+    PanelDialog* dialog = showPanelDialog(&window, QStringLiteral("Export"),
+                                          new QLabel(QStringLiteral("Choose a format")), actions);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->panel()->width(), 360 - 2 * PanelDialog::windowMargin);
+    const QList<TWButton*> buttons = dialog->panel()->findChildren<TWButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    // More than one row, every row ending at the same right edge, order kept.
+    QSet<int> rows;
+    QSet<int> rightEdges;
+    for (const TWButton* button : buttons) {
+        rows.insert(button->geometry().top());
+    }
+    EXPECT_GT(rows.size(), 1);
+    for (const int top : rows) {
+        int right = 0;
+        for (const TWButton* button : buttons) {
+            if (button->geometry().top() == top) {
+                right = std::max(right, button->geometry().right());
+            }
+        }
+        rightEdges.insert(right);
+    }
+    EXPECT_EQ(rightEdges.size(), 1);
+    EXPECT_LT(buttons.first()->geometry().top(), buttons.last()->geometry().top());
+    // Everything of the panel stays inside it.
+    for (const TWButton* button : buttons) {
+        EXPECT_TRUE(dialog->panel()->rect().contains(
+            button->mapTo(dialog->panel(), button->rect().bottomRight())));
+    }
+    dialog->reject();
+}
+
+TEST(MessageDialogs, MessageIsTitledTarnwickSelectableWithOneClose) {
+    for (const L* l : {&L::en(), &L::zh()}) {
+        SCOPED_TRACE(l->localeName().toStdString());
+        Behind window;
+        bool closed = false;
+        const QString address = QStringLiteral("https://example.org/@ravelin");
+        PanelDialog* dialog = showMessage(&window, *l, address, [&closed] { closed = true; });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->windowTitle(), "Tarnwick");
+        auto* text = qobject_cast<QLabel*>(dialog->body());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), address);
+        EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(actionCaptions(dialog), QStringList{l->isZh() ? "关闭" : "Close"});
+        auto* close = dialog->panel()->findChild<TWButton*>();
+        EXPECT_EQ(close->tone(), BtnTone::primary);
+        test::saveScreenshot(*dialog, QStringLiteral("message-dialog-") + l->localeName());
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(closed);
+    }
+}
+
+TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
+    struct Case {
+        const L* l;
+        QStringList entries;
+        QString body;
+        QString title;
+    };
+    const Case cases[] = {
+        {&L::en(),
+         {QStringLiteral("bad name!"), QStringLiteral("a/b")},
+         QStringLiteral("Use letters, numbers, dots, dashes or underscores, up to 64 characters: "
+                        "bad name!, a/b"),
+         QStringLiteral("Some entries were skipped")},
+        {&L::zh(),
+         {QStringLiteral("zeta?"), QStringLiteral("名字")},
+         QStringLiteral("仅支持字母、数字、点、短横线和下划线，最长 64 个字符：zeta?, 名字"),
+         QStringLiteral("部分输入已跳过")},
+        {&L::en(),
+         {QStringLiteral("only#one")},
+         QStringLiteral("Use letters, numbers, dots, dashes or underscores, up to 64 characters: "
+                        "only#one"),
+         QStringLiteral("Some entries were skipped")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        Behind window;
+        QPointer<QLineEdit> field = window.field;
+        PanelDialog* dialog = showInvalidHandles(&window, *c.l, c.entries, [field] {
+            if (field) {
+                field->setFocus();
+            }
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->windowTitle(), c.title);
+        EXPECT_EQ(qobject_cast<QLabel*>(dialog->body())->text(), c.body);
+        if (c.entries.size() == 2) {
+            test::saveScreenshot(*dialog, QStringLiteral("invalid-handles-") + c.l->localeName());
+        }
+        QTest::mouseClick(dialog->panel()->findChild<TWButton*>(), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    }
+}
+
+TEST(OpenExternally, OnlyWebAndMailAddressesReachTheOpenerAndFailureShowsTheAddress) {
+    struct Case {
+        QString address;
+        bool reachesOpener;
+        bool openerSucceeds;
+        bool message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://example.org/@ravelin"), true, true, false},
+        {QStringLiteral("http://example.org/u/osterby"), true, true, false},
+        {QStringLiteral("mailto:feedback@tarnwick.invalid"), true, true, false},
+        {QStringLiteral("https://example.org/@ravelin"), true, false, true},
+        {QStringLiteral("javascript:alert(1)"), false, true, true},
+        {QStringLiteral("file:///etc/passwd"), false, true, true},
+        {QStringLiteral("ssh://example.org"), false, true, true},
+        {QStringLiteral("not an address"), false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        Behind window;
+        QList<QUrl> opened;
+        bool done = false;
+        openExternally(
+            &window, L::en(), c.address, [&done] { done = true; },
+            [&](const QUrl& url) {
+                opened << url;
+                return c.openerSucceeds;
+            });
+        EXPECT_EQ(opened.size(), c.reachesOpener ? 1 : 0);
+        auto* dialog = window.findChild<PanelDialog*>();
+        if (!c.message) {
+            EXPECT_EQ(dialog, nullptr);
+            EXPECT_TRUE(done);
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Tarnwick");
+        EXPECT_EQ(qobject_cast<QLabel*>(dialog->body())->text(), c.address);
+        EXPECT_FALSE(done);
+        dialog->reject();
+        EXPECT_TRUE(done);
+    }
+}
+
+TEST(OpenExternally, CallingScreenGoneMeansNoMessage) {
+    auto* screen = new QWidget;
+    screen->show();
+    bool done = false;
+    screen->hide();
+    openExternally(
+        screen, L::en(), QStringLiteral("https://example.org"), [&done] { done = true; },
+        [](const QUrl&) { return false; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    delete screen;
+}
+
+}  // namespace
+}  // namespace tarnwick

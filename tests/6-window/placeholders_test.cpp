@@ -1,0 +1,105 @@
+// The results area's placeholders: their texts and the scanning notice's progress bar.
+
+#include "shell_fixture.h"
+
+#include "screens/placeholders.h"
+#include "screens/thin_progress.h"
+
+namespace tarnwick::test {
+namespace {
+
+class PlaceholdersTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host = std::make_unique<QWidget>();
+        host->resize(600, 400);
+    }
+    void TearDown() override {
+        host.reset();
+        ShellTest::TearDown();
+    }
+    // Shows one placeholder alone, as the results table would.
+    template <class T>
+    T* show(bool zh) {
+        settings->setLanguage(zh ? QStringLiteral("zh") : QStringLiteral("en"));
+        auto* placeholder = new T(*appState, host.get());
+        placeholder->resize(host->size());
+        placeholder->show();
+        host->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        return placeholder;
+    }
+    std::unique_ptr<QWidget> host;
+};
+
+TEST_F(PlaceholdersTest, IntroAndNoMatchesTexts) {
+    appState = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
+    for (const bool zh : {false, true}) {
+        auto* intro = show<_Intro>(zh);
+        const QStringList introNames = namesOf(visibleNodes(intro));
+        EXPECT_TRUE(introNames.contains(zh ? QStringLiteral("这个用户名出现在哪里？")
+                                           : QStringLiteral("Where does this handle appear?")));
+        EXPECT_TRUE(introNames.contains(
+            zh ? QStringLiteral(
+                     "在上方粘贴用户名并开始扫描。Tarnwick 会并发访问公开资料页，不需要登录。")
+               : QStringLiteral("Paste a handle above and start a scan. Tarnwick asks public "
+                                "profile pages, a few at a time, without signing in.")));
+        saveScreenshot(*host, zh ? QStringLiteral("intro-zh") : QStringLiteral("intro-en"));
+        delete intro;
+        auto* none = show<_NoMatches>(zh);
+        EXPECT_EQ(namesOf(visibleNodes(none)),
+                  QStringList{zh ? QStringLiteral("没有符合当前筛选条件的行。")
+                                 : QStringLiteral("No rows match these filters.")});
+        saveScreenshot(*host,
+                       zh ? QStringLiteral("no-matches-zh") : QStringLiteral("no-matches-en"));
+        delete none;
+    }
+}
+
+TEST_F(PlaceholdersTest, ScanningMovesWithoutAValueUntilTheFirstResult) {
+    appState = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
+    appState->addHandles(QStringLiteral("ravelin"));
+    appState->scanQueue();
+    auto* scanning = show<_Scanning>(false);
+    auto* bar = scanning->findChild<ThinProgress*>();
+    ASSERT_NE(bar, nullptr);
+    const auto progressNode = [&]() -> QAccessibleInterface* {
+        for (const Node& node : visibleNodes(scanning)) {
+            if (node.role == QAccessible::ProgressBar) {
+                return node.iface;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(progressNode(), nullptr);
+    QAccessibleValueInterface* value = progressNode()->valueInterface();
+    ASSERT_NE(value, nullptr);
+    // Indeterminate: the maximum is not above the minimum.
+    EXPECT_LE(value->maximumValue().toDouble(), value->minimumValue().toDouble());
+    QStringList names = namesOf(visibleNodes(scanning));
+    EXPECT_TRUE(names.contains(QStringLiteral("@ravelin")));
+    EXPECT_TRUE(names.contains(QStringLiteral("0 / 5 sites")));
+    // It moves: two frames apart the picture differs.
+    const QImage first = scanning->grab().toImage();
+    QTest::qWait(120);
+    EXPECT_NE(scanning->grab().toImage(), first);
+    saveScreenshot(*host, QStringLiteral("scanning-en"));
+
+    scanner.last()->deliver(0, Verdict::found);
+    scanner.last()->deliver(1, Verdict::notFound);
+    scanning->refresh();
+    value = progressNode()->valueInterface();
+    EXPECT_GT(value->maximumValue().toDouble(), value->minimumValue().toDouble());
+    EXPECT_DOUBLE_EQ((value->currentValue().toDouble() - value->minimumValue().toDouble()) /
+                         (value->maximumValue().toDouble() - value->minimumValue().toDouble()),
+                     0.4);
+    settings->setLanguage(QStringLiteral("zh"));
+    scanning->refresh();
+    names = namesOf(visibleNodes(scanning));
+    EXPECT_TRUE(names.contains(QStringLiteral("2 / 5 个站点")));
+    saveScreenshot(*host, QStringLiteral("scanning-zh"));
+}
+
+}  // namespace
+}  // namespace tarnwick::test

@@ -1,0 +1,409 @@
+#include "results_fixture.h"
+#include "screenshot.h"
+
+#include "controls/icon_btn.h"
+#include "screens/results_delegate.h"
+#include "screens/results_model.h"
+#include "screens/results_table.h"
+#include "screens/results_view.h"
+#include "screens/shell.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QUrl>
+
+namespace tarnwick::test {
+namespace {
+
+using Page = ResultsTable::Page;
+
+// The rows as text: "# Developer 4" for a heading, "zeta Found" for a line.
+QStringList rowsOf(const ResultsModel& model) {
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.isHeading(row)) {
+            rows << QStringLiteral("# %1 %2")
+                        .arg(model.headingName(row))
+                        .arg(model.headingCount(row));
+        } else {
+            const ScanResult* result = model.resultAt(row);
+            rows << result->site->name() + QLatin1Char(' ') + verdictName(result->verdict);
+        }
+    }
+    return rows;
+}
+
+class ResultsTableTest : public WindowStateTest {
+protected:
+    void SetUp() override {
+        WindowStateTest::SetUp();
+        catalog = mixedCaseCatalog();
+    }
+
+    void TearDown() override {
+        table.reset();
+        state.reset();
+    }
+
+    // The state and its table, redrawn on every notification as the main window does (which
+    // gathers them per frame).
+    void build(QSize size = {900, 480}) {
+        state = makeState();
+        table = std::make_unique<ResultsTable>(*state);
+        table->setOpener([this](const QUrl& url) {
+            opened << url.toString();
+            return true;
+        });
+        state->addListener([this] { table->refresh(); });
+        table->resize(size);
+        table->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    }
+
+    ResultsModel& model() const { return table->model(); }
+    ResultsView& view() const { return table->view(); }
+
+    // The centre of a row's cell in the site column, in viewport coordinates.
+    QPoint pointOf(int row) const {
+        return view()
+            .visualRect(model().index(row, model().columnOf(ResultsModel::Column::site)))
+            .center();
+    }
+
+    // The scan of "ravelin" with results in an order unlike the table's.
+    void scanMixed() {
+        state->addHandles(QStringLiteral("ravelin"));
+        const auto stream = startScan(*state);
+        ASSERT_NE(stream, nullptr);
+        deliver(*stream, QStringLiteral("alpha"), Verdict::skipped);
+        deliver(*stream, QStringLiteral("ringo"), Verdict::notFound);
+        deliver(*stream, QStringLiteral("gamma"), Verdict::failed);
+        deliver(*stream, QStringLiteral("zeta"), Verdict::found);
+        deliver(*stream, QStringLiteral("kilo"), Verdict::notFound);
+        deliver(*stream, QStringLiteral("beta"), Verdict::failed);
+        ASSERT_TRUE(finish(*state, *stream));
+    }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<ResultsTable> table;
+    QStringList opened;
+};
+
+const QStringList mixedRows = {
+    "# Developer 4", "zeta found", "beta failed",   "Gamma failed",
+    "Alpha skipped", "# Social 2", "kilo notFound", "Ringo notFound",
+};
+
+TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
+    build();
+    // An empty batch shows the introduction, even with filters set.
+    state->setResultFilter(ResultFilter::found);
+    state->setSiteQuery(QStringLiteral("nothing like it"));
+    EXPECT_EQ(table->page(), Page::intro);
+    test::saveScreenshot(*table, QStringLiteral("results-intro-en"));
+    language("zh");
+    test::saveScreenshot(*table, QStringLiteral("results-intro-zh"));
+    language("en");
+    state->setResultFilter(ResultFilter::all);
+    state->setSiteQuery(QString());
+
+    // A handle without results: no match while idle, the scanning notice while the queue runs.
+    state->addHandles(QStringLiteral("ravelin, osterby"));
+    EXPECT_EQ(table->page(), Page::noMatches);
+    const auto stream = startScan(*state);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(table->page(), Page::scanning);
+    test::saveScreenshot(*table, QStringLiteral("results-scanning-en"));
+    language("zh");
+    test::saveScreenshot(*table, QStringLiteral("results-scanning-zh"));
+    language("en");
+
+    deliver(*stream, QStringLiteral("zeta"), Verdict::found);
+    EXPECT_EQ(table->page(), Page::table);
+
+    // The other handle has no result yet: it shows the scanning notice while the scan runs.
+    state->selectUsername(QStringLiteral("osterby"));
+    EXPECT_EQ(table->page(), Page::scanning);
+    state->selectUsername(QStringLiteral("ravelin"));
+
+    // Filters that hide every result of the selection.
+    state->setResultFilter(ResultFilter::issues);
+    EXPECT_EQ(table->page(), Page::noMatches);
+    test::saveScreenshot(*table, QStringLiteral("results-no-matches-en"));
+    language("zh");
+    test::saveScreenshot(*table, QStringLiteral("results-no-matches-zh"));
+    language("en");
+    state->setResultFilter(ResultFilter::all);
+    EXPECT_EQ(table->page(), Page::table);
+
+    state->stop();
+    ASSERT_TRUE(waitIdle(*state));
+    state->selectUsername(QStringLiteral("osterby"));
+    EXPECT_EQ(table->page(), Page::noMatches);
+}
+
+TEST_F(ResultsTableTest, LinesAreGroupedByCategoryAndSortedByRankThenNameIgnoringCase) {
+    build();
+    scanMixed();
+    EXPECT_EQ(rowsOf(model()), mixedRows);
+    EXPECT_EQ(table->page(), Page::table);
+
+    // A category filter and the core switch leave only the rows that pass, with their counts.
+    state->setCoreOnly(true);
+    EXPECT_EQ(rowsOf(model()),
+              (QStringList{"# Developer 1", "Alpha skipped", "# Social 1", "Ringo notFound"}));
+    state->setCategoryFilter(QStringLiteral("social"));
+    EXPECT_EQ(rowsOf(model()), (QStringList{"# Social 1", "Ringo notFound"}));
+    state->setCoreOnly(false);
+    state->setCategoryFilter(std::nullopt);
+    state->setResultFilter(ResultFilter::issues);
+    EXPECT_EQ(rowsOf(model()), (QStringList{"# Developer 2", "beta failed", "Gamma failed"}));
+}
+
+TEST_F(ResultsTableTest, ArrivingResultsAreInsertedInPlaceNotLaidOutAgain) {
+    build();
+    state->addHandles(QStringLiteral("ravelin"));
+    const auto stream = startScan(*state);
+    ASSERT_NE(stream, nullptr);
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model(), &QAbstractItemModel::rowsInserted);
+
+    const std::vector<std::pair<QString, Verdict>> arrivals = {
+        {"alpha", Verdict::skipped}, {"ringo", Verdict::notFound}, {"gamma", Verdict::failed},
+        {"zeta", Verdict::found},    {"kilo", Verdict::notFound},  {"beta", Verdict::failed},
+        {"mu", Verdict::blocked}};
+    for (const auto& [id, verdict] : arrivals) {
+        deliver(*stream, id, verdict);
+        // After every arrival the rows are those a fresh layout of the same state gives.
+        const ResultsModel fresh(*state);
+        ASSERT_EQ(rowsOf(model()), rowsOf(fresh)) << "after " << id.toStdString();
+    }
+    EXPECT_EQ(resets.count(), 0);
+    // One insertion per result; the first result of a category brings its heading along.
+    EXPECT_EQ(inserted.count(), int(arrivals.size()));
+    EXPECT_EQ(rowsOf(model()).last(), QStringLiteral("Mu blocked"));
+}
+
+TEST_F(ResultsTableTest, InsertionsAboveTheFirstLineInViewKeepWhatTheUserReads) {
+    // Sixty sites in one category: more lines than the view shows.
+    std::vector<SiteSpec> sites;
+    for (int i = 0; i < 60; ++i) {
+        sites.push_back({QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("Site %1").arg(i, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("dev")});
+    }
+    catalog = catalogOf(sites);
+    build({900, 300});
+    state->addHandles(QStringLiteral("ravelin"));
+    const auto stream = startScan(*state);
+    ASSERT_NE(stream, nullptr);
+    for (int i = 20; i < 55; ++i) {
+        stream->deliver(std::size_t(i), Verdict::notFound);
+    }
+    QApplication::processEvents();
+    QScrollBar* bar = view().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10 * resultsMetrics::rowHeight);
+    bar->setValue(10 * resultsMetrics::rowHeight);
+    const ScanResult* top = model().resultAt(view().rowAt(0));
+    ASSERT_NE(top, nullptr);
+    const std::uint64_t topSerial = top->serial;
+    const int value = bar->value();
+
+    // Five results that sort above every line in view, then five that sort below.
+    for (int i = 0; i < 5; ++i) {
+        stream->deliver(std::size_t(i), Verdict::notFound);
+    }
+    EXPECT_EQ(bar->value(), value + 5 * resultsMetrics::rowHeight);
+    QApplication::processEvents();
+    EXPECT_EQ(model().resultAt(view().rowAt(0))->serial, topSerial);
+    const int after = bar->value();
+    for (int i = 55; i < 60; ++i) {
+        stream->deliver(std::size_t(i), Verdict::notFound);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), after);
+    EXPECT_EQ(model().resultAt(view().rowAt(0))->serial, topSerial);
+
+    // At the very top the list stays at the top and shows what arrives.
+    bar->setValue(0);
+    stream->deliver(std::size_t(5), Verdict::found);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(view().rowAt(0), 0);
+    ASSERT_NE(model().resultAt(1), nullptr);
+    EXPECT_EQ(model().resultAt(1)->site->id(), QStringLiteral("s05"));
+
+    // A filter switch lays the rows out anew and keeps the place in the list.
+    bar->setValue(4 * resultsMetrics::rowHeight);
+    state->setResultFilter(ResultFilter::notFound);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 4 * resultsMetrics::rowHeight);
+}
+
+TEST_F(ResultsTableTest, TheHandleColumnShowsWithMoreThanOneBatchEntry) {
+    build();
+    scanMixed();
+    const auto titles = [this] {
+        QStringList list;
+        for (int column = 0; column < model().columnCount(); ++column) {
+            list << model().headerData(column, Qt::Horizontal).toString();
+        }
+        return list;
+    };
+    EXPECT_EQ(titles(), (QStringList{"Status", "Site", "Category", "Profile", ""}));
+    EXPECT_EQ(model().data(model().index(1, 0)).toString(), QStringLiteral("Found"));
+
+    state->addHandles(QStringLiteral("osterby"));
+    EXPECT_EQ(titles(), (QStringList{"Handle", "Status", "Site", "Category", "Profile", ""}));
+    EXPECT_EQ(model().data(model().index(1, 0)).toString(), QStringLiteral("@ravelin"));
+    // Also while one of the two handles is selected.
+    state->selectUsername(QStringLiteral("ravelin"));
+    EXPECT_TRUE(model().showsHandleColumn());
+    test::saveScreenshot(*table, QStringLiteral("results-two-handles-en"));
+
+    // Site and profile share the free width 4 to 3.
+    const QHeaderView* header = view().horizontalHeader();
+    const int site = header->sectionSize(model().columnOf(ResultsModel::Column::site));
+    const int profile = header->sectionSize(model().columnOf(ResultsModel::Column::profile));
+    EXPECT_NEAR(double(site) / profile, 4.0 / 3.0, 0.02);
+
+    state->removeEntry(QStringLiteral("osterby"));
+    EXPECT_FALSE(model().showsHandleColumn());
+    EXPECT_EQ(model().columnCount(), 5);
+}
+
+TEST_F(ResultsTableTest, ChineseHeadingsFallBackToTheEnglishName) {
+    build();
+    scanMixed();
+    language("zh");
+    EXPECT_EQ(rowsOf(model()).first(), QStringLiteral("# 开发者 4"));
+    // "social" has no Chinese name.
+    EXPECT_EQ(model().headingName(5), QStringLiteral("Social"));
+    EXPECT_EQ(model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("状态"));
+    EXPECT_EQ(model().data(model().index(1, 0)).toString(), QStringLiteral("已找到"));
+    EXPECT_EQ(model().data(model().index(1, 2)).toString(), QStringLiteral("开发者"));
+    table->refresh();
+    test::saveScreenshot(*table, QStringLiteral("results-table-zh"));
+    language("en");
+    EXPECT_EQ(model().headingName(0), QStringLiteral("Developer"));
+}
+
+TEST_F(ResultsTableTest, AClickSelectsADoubleClickOpensWithoutSelecting) {
+    build();
+    scanMixed();
+    QWidget* viewport = view().viewport();
+    const int zeta = 1;
+    const int beta = 2;
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(beta));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->selectedResult().has_value(); }, 3000));
+    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pointOf(zeta));
+    EXPECT_EQ(opened, QStringList{"https://zeta.example/ravelin"});
+    // Long after the time for a double click, the selection is still the earlier one.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
+    EXPECT_FALSE(state->isSelected(*model().resultAt(zeta)));
+
+    // A click on a heading does nothing.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(0));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
+    test::saveScreenshot(*table, QStringLiteral("results-table-en"));
+}
+
+TEST_F(ResultsTableTest, ArrowKeysMoveTheSelectionOverHeadingsAndReturnOpens) {
+    build();
+    scanMixed();
+    view().setFocus();
+    QTest::keyClick(&view(), Qt::Key_Down);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(1)));
+    // From the last line of a category to the first of the next, over its heading.
+    state->selectResult(*model().resultAt(4));
+    QTest::keyClick(&view(), Qt::Key_Down);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(6)));
+    QTest::keyClick(&view(), Qt::Key_Up);
+    EXPECT_TRUE(state->isSelected(*model().resultAt(4)));
+    QTest::keyClick(&view(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"https://alpha.example/ravelin"});
+}
+
+TEST_F(ResultsTableTest, TheHoveredLineShowsTheOpenButton) {
+    build();
+    scanMixed();
+    QWidget* viewport = view().viewport();
+    IconBtn* open = view().openButton();
+    QTest::mouseMove(viewport, pointOf(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().hoveredRow() == 3; }, 2000));
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(open->toolTip(), QStringLiteral("Open profile"));
+    EXPECT_EQ(view().rowAt(open->geometry().center().y()), 3);
+    test::saveScreenshot(*table, QStringLiteral("results-hover-en"));
+    open->click();
+    EXPECT_EQ(opened, QStringList{"https://gamma.example/ravelin"});
+    EXPECT_FALSE(state->selectedResult().has_value());
+
+    // Headings do not react to the pointer.
+    QTest::mouseMove(viewport, pointOf(5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().hoveredRow() == -1; }, 2000));
+    EXPECT_FALSE(open->isVisible());
+}
+
+TEST_F(ResultsTableTest, AssistiveTechnologySeesATableOfHeadingsAndLines) {
+    build();
+    scanMixed();
+    state->addHandles(QStringLiteral("osterby"));
+    table->refresh();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::Table);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Results"));
+    QAccessibleTableInterface* grid = list->tableInterface();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), model().rowCount());
+    EXPECT_EQ(grid->columnCount(), 6);
+
+    const auto cellText = [&](int row, int column) {
+        QAccessibleInterface* cell = grid->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("Developer"));
+    EXPECT_EQ(cellText(0, 1), QStringLiteral("4"));
+    const QStringList line = {cellText(1, 0), cellText(1, 1), cellText(1, 2), cellText(1, 3),
+                              cellText(1, 4)};
+    EXPECT_EQ(line, (QStringList{"@ravelin", "Found", "zeta", "Developer", "zeta.example"}));
+    // Each cell names its column by its title.
+    EXPECT_EQ(grid->cellAt(1, 1)->tableCellInterface()->columnHeaderCells().value(0)->text(
+                  QAccessible::Name),
+              QStringLiteral("Status"));
+}
+
+TEST_F(ResultsTableTest, InTheMainWindowBesideTheDetailPane) {
+    settings->setAcceptedUse(true);
+    state = makeState();
+    Shell shell(*state);
+    shell.resize(1200, 750);
+    shell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+    scanMixed();
+    state->addHandles(QStringLiteral("osterby"));
+    state->selectUsername(QStringLiteral("ravelin"));
+    auto* shown = shell.findChild<ResultsTable*>();
+    ASSERT_NE(shown, nullptr);
+    state->selectResult(*shown->model().resultAt(2));
+    shell.refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(shown->page(), Page::table);
+    test::saveScreenshot(shell, QStringLiteral("window-results-en"));
+    language("zh");
+    shell.refresh();
+    QApplication::processEvents();
+    test::saveScreenshot(shell, QStringLiteral("window-results-zh"));
+}
+
+}  // namespace
+}  // namespace tarnwick::test

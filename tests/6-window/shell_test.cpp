@@ -1,0 +1,152 @@
+// The shell: its layout, the keyboard commands and the coalesced redraws.
+
+#include "shell_fixture.h"
+
+#include "controls/icon_btn.h"
+#include "screens/bottom_bar.h"
+#include "screens/results_header.h"
+#include "screens/settings_dialog.h"
+#include "screens/top_bar.h"
+
+#include <QLineEdit>
+
+namespace tarnwick::test {
+namespace {
+
+Reply silent() {
+    Reply reply;
+    reply.stall = Reply::Stall::silent;
+    return reply;
+}
+
+TEST_F(ShellTest, KeyboardCommandsDoNothingBehindTheConsentGate) {
+    prepare(false, false);
+    open();
+    state().addHandles(QStringLiteral("ravelin"));
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+    keys(Qt::Key_Return, Qt::ControlModifier);
+    keys(Qt::Key_Comma, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_FALSE(state().scanning());
+    EXPECT_EQ(state().batch().front().status, EntryStatus::queued);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_TRUE(shell->showsConsentGate());
+}
+
+TEST_F(ShellTest, ControlReturnScansWhileIdleAndStopsWhileRunning) {
+    server.setFallback([](const Received&) { return silent(); });
+    prepare(true, false);
+    open();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ravelin, osterby"));
+    keys(Qt::Key_Return);
+    ASSERT_EQ(handlesOf(state()), (QStringList{"ravelin", "osterby"}));
+    EXPECT_FALSE(state().scanning());
+
+    // From the handle field, which has the focus after adding.
+    keys(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(state().scanning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 5; }, 5000));
+    redrawn();
+    shot(QStringLiteral("shell-scanning"));
+
+    // And from an empty place of the layout.
+    QTest::mouseClick(child<QWidget>(QStringLiteral("resultsHeader")), Qt::LeftButton,
+                      Qt::NoModifier, QPoint(5, 5));
+    keys(Qt::Key_Return, Qt::ControlModifier);
+    // Stopped at once; the run ends once the stopped handle is remembered.
+    EXPECT_EQ(state().batch().front().status, EntryStatus::stopped);
+    ASSERT_TRUE(waitIdle(state()));
+    EXPECT_EQ(statusesOf(state()),
+              (std::vector<EntryStatus>{EntryStatus::stopped, EntryStatus::queued}));
+}
+
+SettingsDialog* openSettings() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<SettingsDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ShellTest, ControlCommaAndTheGearOpenTheSettings) {
+    prepare(true, false);
+    open();
+    keys(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() != nullptr; }, 2000));
+    openSettings()->reject();
+    ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() == nullptr; }, 2000));
+    QTest::mouseClick(child<IconBtn>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() != nullptr; }, 2000));
+    openSettings()->reject();
+}
+
+TEST_F(ShellTest, LayoutStacksTheBarsAroundThreeColumns) {
+    prepare(true, false);
+    open();
+    window->resize(1300, 800);
+    QTest::qWait(20);
+    const QWidget* top = child<QWidget>(QStringLiteral("topBar"));
+    const QWidget* bottom = child<QWidget>(QStringLiteral("bottomBar"));
+    const QWidget* results = child<QWidget>(QStringLiteral("resultsArea"));
+    const QRect area = shell->rect();
+    const auto in = [&](const QWidget* w) { return QRect(w->mapTo(shell, QPoint()), w->size()); };
+    EXPECT_EQ(in(top).top(), 0);
+    EXPECT_EQ(in(top).width(), area.width());
+    EXPECT_EQ(in(bottom).bottom(), area.bottom());
+    EXPECT_EQ(in(bottom).width(), area.width());
+    // The body fills the height between the bars, less the two hairlines.
+    EXPECT_EQ(in(results).top(), in(top).bottom() + 2);
+    EXPECT_EQ(in(results).bottom(), in(bottom).top() - 2);
+    // The results area takes the width the rail and the pane leave.
+    EXPECT_GT(in(results).left(), 100);
+    EXPECT_LT(in(results).right(), area.right() - 100);
+    const int before = in(results).width();
+    window->resize(1100, 800);
+    QTest::qWait(20);
+    EXPECT_EQ(in(results).width(), before - 200);
+}
+
+TEST_F(ShellTest, ResultsArrivingFasterThanFramesRedrawOncePerFrame) {
+    prepare(true, false);
+    open(true);
+    state().addHandles(QStringLiteral("ravelin"));
+    state().scanQueue();
+    redrawn();
+    const std::shared_ptr<FakeStream> stream = scanner.last();
+    ASSERT_NE(stream, nullptr);
+
+    int notified = 0;
+    state().addListener([&] { ++notified; });
+    const int before = shell->refreshCount();
+    for (int i = 0; i < 200; ++i) {
+        stream->deliver(std::size_t(i % 5), i % 2 ? Verdict::found : Verdict::notFound);
+    }
+    EXPECT_EQ(notified, 200);
+    // Nothing redrew inside the burst; one redraw follows it within a frame or two.
+    EXPECT_EQ(shell->refreshCount(), before);
+    QTest::qWait(4 * Shell::frameMs);
+    EXPECT_EQ(shell->refreshCount(), before + 1);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("scanStatus"))->text(),
+              QStringLiteral("ravelin · 200 / 5 sites"));
+}
+
+TEST_F(ShellTest, RedrawsKeepTheHandleFieldsTextAndFocus) {
+    prepare(true, false);
+    open(true);
+    auto* field = child<QLineEdit>(QStringLiteral("handleField"));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("half-typed"));
+    state().setResultFilter(ResultFilter::found);
+    state().setCoreOnly(true);
+    settings->setLanguage(QStringLiteral("zh"));
+    redrawn();
+    EXPECT_EQ(field->text(), QStringLiteral("half-typed"));
+    EXPECT_EQ(field->cursorPosition(), 10);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    // The language changed underneath: the hint follows, the typed text stays.
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("输入用户名，或用逗号分隔粘贴一批"));
+}
+
+}  // namespace
+}  // namespace tarnwick::test

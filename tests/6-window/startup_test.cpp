@@ -1,0 +1,245 @@
+#include "app_localizations.h"
+#include "main_window.h"
+#include "settings.h"
+#include "site.h"
+#include "startup_overrides.h"
+#include "tarnwick_app.h"
+
+#include "app_state.h"
+#include "support/qt_print.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#if __has_include("screens/shell.h")
+#include "screens/shell.h"
+#define TARNWICK_HAS_SHELL 1
+#endif
+
+namespace tarnwick {
+namespace {
+
+TEST(Startup, EnvironmentOverridesAreExactAndStored) {
+    struct Case {
+        const char* lang;
+        const char* accept;
+        QString language;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"zh", "", "zh", false},       {"en", "1", "en", true},      {"fr", "", "system", false},
+        {"ZH", "", "system", false},   {"zh ", "", "system", false}, {"", "yes", "system", false},
+        {"", "true", "system", false}, {"", "1", "system", true},    {"", "01", "system", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + "/" + c.accept);
+        test::TempHome home;
+        {
+            std::unique_ptr<Settings> settings = Settings::load();
+            QProcessEnvironment env;
+            if (*c.lang) {
+                env.insert(QStringLiteral("TARNWICK_LANG"), QString::fromUtf8(c.lang));
+            }
+            if (*c.accept) {
+                env.insert(QStringLiteral("TARNWICK_ACCEPT"), QString::fromUtf8(c.accept));
+            }
+            applyStartupOverrides(*settings, env);
+            EXPECT_EQ(settings->language(), c.language);
+            EXPECT_EQ(settings->acceptedUse(), c.accepted);
+        }
+        // The next start, without the variables, keeps what was stored.
+        std::unique_ptr<Settings> again = Settings::load();
+        applyStartupOverrides(*again, QProcessEnvironment());
+        EXPECT_EQ(again->language(), c.language);
+        EXPECT_EQ(again->acceptedUse(), c.accepted);
+    }
+}
+
+TEST(Startup, LanguageFromSettingElsePlatformPreferences) {
+    struct Case {
+        QString setting;
+        QStringList platform;
+        QString language;
+    };
+    const Case cases[] = {
+        {"zh", {"en-US"}, "zh"},
+        {"en", {"zh-CN"}, "en"},
+        {"system", {"fr-FR", "zh-CN"}, "zh"},
+        {"system", {"fr-FR"}, "en"},
+        {"system", {"de-DE", "en-GB", "zh-CN"}, "en"},
+        {"system", {"zh-Hans-CN", "en-US"}, "zh"},
+        {"system", {"fr_FR", "zh_TW"}, "zh"},
+        {"system", {}, "en"},
+        {"system", {"C"}, "en"},
+        {"fr", {"zh"}, "zh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.setting + " " + c.platform.join(',')).toStdString());
+        EXPECT_EQ(interfaceLanguage(c.setting, c.platform), c.language);
+        // The state's own test of the language agrees with the interface's.
+        EXPECT_EQ(prefersChinese(c.platform), interfaceLanguage("system", c.platform) == "zh");
+    }
+}
+
+// A small catalogue, enough for the state.
+SiteCatalog smallCatalog() {
+    return SiteCatalog::decode(
+        QByteArray(R"({"categories":[{"id":"code","name":"Code","nameZh":"代码"}],
+        "sites":[{"id":"gitlab","name":"GitLab","category":"code","core":true,
+        "urlMain":"https://gitlab.example","url":"https://gitlab.example/{}",
+        "errorType":"status_code"}]})"));
+}
+
+TEST(Startup, RootFollowsTheLanguageWithQtTextsAndLocaleAtOnce) {
+    test::TempHome home;
+    std::unique_ptr<Settings> settings = Settings::load();
+    settings->setLanguage(QStringLiteral("system"));
+    QStringList platform{QStringLiteral("fr-FR"), QStringLiteral("zh-CN")};
+    {
+        TarnwickApp app(*settings, [&platform] { return platform; });
+        EXPECT_EQ(app.language(), "zh");
+        EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+        // Qt's own texts (a text field's context menu) in Chinese, from Debian's translations.
+        EXPECT_TRUE(app.qtTranslationsInstalled());
+        EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Copy"), "复制(&C)");
+
+        // A change of the setting applies inside the notification, before the screens redraw.
+        settings->setLanguage(QStringLiteral("en"));
+        EXPECT_EQ(app.language(), "en");
+        EXPECT_EQ(QLocale().language(), QLocale::English);
+        EXPECT_FALSE(app.qtTranslationsInstalled());
+        EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Copy"), "&Copy");
+
+        settings->setLanguage(QStringLiteral("system"));
+        EXPECT_EQ(app.language(), "zh");
+        platform = {QStringLiteral("fr-FR")};
+        settings->setLanguage(QStringLiteral("system"));
+        EXPECT_EQ(app.language(), "en");
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// Whether a widget of the window shows the text.
+bool shows(QWidget* window, const QString& text) {
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(window) && label->text() == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Startup, MainWindowShowsTheScreenAndRedrawsOnALanguageChange) {
+    test::TempHome home;
+    std::unique_ptr<Settings> settings = Settings::load();
+    settings->setLanguage(QStringLiteral("en"));
+    const SiteCatalog catalog = smallCatalog();
+    {
+        TarnwickApp app(*settings, [] { return QStringList{QStringLiteral("en-US")}; });
+        AppState state(catalog, *settings, nullptr);
+        MainWindow& window = app.show(state);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.windowTitle(), "Tarnwick");
+        ASSERT_NE(window.centralWidget(), nullptr);
+#ifdef TARNWICK_HAS_SHELL
+        EXPECT_NE(dynamic_cast<Shell*>(window.centralWidget()), nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shows(&window, L::en().consent().title()); }, 2000));
+        settings->setLanguage(QStringLiteral("zh"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shows(&window, L::zh().consent().title()); }, 2000));
+        EXPECT_FALSE(shows(&window, L::en().consent().title()));
+#endif
+        app.closeWindow();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The built program in window mode, offscreen, in a fresh home.
+struct HostRun {
+    int exitCode = -1;
+    bool finished = false;
+    QString err;
+};
+
+HostRun runWindow(const QString& home, const QMap<QString, QString>& vars, int waitMs) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TARNWICK_PROFILE", "TARNWICK_DEBUG",
+          "TARNWICK_SITES", "TARNWICK_LANG", "TARNWICK_ACCEPT"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto it = vars.begin(); it != vars.end(); ++it) {
+        env.insert(it.key(), it.value());
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    process.start(QStringLiteral(TARNWICK_HOST_PATH), {});
+    HostRun run;
+    run.finished = process.waitForFinished(waitMs);
+    if (!run.finished) {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    run.exitCode = process.exitCode();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(Startup, MissingOrBrokenCatalogueEndsBeforeAnyWindow) {
+    QTemporaryDir home;
+    const QString broken = home.filePath(QStringLiteral("broken.json"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"sites\": [");
+    file.close();
+    struct Case {
+        QString sites;
+        QString says;
+    };
+    for (const Case& c :
+         {Case{home.filePath(QStringLiteral("missing.json")), QStringLiteral("could not read")},
+          Case{broken, QString()}}) {
+        SCOPED_TRACE(c.sites.toStdString());
+        const HostRun run = runWindow(home.path(),
+                                      {{QStringLiteral("TARNWICK_SITES"), c.sites},
+                                       {QStringLiteral("TARNWICK_LANG"), QStringLiteral("zh")},
+                                       {QStringLiteral("TARNWICK_ACCEPT"), QStringLiteral("1")}},
+                                      30000);
+        ASSERT_TRUE(run.finished) << "a window was shown instead";
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("tarnwick: could not load Tarnwick data: ")))
+            << run.err;
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err;
+    }
+    // The overrides came first and were stored for the next start.
+    QSettings stored(home.filePath(QStringLiteral(".config/Brackenfold/Tarnwick.conf")),
+                     QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("tarnwick.language")).toString(), "zh");
+    EXPECT_EQ(stored.value(QStringLiteral("tarnwick.acceptedUse")).toString(), "true");
+}
+
+TEST(Startup, WithTheBuiltInCatalogueTheWindowStaysUp) {
+    QTemporaryDir home;
+    const HostRun run = runWindow(home.path(), {}, 2500);
+    EXPECT_FALSE(run.finished) << "ended with " << run.exitCode << ": " << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("tarnwick:"))) << run.err;
+}
+
+}  // namespace
+}  // namespace tarnwick

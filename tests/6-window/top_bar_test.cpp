@@ -1,0 +1,183 @@
+// The top bar: submitting the handle field, the add button, the invalid-handles notice with the
+// focus coming back, the catalogue counts.
+
+#include "shell_fixture.h"
+
+#include "controls/icon_btn.h"
+#include "dialogs/panel_dialog.h"
+#include "screens/top_bar.h"
+
+#include <QLineEdit>
+
+namespace tarnwick::test {
+namespace {
+
+PanelDialog* openPanel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<PanelDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+class TopBarTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        prepare(true, false);
+        open(true);
+        field = child<QLineEdit>(QStringLiteral("handleField"));
+        add = child<IconBtn>(QStringLiteral("addButton"));
+    }
+
+    void type(const QString& text) {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+
+    QLineEdit* field = nullptr;
+    IconBtn* add = nullptr;
+};
+
+struct SubmitCase {
+    const char* name;
+    QString before;  // already in the batch
+    QString typed;
+    bool byButton;
+    QStringList batch;
+    QString fieldAfter;
+    std::optional<QString> selected;
+};
+
+class SubmitTest : public TopBarTest, public ::testing::WithParamInterface<SubmitCase> {};
+
+TEST_P(SubmitTest, AddsTheValidHandlesWithoutScanning) {
+    const SubmitCase& c = GetParam();
+    if (!c.before.isEmpty()) {
+        state().addHandles(c.before);
+        state().selectUsername(std::nullopt);
+    }
+    type(c.typed);
+    if (c.byButton) {
+        QTest::mouseClick(add, Qt::LeftButton);
+    } else {
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    EXPECT_EQ(handlesOf(state()), c.batch);
+    EXPECT_EQ(field->text(), c.fieldAfter);
+    EXPECT_EQ(state().selectedUsername(), c.selected);
+    EXPECT_FALSE(state().scanning());
+    EXPECT_EQ(openPanel(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    for (const BatchEntry& entry : state().batch()) {
+        EXPECT_EQ(entry.status, EntryStatus::queued);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitTest,
+    ::testing::Values(
+        SubmitCase{
+            "TwoNewByReturn", "", "ravelin, osterby", false, {"ravelin", "osterby"}, "", "ravelin"},
+        SubmitCase{
+            "TwoNewByButton", "", "ravelin, osterby", true, {"ravelin", "osterby"}, "", "ravelin"},
+        // Nothing added: the text stays for the user to change.
+        SubmitCase{"OnlyRepeats",
+                   "ravelin, osterby",
+                   "Ravelin; osterby",
+                   false,
+                   {"ravelin", "osterby"},
+                   "Ravelin; osterby",
+                   std::nullopt},
+        SubmitCase{"OneNewAmongRepeats",
+                   "ravelin",
+                   " ravelin , tarn ",
+                   false,
+                   {"ravelin", "tarn"},
+                   "",
+                   "tarn"},
+        SubmitCase{"OnlySpaces", "", "   ", false, {}, "   ", std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TopBarTest, InvalidPartsShowTheNoticeAndTheFocusComesBack) {
+    type(QStringLiteral("ravelin, bad handle!, osterby, @x y"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(handlesOf(state()), (QStringList{"ravelin", "osterby"}));
+    EXPECT_EQ(field->text(), QString());
+
+    PanelDialog* dialog = openPanel();
+    ASSERT_NE(dialog, nullptr);
+    const QStringList shown = namesOf(visibleNodes(dialog));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Some entries were skipped")))
+        << shown.join("|").toStdString();
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("Use letters, numbers, dots, dashes or underscores, up to 64 characters: "
+                       "bad handle!, x y")))
+        << shown.join("|").toStdString();
+    shot(QStringLiteral("invalid-handles"));
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openPanel() == nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+    // The field takes typing again at once.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("next"));
+    EXPECT_EQ(field->text(), QStringLiteral("next"));
+}
+
+TEST_F(TopBarTest, AddButtonIsEnabledOnlyWithTextOtherThanSpaces) {
+    const auto addNode = [&] { return findNode(nodes(), QStringLiteral("Add")); };
+    ASSERT_NE(addNode(), nullptr);
+    EXPECT_TRUE(addNode()->state.disabled);
+    type(QStringLiteral("   "));
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(addNode()->state.disabled);
+    EXPECT_EQ(add->shownGlyphColor(), paletteColor(PaletteRole::faint));
+    // A click on the disabled button does nothing.
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(field->text(), QStringLiteral("   "));
+    type(QStringLiteral(" a"));
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(addNode()->state.disabled);
+    EXPECT_EQ(add->shownGlyphColor(), paletteColor(PaletteRole::accent));
+}
+
+TEST_F(TopBarTest, TheBoxBorderFollowsTheFieldsFocus) {
+    auto* box = shell->findChild<_HandleBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->focused());
+    QTest::mouseClick(child<QWidget>(QStringLiteral("resultsHeader")), Qt::LeftButton,
+                      Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_FALSE(box->focused());
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_TRUE(box->focused());
+}
+
+TEST_F(TopBarTest, NamesAndCountsInBothLanguages) {
+    const std::vector<Node> en = nodes();
+    EXPECT_NE(findNode(en, QStringLiteral("Add a handle, or paste a list separated by commas"),
+                       QAccessible::EditableText),
+              nullptr);
+    EXPECT_NE(findNode(en, QStringLiteral("Settings"), QAccessible::Button), nullptr);
+    EXPECT_NE(findNode(en, QStringLiteral("5 sites · 2 core")), nullptr);
+    EXPECT_NE(findNode(en, QStringLiteral("TARNWICK")), nullptr);
+    EXPECT_NE(findNode(en, QStringLiteral("PUBLIC HANDLE INDEX")), nullptr);
+    shot(QStringLiteral("main-empty"));
+
+    settings->setLanguage(QStringLiteral("zh"));
+    redrawn();
+    const std::vector<Node> zh = nodes();
+    EXPECT_NE(
+        findNode(zh, QStringLiteral("输入用户名，或用逗号分隔粘贴一批"), QAccessible::EditableText),
+        nullptr);
+    EXPECT_NE(findNode(zh, QStringLiteral("添加"), QAccessible::Button), nullptr);
+    EXPECT_NE(findNode(zh, QStringLiteral("设置"), QAccessible::Button), nullptr);
+    EXPECT_NE(findNode(zh, QStringLiteral("5 个站点 · 核心 2 个")), nullptr);
+    EXPECT_NE(findNode(zh, QStringLiteral("公开用户名索引")), nullptr);
+    shot(QStringLiteral("main-empty"));
+}
+
+}  // namespace
+}  // namespace tarnwick::test
