@@ -8,6 +8,7 @@
 #include "app_state.h"
 
 #include <QtTest/QTest>
+#include <nlohmann/json.hpp>
 
 #include <utility>
 #include <vector>
