@@ -7,7 +7,9 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 private_home
 build=$1 scratch=$2
-gui_libraries='libqt6gui|libqt6widgets|libqt6opengl|libx11|libxcb|libxkbcommon|libgl1|libglx|libegl|libopengl|libfontconfig|libfreetype'
+# The window toolkit and what it pulls in, as Debian package names and as library file names.
+gui_packages='libqt6gui|libqt6widgets|libqt6opengl|libx11|libxcb|libxkbcommon|libgl1|libglx|libegl|libopengl|libfontconfig|libfreetype'
+gui_sonames='libQt6(Gui|Widgets|OpenGL)\.|libX11\.|libxcb|libxkbcommon|libGL\.|libGLX|libEGL|libOpenGL|libfontconfig|libfreetype'
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -24,7 +26,7 @@ window_depends=$(dpkg-deb -f "$window" Depends)
 for needed in libqt6core6 libcurl4; do
     grep -q "$needed" <<<"$cli_depends" || fail "tarnwick-cli does not depend on $needed: $cli_depends"
 done
-if grep -qiE "$gui_libraries" <<<"$cli_depends"; then
+if grep -qE "$gui_packages" <<<"$cli_depends"; then
     fail "tarnwick-cli depends on window libraries: $cli_depends"
 fi
 for needed in "tarnwick-cli (= $version)" fonts-noto-cjk; do
@@ -82,7 +84,7 @@ grep -qx 'Exec=/usr/libexec/tarnwick/tarnwick' "$full/usr/share/applications/tar
 headless="$scratch/root-cli"
 dpkg-deb -x "$cli" "$headless"
 while IFS= read -r elf; do
-    loaded=$(ldd "$elf" | grep -iE 'libQt6(Gui|Widgets|OpenGL)|libX11|libxcb|libGL|libEGL|libOpenGL|libfontconfig')
+    loaded=$(ldd "$elf" | grep -E "$gui_sonames")
     [ -z "$loaded" ] || fail "$elf loads window libraries: $loaded"
 done < <(elves "$headless")
 poison="$scratch/poison"
