@@ -1,0 +1,367 @@
+#include "site.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tarnwick {
+
+// Ordered: a site's extra headers are sent in the order the catalogue lists them.
+using json = nlohmann::ordered_json;
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString where(const QString& context, const std::string& key) {
+    return context.isEmpty() ? QStringLiteral("key '%1'").arg(qs(key))
+                             : QStringLiteral("%1: key '%2'").arg(context, qs(key));
+}
+
+[[noreturn]] void fail(const QString& message) {
+    throw CatalogError(message.toStdString());
+}
+
+// A key whose value is null counts as missing.
+const json* field(const json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+QString requiredString(const json& object, const char* key, const QString& context) {
+    const json* value = field(object, key);
+    if (!value) {
+        fail(where(context, key) + QStringLiteral(" is missing"));
+    }
+    if (!value->is_string()) {
+        fail(where(context, key) + QStringLiteral(" must be a string"));
+    }
+    return qs(value->get<std::string>());
+}
+
+std::optional<QString> optionalString(const json& object, const char* key, const QString& context) {
+    const json* value = field(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        fail(where(context, key) + QStringLiteral(" must be a string"));
+    }
+    return qs(value->get<std::string>());
+}
+
+// Written form of a scalar: strings unchanged, null as the word null, others as JSON text.
+QString textOf(const json& value) {
+    if (value.is_string()) {
+        return qs(value.get<std::string>());
+    }
+    return qs(value.dump());
+}
+
+std::optional<int> asCode(const json& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()) {
+            auto v = value.get<std::uint64_t>();
+            return v <= std::uint64_t(std::numeric_limits<int>::max()) ? std::optional<int>(int(v))
+                                                                       : std::nullopt;
+        }
+        auto v = value.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return int(v);
+    }
+    if (value.is_number_float()) {
+        double d = std::trunc(value.get<double>());
+        if (!std::isfinite(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return int(d);
+    }
+    return std::nullopt;
+}
+
+const json& arrayOfObjects(const json& value, const char* key) {
+    if (!value.is_array()) {
+        fail(QStringLiteral("key '%1' must be an array").arg(key));
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_object()) {
+            fail(QStringLiteral("element %1 of '%2' is not an object").arg(i).arg(key));
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+QUrl fillTemplate(const QString& templ, const QString& handle) {
+    QString filled = templ;
+    filled.replace(QStringLiteral("{}"), handle);
+    QUrl url(filled, QUrl::StrictMode);
+    if (!url.isValid()) {
+        throw CatalogError(QStringLiteral("not a valid address: %1 (%2)")
+                               .arg(filled, url.errorString())
+                               .toStdString());
+    }
+    return url;
+}
+
+SiteCategory SiteCategory::fromJson(const json& object) {
+    SiteCategory category;
+    category.id = requiredString(object, "id", QStringLiteral("category"));
+    const QString context = QStringLiteral("category '%1'").arg(category.id);
+    category.name = requiredString(object, "name", context);
+    category.nameZh = optionalString(object, "nameZh", context).value_or(category.name);
+    return category;
+}
+
+Site::Site(Init init)
+    : _id(std::move(init.id)),
+      _name(std::move(init.name)),
+      _category(std::move(init.category)),
+      _core(init.core),
+      _url(std::move(init.url)),
+      _probe(std::move(init.probe)),
+      _errorType(std::move(init.errorType)),
+      _errorMessages(std::move(init.errorMessages)),
+      _errorCodes(std::move(init.errorCodes)),
+      _errorUrl(std::move(init.errorUrl)),
+      _headers(std::move(init.headers)),
+      _method(std::move(init.method)),
+      _regexPattern(std::move(init.regexCheck)) {
+    if (_regexPattern) {
+        try {
+            _regex = std::make_shared<const std::regex>(_regexPattern->toStdString(),
+                                                        std::regex::ECMAScript);
+        } catch (const std::regex_error& e) {
+            fail(QStringLiteral("site '%1': regexCheck does not compile: %2")
+                     .arg(_id, QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+Site Site::fromJson(const json& object) {
+    Init init;
+    init.id = requiredString(object, "id", QStringLiteral("site"));
+    const QString context = QStringLiteral("site '%1'").arg(init.id);
+    init.name = requiredString(object, "name", context);
+    init.category = requiredString(object, "category", context);
+    const json* core = field(object, "core");
+    init.core = core && core->is_boolean() && core->get<bool>();
+    init.url = requiredString(object, "url", context);
+    optionalString(object, "urlMain", context);  // type-checked, then dropped
+    init.probe = optionalString(object, "probe", context);
+    init.errorType = requiredString(object, "errorType", context);
+    init.errorUrl = optionalString(object, "errorUrl", context);
+
+    if (const json* msg = field(object, "errorMsg")) {
+        if (msg->is_string()) {
+            init.errorMessages << qs(msg->get<std::string>());
+        } else if (msg->is_array()) {
+            for (const json& m : *msg) {
+                if (m.is_string()) {
+                    init.errorMessages << qs(m.get<std::string>());
+                }
+            }
+        }
+    }
+    if (const json* code = field(object, "errorCode")) {
+        if (code->is_number_integer()) {
+            if (auto c = asCode(*code)) {
+                init.errorCodes.insert(*c);
+            }
+        } else if (code->is_array()) {
+            for (const json& c : *code) {
+                if (auto v = asCode(c)) {
+                    init.errorCodes.insert(*v);
+                }
+            }
+        }
+    }
+    init.regexCheck = optionalString(object, "regexCheck", context);
+    if (auto method = optionalString(object, "method", context)) {
+        init.method = method->toUpper();
+    }
+    if (const json* headers = field(object, "headers"); headers && headers->is_object()) {
+        std::vector<std::pair<QString, QString>> list;
+        for (auto it = headers->begin(); it != headers->end(); ++it) {
+            list.emplace_back(qs(it.key()), textOf(it.value()));
+        }
+        init.headers = std::move(list);
+    }
+    return Site(std::move(init));
+}
+
+QUrl Site::profileUri(const QString& handle) const {
+    return fillTemplate(_url, handle);
+}
+
+std::optional<QUrl> Site::probeUri(const QString& handle) const {
+    if (!_probe) {
+        return std::nullopt;
+    }
+    return fillTemplate(*_probe, handle);
+}
+
+std::optional<QUrl> Site::errorUri(const QString& handle) const {
+    if (!_errorUrl) {
+        return std::nullopt;
+    }
+    return fillTemplate(*_errorUrl, handle);
+}
+
+bool Site::accepts(const QString& handle) const {
+    if (!_regex) {
+        return true;
+    }
+    const std::string text = handle.toStdString();
+    return std::regex_search(text, *_regex);
+}
+
+ExcludedSite ExcludedSite::fromJson(const json& object) {
+    ExcludedSite site;
+    site.name = requiredString(object, "name", QStringLiteral("excluded entry"));
+    const QString context = QStringLiteral("excluded entry '%1'").arg(site.name);
+    if (const json* reason = field(object, "reason")) {
+        if (reason->is_string()) {
+            site.reason[QStringLiteral("en")] = qs(reason->get<std::string>());
+        } else if (reason->is_object()) {
+            for (auto it = reason->begin(); it != reason->end(); ++it) {
+                site.reason[qs(it.key())] = textOf(it.value());
+            }
+        }
+    }
+    site.id = optionalString(object, "id", context);
+    site.url = optionalString(object, "url", context);
+    site.urlMain = optionalString(object, "urlMain", context);
+    site.category = optionalString(object, "category", context).value_or(QStringLiteral("manual"));
+    return site;
+}
+
+QString ExcludedSite::reasonText(bool zh) const {
+    if (zh) {
+        if (auto it = reason.find(QStringLiteral("zh")); it != reason.end()) {
+            return it->second;
+        }
+    }
+    auto it = reason.find(QStringLiteral("en"));
+    return it != reason.end() ? it->second : QString();
+}
+
+SiteCatalog SiteCatalog::decode(const QByteArray& text) {
+    return decode(std::string(text.constData(), std::size_t(text.size())));
+}
+
+SiteCatalog SiteCatalog::decode(const std::string& text) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        fail(
+            QStringLiteral("the catalogue is not valid JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!document.is_object()) {
+        fail(QStringLiteral("the catalogue must be a JSON object"));
+    }
+    return fromJson(document);
+}
+
+SiteCatalog SiteCatalog::fromJson(const json& object) {
+    SiteCatalog catalog;
+    if (const json* upstream = field(object, "upstream")) {
+        if (!upstream->is_object()) {
+            fail(QStringLiteral("key 'upstream' must be an object"));
+        }
+        const QString context = QStringLiteral("upstream");
+        catalog.upstreamName = optionalString(*upstream, "name", context).value_or("Sherlock");
+        catalog.upstreamUrl = optionalString(*upstream, "url", context).value_or(QString());
+        catalog.upstreamLicense = optionalString(*upstream, "license", context).value_or("MIT");
+    }
+    if (const json* categories = field(object, "categories")) {
+        for (const json& c : arrayOfObjects(*categories, "categories")) {
+            catalog.categories.push_back(SiteCategory::fromJson(c));
+        }
+    }
+    if (const json* sites = field(object, "sites")) {
+        catalog.sites.reserve(sites->is_array() ? sites->size() : 0);
+        for (const json& s : arrayOfObjects(*sites, "sites")) {
+            catalog.sites.push_back(std::make_shared<const Site>(Site::fromJson(s)));
+        }
+    }
+    if (const json* excluded = field(object, "excluded")) {
+        for (const json& e : arrayOfObjects(*excluded, "excluded")) {
+            catalog.excluded.push_back(ExcludedSite::fromJson(e));
+        }
+    }
+    catalog.generated = optionalString(object, "generated", QString()).value_or(QString());
+    return catalog;
+}
+
+const SiteList& SiteCatalog::coreSites() const {
+    if (!_core) {
+        SiteList core;
+        for (const SitePtr& site : sites) {
+            if (site->core()) {
+                core.push_back(site);
+            }
+        }
+        _core = std::move(core);
+    }
+    return *_core;
+}
+
+const SiteList& SiteCatalog::manualSites() const {
+    if (!_manual) {
+        SiteList manual;
+        for (const ExcludedSite& entry : excluded) {
+            if (!entry.url || !entry.url->contains(QStringLiteral("{}"))) {
+                continue;
+            }
+            Site::Init init;
+            init.id = entry.id.value_or(entry.name.toLower());
+            init.name = entry.name;
+            init.category = entry.category;
+            init.url = *entry.url;
+            init.errorType = QStringLiteral("status_code");
+            manual.push_back(std::make_shared<const Site>(std::move(init)));
+        }
+        _manual = std::move(manual);
+    }
+    return *_manual;
+}
+
+const SiteList& SiteCatalog::inCategory(const QString& id) const {
+    if (!_byCategory) {
+        std::map<QString, SiteList> byCategory;
+        for (const SiteCategory& category : categories) {
+            SiteList list;
+            for (const SitePtr& site : sites) {
+                if (site->category() == category.id) {
+                    list.push_back(site);
+                }
+            }
+            byCategory[category.id] = std::move(list);
+        }
+        _byCategory = std::move(byCategory);
+    }
+    static const SiteList empty;
+    auto it = _byCategory->find(id);
+    return it != _byCategory->end() ? it->second : empty;
+}
+
+QString SiteCatalog::categoryName(const QString& id, bool zh) const {
+    for (const SiteCategory& category : categories) {
+        if (category.id == id) {
+            return zh ? category.nameZh : category.name;
+        }
+    }
+    return id;
+}
+
+}  // namespace tarnwick

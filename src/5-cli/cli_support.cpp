@@ -1,0 +1,149 @@
+#include "cli_support.h"
+
+#include <cstdio>
+
+namespace tarnwick {
+
+namespace {
+
+void writeLine(FILE* stream, const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+}  // namespace
+
+void writeStderrLine(const QString& line) {
+    writeLine(stderr, line);
+}
+
+void Reporter::out(const QString& line) const {
+    writeLine(stdout, line);
+}
+
+void Reporter::info(const QString& line) const {
+    if (!quiet) {
+        writeLine(stderr, line);
+    }
+}
+
+void Reporter::emit(const nlohmann::ordered_json& record) const {
+    const std::string text =
+        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+int Reporter::fail(const CliError& error) const {
+    writeLine(stderr, QStringLiteral("tarnwick: ") + error.message);
+    if (json) {
+        std::fflush(stderr);
+        nlohmann::ordered_json record;
+        record["type"] = "error";
+        record["code"] = error.code.toStdString();
+        record["message"] = error.message.toStdString();
+        record["exitCode"] = error.exitCode;
+        emit(record);
+    }
+    return error.exitCode;
+}
+
+Args Args::parse(const QStringList& args, const QString& command,
+                 const std::set<QString>& flagNames, const std::map<QString, QString>& shortForms,
+                 const std::set<QString>& options) {
+    Args parsed;
+    bool endOfOptions = false;
+    const auto unknown = [&](const QString& shown) {
+        return CliError::usage(
+            QStringLiteral("unknown option '%1' for '%2' (see tarnwick %2 --help)")
+                .arg(shown, command));
+    };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (endOfOptions || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            parsed.positionals << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            endOfOptions = true;
+            continue;
+        }
+        QString name;
+        std::optional<QString> inlineValue;
+        if (arg.startsWith(QLatin1String("--"))) {
+            const QString rest = arg.mid(2);
+            const qsizetype eq = rest.indexOf(QLatin1Char('='));
+            name = eq < 0 ? rest : rest.left(eq);
+            if (eq >= 0) {
+                inlineValue = rest.mid(eq + 1);
+            }
+        } else {
+            const auto it = shortForms.find(arg);
+            if (it == shortForms.end()) {
+                throw unknown(arg);
+            }
+            name = it->second;
+        }
+        if (flagNames.count(name) == 0) {
+            if (options.count(name) == 0) {
+                throw unknown(QStringLiteral("--") + name);
+            }
+            QString value;
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw CliError::usage(QStringLiteral("--%1 needs a value").arg(name));
+            }
+            parsed.values[name] << value;
+            continue;
+        }
+        if (inlineValue) {
+            throw CliError::usage(QStringLiteral("--%1 takes no value").arg(name));
+        }
+        parsed.flags.insert(name);
+    }
+    return parsed;
+}
+
+QStringList Args::all(const QString& option) const {
+    const auto it = values.find(option);
+    return it == values.end() ? QStringList() : it->second;
+}
+
+std::optional<QString> Args::value(const QString& option) const {
+    const auto it = values.find(option);
+    if (it == values.end() || it->second.isEmpty()) {
+        return std::nullopt;
+    }
+    return it->second.last();
+}
+
+QStringList splitList(const QStringList& values) {
+    QStringList items;
+    for (const QString& value : values) {
+        for (const QString& piece : value.split(QLatin1Char(','))) {
+            const QString item = piece.trimmed();
+            if (!item.isEmpty()) {
+                items << item.toLower();
+            }
+        }
+    }
+    return items;
+}
+
+QString shortDuration(std::chrono::microseconds duration) {
+    const long long ms = duration.count() / 1000;
+    if (ms < 10000) {
+        // Rounded in whole tenths, half up: a double would round 150 ms down to 0.1s.
+        const long long tenths = (ms + 50) / 100;
+        return QStringLiteral("%1.%2s").arg(tenths / 10).arg(tenths % 10);
+    }
+    const long long seconds = ms / 1000;
+    if (seconds < 60) {
+        return QString::number(seconds) + QLatin1Char('s');
+    }
+    return QStringLiteral("%1m %2s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace tarnwick
