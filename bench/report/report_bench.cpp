@@ -1,15 +1,21 @@
-// Time of each report writer on 10,000 and 100,000 results of the built-in catalogue, side by
-// side in one run, and how the time grows with ten times the results.
+// Time of writing each report format into its file (rendered straight into the file, written
+// atomically) on 10,000 and 100,000 results of the built-in catalogue, side by side in one run,
+// and how the time grows with ten times the results.
 //   build/bin/bench-report [repeats] [writer]
 #include "app_localizations.h"
 #include "report.h"
+#include "report_file.h"
 #include "site_asset.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -60,16 +66,29 @@ std::vector<ScanResult> makeResults(const SiteCatalog& catalog, std::size_t coun
     return results;
 }
 
-// The best of several runs, in milliseconds; the output's size keeps the work from being
-// optimised away.
-double bestOf(int repeats, const std::function<QString()>& write, qsizetype& size) {
-    double best = 1e300;
+double cpuMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    double wall = 1e300;  // ms, best run
+    double cpu = 1e300;   // ms of the process's processor time (user and system), best run
+};
+
+// The best of several runs; the output's size keeps the work from being optimised away. The
+// processor time is the steadier figure on a busy machine.
+Timing bestOf(int repeats, const std::function<qint64()>& write, qint64& size) {
+    Timing best;
     for (int i = 0; i < repeats; ++i) {
+        const double c0 = cpuMillis();
         const auto t0 = std::chrono::steady_clock::now();
-        const QString text = write();
+        size = write();
         const auto t1 = std::chrono::steady_clock::now();
-        size = text.size();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const double c1 = cpuMillis();
+        best.wall = std::min(best.wall, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        best.cpu = std::min(best.cpu, c1 - c0);
     }
     return best;
 }
@@ -87,34 +106,47 @@ int main(int argc, char** argv) {
 
     const std::vector<ScanResult> small = makeResults(catalog, 10000);
     const std::vector<ScanResult> large = makeResults(catalog, 100000);
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const HtmlReportTexts texts = L::en().report().html();
+    // Writes the report file and answers its size.
+    const auto file = [&](ExportFormat format, const std::vector<ScanResult>& results) {
+        const QString path = dir.filePath(QStringLiteral("report.") + exportExtension(format));
+        if (writeReportFile(path, format, results, catalog, generated, texts)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            std::exit(1);
+        }
+        return QFileInfo(path).size();
+    };
     struct Writer {
         const char* name;
-        std::function<QString(const std::vector<ScanResult>&)> write;
+        std::function<qint64(const std::vector<ScanResult>&)> write;
     };
     const std::vector<Writer> writers = {
-        {"csv", [&](const auto& r) { return Report::csv(r); }},
-        {"json", [&](const auto& r) { return Report::json(r, catalog, generated); }},
-        {"html",
-         [&](const auto& r) {
-             return Report::html(r, catalog, generated, L::en().report().html());
-         }},
-        {"sortedFor",
-         [&](const auto& r) { return QString::number(Report::sortedFor(r, catalog).size()); }},
+        {"csv", [&](const auto& r) { return file(ExportFormat::csv, r); }},
+        {"json", [&](const auto& r) { return file(ExportFormat::json, r); }},
+        {"html", [&](const auto& r) { return file(ExportFormat::html, r); }},
+        {"sortedFor", [&](const auto& r) { return qint64(Report::sortedFor(r, catalog).size()); }},
     };
-    std::printf("%-10s %12s %12s %8s %14s\n", "writer", "10k ms", "100k ms", "ratio", "100k chars");
+    std::printf("%-10s %10s %10s %7s %10s %10s %7s %12s\n", "writer", "10k ms", "100k ms", "ratio",
+                "10k cpu", "100k cpu", "ratio", "100k bytes");
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const Writer& writer : writers) {
         if (!only.isEmpty() && only != QLatin1String(writer.name)) {
             continue;
         }
-        qsizetype smallSize = 0;
-        qsizetype largeSize = 0;
-        const double a = bestOf(
+        qint64 smallSize = 0;
+        qint64 largeSize = 0;
+        const Timing a = bestOf(
             repeats, [&] { return writer.write(small); }, smallSize);
-        const double b = bestOf(
+        const Timing b = bestOf(
             repeats, [&] { return writer.write(large); }, largeSize);
-        std::printf("%-10s %12.1f %12.1f %7.2fx %14lld   (target < 12x)\n", writer.name, a, b,
-                    b / a, static_cast<long long>(largeSize));
+        std::printf("%-10s %10.1f %10.1f %6.2fx %10.1f %10.1f %6.2fx %12lld  (target <= 11x)\n",
+                    writer.name, a.wall, b.wall, b.wall / a.wall, a.cpu, b.cpu, b.cpu / a.cpu,
+                    static_cast<long long>(largeSize));
     }
     return 0;
 }

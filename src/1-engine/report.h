@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_version.h"
 #include "scan_result.h"
 #include "site.h"
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace tarnwick {
+
+class ReportSink;
 
 // Declaration order is the order of the save dialog's type groups.
 enum class ExportFormat { csv, json, html };
@@ -48,7 +51,7 @@ struct HandleSummary {
 };
 
 // The version written into the JSON and HTML reports.
-inline constexpr const char* reportAppVersion = "1.1.0";
+inline constexpr const char* reportAppVersion = appVersion;
 
 // The fixed texts of an HTML report in one language. The engine knows no interface texts: the
 // caller fills these from the texts layer.
@@ -87,7 +90,16 @@ public:
     static QString _attr(const QString& text);
     static QString _csvField(const QString& text);
 
+    // Each writer streams its UTF-8 text into the sink, so that a report can go straight into
+    // its file (see report_file.h); the functions that answer a text collect the same stream.
     // `generated` is already formatted (see timestamp()).
+    static void writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
+                          const SiteCatalog& catalog, const QString& generated,
+                          const HtmlReportTexts& texts);
+    static void writeJson(ReportSink& out, const std::vector<ScanResult>& results,
+                          const SiteCatalog& catalog, const QString& generated);
+    static void writeCsv(ReportSink& out, const std::vector<ScanResult>& results);
+
     static QString html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
                         const QString& generated, const HtmlReportTexts& texts);
     static QString json(const std::vector<ScanResult>& results, const SiteCatalog& catalog,

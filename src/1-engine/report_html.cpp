@@ -1,4 +1,5 @@
 #include "report.h"
+#include "report_sink.h"
 
 #include <array>
 
@@ -41,61 +42,56 @@ QString summarySentence(const HandleSummary& s, const HtmlReportTexts& t) {
 
 }  // namespace
 
-QString Report::html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
-                     const QString& generated, const HtmlReportTexts& t) {
-    const bool zh = t.zh;
-    QString page;
-    page.reserve(2048 + qsizetype(results.size()) * 240);
-    page += QLatin1String("<!doctype html><html lang=\"") + t.lang +
-            QLatin1String("\"><head><meta charset=\"utf-8\">");
-    page +=
-        QLatin1String("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">");
-    page += QLatin1String("<title>") + t.title + QLatin1String("</title><style>");
-    page += QLatin1String(styleSheet);
-    page += QLatin1String("</style></head><body><main>");
-    page += QLatin1String("<h1>Tarnwick</h1>");
-    page += QLatin1String("<div class=\"meta\">") + t.generated + QLatin1Char(' ') +
-            _esc(generated) + QString::fromUtf8(" · v") + _esc(QLatin1String(reportAppVersion)) +
-            QString::fromUtf8(" · ") + QString::number(catalog.sites.size()) + QLatin1Char(' ') +
-            t.sites + QLatin1String("</div>");
+void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
+                       const SiteCatalog& catalog, const QString& generated,
+                       const HtmlReportTexts& t) {
+    out << "<!doctype html><html lang=\"" << t.lang << "\"><head><meta charset=\"utf-8\">";
+    out << "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">";
+    out << "<title>" << t.title << "</title><style>";
+    out << styleSheet;
+    out << "</style></head><body><main>";
+    out << "<h1>Tarnwick</h1>";
+    out << "<div class=\"meta\">" << t.generated << ' ' << _esc(generated) << " · v"
+        << _esc(QLatin1String(reportAppVersion)) << " · " << std::to_string(catalog.sites.size())
+        << ' ' << t.sites << "</div>";
 
-    const QString header = QLatin1String("<table><thead><tr><th>") + t.site +
-                           QLatin1String("</th><th>") + t.status + QLatin1String("</th><th>") +
-                           t.category + QLatin1String("</th><th>") + t.profile +
-                           QLatin1String("</th></tr></thead><tbody>");
+    QString header = QLatin1String("<table><thead><tr><th>") + t.site + QLatin1String("</th><th>") +
+                     t.status + QLatin1String("</th><th>") + t.category +
+                     QLatin1String("</th><th>") + t.profile +
+                     QLatin1String("</th></tr></thead><tbody>");
     std::array<QString, allVerdicts.size()> labels;
     for (const Verdict verdict : allVerdicts) {
-        labels[std::size_t(verdict)] = _esc(t.verdicts[std::size_t(verdict)]);
+        // The class name and the label of each verdict, as one piece of the row.
+        labels[std::size_t(verdict)] = verdictName(verdict) + QLatin1String("\">") +
+                                       _esc(t.verdicts[std::size_t(verdict)]) +
+                                       QLatin1String("</td><td>");
     }
     for (const Section& section : _sections(results, catalog)) {
         const HandleSummary summary = HandleSummary::_of(section.results);
-        page += QLatin1String("<h2>@") + _esc(section.handle) + QLatin1String("</h2>");
-        page += QLatin1String("<div class=\"summary\">") + summarySentence(summary, t) +
-                QLatin1String("</div>");
-        page += header;
+        out << "<h2>@" << _esc(section.handle) << "</h2>";
+        out << "<div class=\"summary\">" << summarySentence(summary, t) << "</div>";
+        out << header;
         for (const ScanResult* row : section.results) {
             const ScanResult& result = *row;
             const Site& site = *result.site;
             const QUrl address = site.profileUri(result.handle);
-            page += QLatin1String("<tr><td>");
-            page += _esc(site.name());
-            page += QLatin1String("</td><td class=\"");
-            page += verdictName(result.verdict);
-            page += QLatin1String("\">");
-            page += labels[std::size_t(result.verdict)];
-            page += QLatin1String("</td><td>");
-            page += _esc(catalog.categoryName(site.category(), zh));
-            page += QLatin1String("</td><td><a href=\"");
-            page += _attr(address.toString());
-            page += QLatin1String("\" rel=\"noreferrer\">");
-            page += _esc(address.host());
-            page += QLatin1String("</a></td></tr>");
+            out << "<tr><td>" << _esc(site.name()) << "</td><td class=\""
+                << labels[std::size_t(result.verdict)]
+                << _esc(catalog.categoryName(site.category(), t.zh)) << "</td><td><a href=\""
+                << _attr(address.toString()) << "\" rel=\"noreferrer\">" << _esc(address.host())
+                << "</a></td></tr>";
         }
-        page += QLatin1String("</tbody></table>");
+        out << "</tbody></table>";
     }
-    page += QLatin1String("<div class=\"note\">") + _esc(t.note) + QLatin1String("</div>");
-    page += QLatin1String("</main></body></html>");
-    return page;
+    out << "<div class=\"note\">" << _esc(t.note) << "</div>";
+    out << "</main></body></html>";
+}
+
+QString Report::html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                     const QString& generated, const HtmlReportTexts& texts) {
+    ReportSink sink;
+    writeHtml(sink, results, catalog, generated, texts);
+    return sink.toQString();
 }
 
 }  // namespace tarnwick

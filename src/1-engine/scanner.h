@@ -22,6 +22,14 @@ public:
     virtual void cancel() = 0;
 };
 
+// A scan's limits: requests in flight, and how long each wait of a request may last.
+struct ScanLimits {
+    int concurrency;
+    std::chrono::seconds timeout;
+};
+// Unless told otherwise, in the window and on the command line alike.
+inline constexpr ScanLimits defaultScanLimits{12, std::chrono::seconds(12)};
+
 // The scan engine. Keeps no state of its own; each scan has its own HTTP client.
 class Scanner {
 public:

@@ -1,5 +1,7 @@
 #include "verdicts.h"
 
+#include "enum_table.h"
+
 #include <array>
 #include <cstddef>
 
@@ -107,30 +109,29 @@ constexpr bool filled(const Both& both) {
     return both.en != nullptr && both.zh != nullptr;
 }
 
-// A row left out shows as a value-initialised row at the end (its key is the first enumerator,
-// its texts are null), so both tables are checked row by row at compile time.
-constexpr bool complete(const decltype(verdictRows)& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const VerdictRow& row = rows[i];
-        if (std::size_t(row.verdict) != i || !filled(row.label) || !filled(row.note) ||
-            !filled(row.reportLabel) || row.color == 0) {
+// Every row has its texts in both languages and its colour.
+constexpr bool filled(const decltype(verdictRows)& rows) {
+    for (const VerdictRow& row : rows) {
+        if (!filled(row.label) || !filled(row.note) || !filled(row.reportLabel) || row.color == 0) {
             return false;
         }
     }
     return true;
 }
 
-constexpr bool complete(const decltype(ruleRows)& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (std::size_t(rows[i].rule) != i || !filled(rows[i].label)) {
+constexpr bool filled(const decltype(ruleRows)& rows) {
+    for (const RuleRow& row : rows) {
+        if (!filled(row.label)) {
             return false;
         }
     }
     return true;
 }
 
-static_assert(complete(verdictRows), "every verdict needs its row, in declaration order");
-static_assert(complete(ruleRows), "every detection rule needs its row, in declaration order");
+static_assert(rowsFollowEnum(verdictRows, &VerdictRow::verdict) && filled(verdictRows),
+              "every verdict needs its row, in declaration order");
+static_assert(rowsFollowEnum(ruleRows, &RuleRow::rule) && filled(ruleRows),
+              "every detection rule needs its row, in declaration order");
 
 const VerdictRow& row(Verdict verdict) {
     return verdictRows[std::size_t(verdict)];

@@ -9,7 +9,7 @@
 namespace tarnwick {
 
 Scanner AppState::defaultScanner() {
-    return Scanner(12, std::chrono::seconds(12));
+    return Scanner(defaultScanLimits.concurrency, defaultScanLimits.timeout);
 }
 
 AppState::AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates,

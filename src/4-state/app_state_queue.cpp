@@ -2,6 +2,7 @@
 
 #include "debug_log.h"
 #include "handles.h"
+#include "manual_rows.h"
 
 #include <QSet>
 #include <QTimer>
@@ -226,20 +227,7 @@ void AppState::stop() {
 }
 
 void AppState::_addManualRows(BatchEntry& entry) {
-    QSet<QString> noted;
-    for (const ScanResult& result : entry.results) {
-        if (result.verdict == Verdict::manual) {
-            noted.insert(result.site->id());
-        }
-    }
-    const TimePoint now = _clock();
-    for (const SitePtr& site : _catalog.manualSites()) {
-        if (noted.contains(site->id())) {
-            continue;
-        }
-        noted.insert(site->id());
-        entry.results.push_back(manualRow(entry.handle, site, now));
-    }
+    appendManualRows(entry.results, _catalog, entry.handle, _clock());
 }
 
 void AppState::removeEntry(const QString& handle) {

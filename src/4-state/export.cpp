@@ -2,10 +2,10 @@
 
 #include "app_localizations.h"
 #include "app_state.h"
+#include "report_file.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <chrono>
 #include <exception>
@@ -29,23 +29,6 @@ QString exportFileName(const QString& namePart, const QDate& localDate, ExportFo
     return QStringLiteral("tarnwick-") + namePart + QLatin1Char('-') +
            localDate.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('.') +
            exportExtension(format);
-}
-
-std::optional<QString> writeReportFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
 }
 
 namespace {
@@ -101,22 +84,10 @@ void AppState::exportResults(ExportFormat format, ExportDone done) {
             return;
         }
         try {
-            QString text;
-            const QString generated = Report::timestamp(now);
-            switch (format) {
-                case ExportFormat::csv:
-                    text = Report::csv(*results);
-                    break;
-                case ExportFormat::json:
-                    text = Report::json(*results, catalog, generated);
-                    break;
-                case ExportFormat::html:
-                    text = Report::html(*results, catalog, generated,
-                                        (zh ? L::zh() : L::en()).report().html());
-                    break;
-            }
             const QString path = QFileInfo(*chosen).absoluteFilePath();
-            if (const std::optional<QString> error = writeReportFile(path, text)) {
+            if (const std::optional<QString> error =
+                    writeReportFile(path, format, *results, catalog, Report::timestamp(now),
+                                    (zh ? L::zh() : L::en()).report().html())) {
                 done(ExportOutcome::failure(*error));
                 return;
             }

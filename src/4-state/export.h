@@ -50,8 +50,4 @@ SaveTypeGroup exportTypeGroup(ExportFormat format, bool zh);
 // "tarnwick-<name>-<yyyyMMdd>.<extension>".
 QString exportFileName(const QString& namePart, const QDate& localDate, ExportFormat format);
 
-// Writes the text as UTF-8, replacing the file only once all of it is written. Answers the error
-// text, or none on success.
-std::optional<QString> writeReportFile(const QString& path, const QString& text);
-
 }  // namespace tarnwick

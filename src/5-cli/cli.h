@@ -40,6 +40,8 @@ public:
     void _sortResults(std::vector<ScanResult>& results) const;
     nlohmann::ordered_json _resultJson(const ScanResult& result) const;
     void _printRows(const std::vector<ScanResult>& results, bool all) const;
+    // The option's value, or its default scan limit when it was not given ("timeout" in
+    // seconds, otherwise the concurrency).
     static int _boundedInt(const std::optional<QString>& text, const QString& name, int max);
     static ExportFormat _exportFormat(const QString& path);
     QString _writeReport(const QString& path, ExportFormat format,

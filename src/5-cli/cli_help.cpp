@@ -1,5 +1,8 @@
 #include "cli_help.h"
 
+#include "app_version.h"
+#include "scanner.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,18 +11,23 @@ namespace tarnwick {
 
 namespace {
 
-const char* const scanOptions =
-    "  --json                  One JSON object per line (results, summary, done)\n"
-    "  --all                   Print every site, including \"not found\"\n"
-    "  --core                  Only the 45 core sites\n"
-    "  --site <id>             Only these sites (repeatable or comma-separated)\n"
-    "  --category <id>         Only these categories (repeatable or comma-separated)\n"
-    "  --timeout <seconds>     Per-request timeout (default 12)\n"
-    "  --concurrency <n>       Parallel requests per handle (default 12, max 32)\n"
-    "  --out <file>            Also write .csv, .json or .html, as the app exports\n"
-    "  --no-manual             Leave out the by-hand rows of a full scan (X, Facebook, VK, "
-    "Minds)\n"
-    "  --quiet                 No progress on stderr\n";
+QString scanOptions() {
+    return QString::fromUtf8(
+               "  --json                  One JSON object per line (results, summary, done)\n"
+               "  --all                   Print every site, including \"not found\"\n"
+               "  --core                  Only the 45 core sites\n"
+               "  --site <id>             Only these sites (repeatable or comma-separated)\n"
+               "  --category <id>         Only these categories (repeatable or "
+               "comma-separated)\n"
+               "  --timeout <seconds>     Per-request timeout (default %1)\n"
+               "  --concurrency <n>       Parallel requests per handle (default %2, max 32)\n"
+               "  --out <file>            Also write .csv, .json or .html, as the app exports\n"
+               "  --no-manual             Leave out the by-hand rows of a full scan (X, "
+               "Facebook, VK, Minds)\n"
+               "  --quiet                 No progress on stderr\n")
+        .arg(defaultScanLimits.timeout.count())
+        .arg(defaultScanLimits.concurrency);
+}
 
 const char* const examples =
     "  tarnwick scan ravelin\n"
@@ -30,7 +38,9 @@ const char* const examples =
 }  // namespace
 
 QString CliHelp::version() {
-    return QStringLiteral("tarnwick 1.1.0 (Tarnwick, build 2)");
+    return QStringLiteral("tarnwick %1 (Tarnwick, build %2)")
+        .arg(QLatin1String(appVersion))
+        .arg(appBuild);
 }
 
 QString CliHelp::launcherPath() {
@@ -50,8 +60,9 @@ QString CliHelp::launcherPath() {
 }
 
 QString CliHelp::main() {
-    return QString::fromUtf8(
-               "tarnwick 1.1.0 — check public profiles for a username from the command line\n"
+    return QStringLiteral("tarnwick %1").arg(QLatin1String(appVersion)) +
+           QString::fromUtf8(
+               " — check public profiles for a username from the command line\n"
                "\n"
                "Usage:\n"
                "  tarnwick scan <handle>... [options]\n"
@@ -63,7 +74,7 @@ QString CliHelp::main() {
                "  sites      List the sites the scan can query\n"
                "\n"
                "Scan options:\n") +
-           QString::fromUtf8(scanOptions) +
+           scanOptions() +
            QString::fromUtf8(
                "\n"
                "Examples:\n") +
@@ -100,7 +111,7 @@ QString CliHelp::scan() {
                "invalid handle instead of being cut to \"Corin\".\n"
                "\n"
                "Options:\n") +
-           QString::fromUtf8(scanOptions) +
+           scanOptions() +
            QString::fromUtf8(
                "  -h, --help              This help\n"
                "\n"

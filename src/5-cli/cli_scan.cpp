@@ -2,14 +2,15 @@
 #include "cli.h"
 #include "cli_help.h"
 #include "handles.h"
+#include "manual_rows.h"
 #include "report.h"
+#include "report_file.h"
 #include "scanner.h"
 #include "verdicts.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -255,20 +256,7 @@ SiteList Cli::_selectSites(const Args& args) const {
 }
 
 void Cli::_addManualRows(std::vector<ScanResult>& results, const QString& handle) const {
-    QSet<QString> noted;
-    for (const ScanResult& result : results) {
-        if (result.verdict == Verdict::manual) {
-            noted.insert(result.site->id());
-        }
-    }
-    const TimePoint now = nowMicros();
-    for (const SitePtr& site : _catalog->manualSites()) {
-        if (noted.contains(site->id())) {
-            continue;
-        }
-        noted.insert(site->id());
-        results.push_back(manualRow(handle, site, now));
-    }
+    appendManualRows(results, *_catalog, handle, nowMicros());
 }
 
 void Cli::_sortResults(std::vector<ScanResult>& results) const {
@@ -331,7 +319,8 @@ void Cli::_printRows(const std::vector<ScanResult>& results, bool all) const {
 
 int Cli::_boundedInt(const std::optional<QString>& text, const QString& name, int max) {
     if (!text) {
-        return 12;
+        return name == QLatin1String("timeout") ? int(defaultScanLimits.timeout.count())
+                                                : defaultScanLimits.concurrency;
     }
     const auto fail = [&] {
         return CliError::usage(
@@ -384,25 +373,11 @@ ExportFormat Cli::_exportFormat(const QString& path) {
 QString Cli::_writeReport(const QString& path, ExportFormat format,
                           const std::vector<ScanResult>& results) const {
     const QString generated = Report::timestamp(nowMicros());
-    QString text;
-    switch (format) {
-        case ExportFormat::csv:
-            text = Report::csv(results);
-            break;
-        case ExportFormat::json:
-            text = Report::json(results, *_catalog, generated);
-            break;
-        case ExportFormat::html:
-            text = Report::html(results, *_catalog, generated, L::en().report().html());
-            break;
-    }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // Written beside the target and renamed over it: a failed write leaves no partial file.
-    QSaveFile file(absolute);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw CliError::usage(
-            QStringLiteral("could not write %1: %2").arg(absolute, file.errorString()));
+    if (const std::optional<QString> error = writeReportFile(absolute, format, results, *_catalog,
+                                                             generated, L::en().report().html())) {
+        throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *error));
     }
     return absolute;
 }

@@ -1,15 +1,20 @@
 #include "update_fetch.h"
 
+#include "app_version.h"
 #include "http_client.h"
 
 #include <chrono>
 
 namespace tarnwick {
 
+QByteArray FeedFetcher::userAgent() {
+    return QByteArrayLiteral("Tarnwick/") + appVersion;
+}
+
 FeedFetcher::FeedFetcher(QObject* parent)
     : QObject(parent),
       _client(
-          new HttpClient({std::chrono::seconds(15), std::chrono::seconds(15), userAgent}, this)) {
+          new HttpClient({std::chrono::seconds(15), std::chrono::seconds(15), userAgent()}, this)) {
     _deadline.setSingleShot(true);
     connect(&_deadline, &QTimer::timeout, this, [this] {
         if (_transfer) {

@@ -26,7 +26,8 @@ struct FetchResult {
 // the program's version.
 class FeedFetcher : public QObject {
 public:
-    static constexpr const char* userAgent = "Tarnwick/1.1.0";
+    // "Tarnwick/" and the version.
+    static QByteArray userAgent();
     static constexpr qint64 bodyLimit = 1 << 20;
     static constexpr int timeoutMs = 30000;
 
