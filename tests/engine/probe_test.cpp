@@ -170,11 +170,35 @@ TEST_F(ProbeNet, RejectedHandleIsSkippedWithoutARequest) {
     EXPECT_EQ(server.requestCount(), 0);
 }
 
-TEST_F(ProbeNet, TemplateThatIsNotAnAddressGivesNoResult) {
-    SiteSpec site;
-    site.url = "http://[::1/{}";
-    const auto got = check(makeClient(), site.make());
-    EXPECT_FALSE(got.result);
+TEST_F(ProbeNet, HandleThatMakesNoAddressOrOverrunsThePatternFailsWithoutARequest) {
+    struct Case {
+        const char* what;
+        SiteSpec site;
+        const char* handle;
+        const char* detail;
+    };
+    SiteSpec badTemplate;
+    badTemplate.url = "http://[::1/{}";
+    SiteSpec badHost;
+    badHost.url = "https://{}.example.com/";
+    auto hang = at(server, "/u/{}");
+    hang.regexCheck = "(a+)+$";
+    const std::vector<Case> cases = {
+        {"template", badTemplate, "alice", "not a valid address"},
+        {"host from the handle", badHost, "ends-", "not a valid address"},
+        {"catastrophic pattern", hang, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-", "pattern"},
+    };
+    for (const Case& c : cases) {
+        const auto got = check(makeClient(), c.site.make(), c.handle);
+        ASSERT_TRUE(got.result) << c.what;
+        EXPECT_EQ(got.result->verdict, Verdict::failed) << c.what;
+        EXPECT_EQ(got.result->rule, DetectionRule::networkProblem) << c.what;
+        EXPECT_FALSE(got.result->code) << c.what;
+        ASSERT_TRUE(got.result->detail) << c.what;
+        EXPECT_TRUE(got.result->detail->contains(c.detail))
+            << c.what << ": " << *got.result->detail;
+    }
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(ProbeNet, RedirectsAreFollowedUpToSix) {

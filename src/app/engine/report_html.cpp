@@ -136,7 +136,8 @@ QString Report::html(const std::vector<ScanResult>& results, const SiteCatalog& 
         for (const ScanResult* row : section.results) {
             const ScanResult& result = *row;
             const Site& site = *result.site;
-            const QUrl address = site.profileUri(result.handle);
+            const QString text = profileText(result);
+            const QUrl address(text, QUrl::StrictMode);
             page += QLatin1String("<tr><td>");
             page += _esc(site.name());
             page += QLatin1String("</td><td class=\"");
@@ -145,11 +146,18 @@ QString Report::html(const std::vector<ScanResult>& results, const SiteCatalog& 
             page += labels[std::size_t(result.verdict)];
             page += QLatin1String("</td><td>");
             page += _esc(catalog.categoryName(site.category(), zh));
-            page += QLatin1String("</td><td><a href=\"");
-            page += _attr(address.toString());
-            page += QLatin1String("\" rel=\"noreferrer\">");
-            page += _esc(address.host());
-            page += QLatin1String("</a></td></tr>");
+            page += QLatin1String("</td><td>");
+            // A catalogue may hold any scheme; a page must never carry a script address.
+            if (isWebAddress(address)) {
+                page += QLatin1String("<a href=\"");
+                page += _attr(address.toString());
+                page += QLatin1String("\" rel=\"noreferrer\">");
+                page += _esc(address.host());
+                page += QLatin1String("</a>");
+            } else {
+                page += _esc(text);
+            }
+            page += QLatin1String("</td></tr>");
         }
         page += QLatin1String("</tbody></table>");
     }

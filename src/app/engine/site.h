@@ -8,13 +8,14 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/site_pattern.h"
 
 namespace tarnwick {
 
@@ -79,6 +80,8 @@ public:
     std::optional<QUrl> errorUri(const QString& handle) const;
     // A search, not a whole-string match: only an anchored pattern constrains the whole handle.
     bool accepts(const QString& handle) const;
+    // The same search, telling a refusal from a match that gave up at its limits.
+    PatternMatch checkHandle(const QString& handle) const;
 
 private:
     QString _id;
@@ -94,7 +97,7 @@ private:
     std::optional<std::vector<std::pair<QString, QString>>> _headers;
     std::optional<QString> _method;
     std::optional<QString> _regexPattern;
-    std::shared_ptr<const std::regex> _regex;
+    std::shared_ptr<const SitePattern> _regex;
 };
 
 using SitePtr = std::shared_ptr<const Site>;
