@@ -393,6 +393,8 @@ TEST_F(ProbeNet, ResetAndRefusedConnectionsAreNetworkFailures) {
     const auto got = check(refused.make());
     EXPECT_EQ(got.result->rule, DetectionRule::networkProblem);
     EXPECT_TRUE(got.result->detail->startsWith("Network: ")) << *got.result->detail;
+    // curl's own account of this failure names the port; its generic text for the code does not.
+    EXPECT_TRUE(got.result->detail->contains(QString::number(closedPort))) << *got.result->detail;
 }
 
 TEST_F(ProbeNet, TlsFailuresAndStalls) {
@@ -410,6 +412,7 @@ TEST_F(ProbeNet, TlsFailuresAndStalls) {
     EXPECT_EQ(refused.result->verdict, Verdict::failed);
     EXPECT_EQ(refused.result->rule, DetectionRule::networkProblem);
     EXPECT_TRUE(refused.result->detail->startsWith("TLS: ")) << *refused.result->detail;
+    EXPECT_NE(*refused.result->detail, "TLS: SSL connect error");  // the generic text
 
     // A peer that never answers the handshake: the connection wait runs out.
     site.url = QStringLiteral("https://127.0.0.1:%1/{}").arg(server.port());
