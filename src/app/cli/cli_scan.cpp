@@ -170,7 +170,7 @@ int Cli::_scan(const QStringList& rawArgs) {
             _printRows(results, all);
         }
         // A handle's output is complete: let a reader of a pipe see it now.
-        std::fflush(stdout);
+        flushStandardOutput();
         totals += summary;
     }
 
@@ -221,14 +221,21 @@ SiteList Cli::_selectSites(const Args& args) const {
             chosen.insert(site->id());
         }
     }
-    for (const QString& id : siteIds) {
-        const auto it =
-            std::find_if(catalog.sites.begin(), catalog.sites.end(),
-                         [&](const SitePtr& site) { return site->id().toLower() == id; });
-        if (it == catalog.sites.end()) {
-            throw CliError::usage(QStringLiteral("unknown site '%1' (see tarnwick sites)").arg(id));
+    if (!siteIds.isEmpty()) {
+        // One pass over the catalogue, so that many ids cost no more than a few.
+        QHash<QString, QString> byLowerId;
+        byLowerId.reserve(qsizetype(catalog.sites.size()));
+        for (auto site = catalog.sites.rbegin(); site != catalog.sites.rend(); ++site) {
+            byLowerId.insert((*site)->id().toLower(), (*site)->id());  // the first one stays
         }
-        chosen.insert((*it)->id());
+        for (const QString& id : siteIds) {
+            const auto it = byLowerId.constFind(id);
+            if (it == byLowerId.constEnd()) {
+                throw CliError::usage(
+                    QStringLiteral("unknown site '%1' (see tarnwick sites)").arg(id));
+            }
+            chosen.insert(*it);
+        }
     }
     for (const QString& id : categoryIds) {
         const SiteList& inCategory = catalog.inCategory(id);
@@ -316,9 +323,10 @@ void Cli::_printRows(const std::vector<ScanResult>& results, bool all) const {
         }
         QString line = QStringLiteral("  ") +
                        reportVerdictLabel(L::en(), result.verdict).leftJustified(10) +
-                       QLatin1Char(' ') + result.site->name().leftJustified(26) + QLatin1Char(' ');
+                       QLatin1Char(' ') + terminalSafe(result.site->name()).leftJustified(26) +
+                       QLatin1Char(' ');
         if (result.verdict != Verdict::skipped) {
-            line += Report::profileText(result);
+            line += terminalSafe(Report::profileText(result));
         }
         qsizetype end = line.size();
         while (end > 0 && line[end - 1] == QLatin1Char(' ')) {
