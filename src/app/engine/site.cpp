@@ -340,13 +340,17 @@ QString ExcludedSite::reasonText(bool zh) const {
 }
 
 SiteCatalog SiteCatalog::decode(const QByteArray& text) {
-    return decode(std::string(text.constData(), std::size_t(text.size())));
+    return fromParsed(parse(text.cbegin(), text.cend()));
 }
 
 SiteCatalog SiteCatalog::decode(const std::string& text) {
+    return fromParsed(parse(text.data(), text.data() + text.size()));
+}
+
+json SiteCatalog::parse(const char* begin, const char* end) {
     json document;
     try {
-        document = json::parse(text);
+        document = json::parse(begin, end);
     } catch (const json::parse_error& e) {
         fail(
             QStringLiteral("the catalogue is not valid JSON: %1").arg(QString::fromUtf8(e.what())));
@@ -354,10 +358,20 @@ SiteCatalog SiteCatalog::decode(const std::string& text) {
     if (!document.is_object()) {
         fail(QStringLiteral("the catalogue must be a JSON object"));
     }
-    return fromJson(document);
+    return document;
+}
+
+SiteCatalog SiteCatalog::fromParsed(json&& document) {
+    json owned = std::move(document);
+    return _build(owned, true);
 }
 
 SiteCatalog SiteCatalog::fromJson(const json& object) {
+    // Nothing is released when `release` is false, so the object is only read.
+    return _build(const_cast<json&>(object), false);
+}
+
+SiteCatalog SiteCatalog::_build(json& object, bool release) {
     SiteCatalog catalog;
     if (const json* upstream = field(object, "upstream")) {
         if (!upstream->is_object()) {
@@ -373,10 +387,14 @@ SiteCatalog SiteCatalog::fromJson(const json& object) {
             catalog.categories.push_back(SiteCategory::fromJson(c));
         }
     }
-    if (const json* sites = field(object, "sites")) {
-        catalog.sites.reserve(sites->is_array() ? sites->size() : 0);
-        for (const json& s : arrayOfObjects(*sites, "sites")) {
+    if (auto sites = object.find("sites"); sites != object.end() && !sites->is_null()) {
+        arrayOfObjects(*sites, "sites");
+        catalog.sites.reserve(sites->size());
+        for (json& s : *sites) {
             catalog.sites.push_back(std::make_shared<const Site>(Site::fromJson(s)));
+            if (release) {
+                s = json();
+            }
         }
     }
     if (const json* excluded = field(object, "excluded")) {

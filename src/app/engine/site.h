@@ -133,6 +133,11 @@ public:
     static SiteCatalog decode(const std::string& text);
     static SiteCatalog decode(const QByteArray& text);
     static SiteCatalog fromJson(const nlohmann::ordered_json& object);
+    // Parses the text; the text may be released before the document is decoded.
+    static nlohmann::ordered_json parse(const char* begin, const char* end);
+    // Decodes a parsed document, releasing each element once it is decoded, so that a large
+    // catalogue does not need its whole document and its whole model at once.
+    static SiteCatalog fromParsed(nlohmann::ordered_json&& document);
 
     const SiteList& coreSites() const;
     const SiteList& manualSites() const;
@@ -141,6 +146,8 @@ public:
     QString categoryName(const QString& id, bool zh = false) const;
 
 private:
+    static SiteCatalog _build(nlohmann::ordered_json& object, bool release);
+
     // Views are filled on first read and kept; the catalogue never changes after decoding.
     mutable std::optional<SiteList> _core;
     mutable std::optional<SiteList> _manual;
