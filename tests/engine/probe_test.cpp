@@ -459,5 +459,48 @@ TEST_F(ProbeNet, HugeHeaderSectionEndsAsOneResult) {
         << got.result->verdict;
 }
 
+TEST_F(ProbeNet, HostileAnswersEachEndInOneSoundResult) {
+    struct Case {
+        const char* what;
+        const char* type;
+        Reply reply;
+        Verdict verdict;
+    };
+    const std::vector<Case> cases = {
+        {"body of NUL and bytes that are not UTF-8", "message",
+         Reply{.body = QByteArray("\0\xff\xfe<h1>x\xc3", 9)}, Verdict::found},
+        {"control characters in the location", "response_url",
+         Reply{.raw =
+                   "HTTP/1.1 302 Found\r\nLocation: /x\x01\x1b[2Jy\r\nContent-Length: 0\r\n\r\n"},
+         Verdict::found},
+        {"location to a script address", "response_url",
+         Reply{.status = 302, .headers = {{"Location", "javascript:alert(1)"}}}, Verdict::found},
+        {"redirect to a local file", "status_code",
+         Reply{.status = 302, .headers = {{"Location", "file:///etc/passwd"}}}, Verdict::failed},
+        {"redirect to a script address", "status_code",
+         Reply{.status = 301, .headers = {{"Location", "javascript:alert(1)"}}}, Verdict::failed},
+        {"status beyond three digits", "status_code",
+         Reply{.raw = "HTTP/1.1 99999 Huge\r\nContent-Length: 0\r\n\r\n"}, Verdict::failed},
+        {"header line of 200 KB", "status_code",
+         Reply{.headers = {{"X-Big", QByteArray(200000, 'a')}}}, Verdict::failed},
+        {"ten thousand headers", "status_code",
+         Reply{.raw = "HTTP/1.1 200 OK\r\n" + QByteArray("X: y\r\n").repeated(10000) +
+                      "Content-Length: 0\r\n\r\n"},
+         Verdict::found},
+        {"answer that is not HTTP", "status_code", Reply{.raw = "\x16\x03\x01garbage\r\n\r\n"},
+         Verdict::failed},
+    };
+    for (const Case& c : cases) {
+        server.on("/h/alice", c.reply);
+        const auto got = check(at(server, "/h/{}", c.type).make());
+        ASSERT_TRUE(got.result) << c.what;
+        EXPECT_EQ(got.result->verdict, c.verdict)
+            << c.what << ": " << got.result->detail.value_or("").toStdString();
+        if (c.verdict == Verdict::failed) {
+            EXPECT_TRUE(got.result->detail && !got.result->detail->isEmpty()) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick::test
