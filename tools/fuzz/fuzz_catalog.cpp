@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList handles = {QStringLiteral("alice"), QStringLiteral("a-"),
                                  QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-")};
     std::size_t count = 0;
-    for (const SiteList* list : {&catalog.sites, &catalog.manualSites()}) {
+    for (const SiteList* list :
+         {static_cast<const SiteList*>(&catalog.sites), &catalog.manualSites()}) {
         for (const SitePtr& site : *list) {
             if (++count > 32) {
                 break;
