@@ -7,7 +7,7 @@
 //   bench_engine scan --catalog sites.json --count N [--concurrency 12]
 //       one scan of the handle "bench"; prints "key value" lines.
 
-#include "engine/scanner.h"
+#include "scanner.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,9 @@
 // Time of each report writer on 10,000 and 100,000 results of the built-in catalogue, side by
 // side in one run, and how the time grows with ten times the results.
 //   build/bin/bench-report [repeats] [writer]
-#include "engine/report.h"
-#include "engine/site_asset.h"
+#include "app_localizations.h"
+#include "report.h"
+#include "site_asset.h"
 
 #include <QCoreApplication>
 
@@ -93,7 +94,10 @@ int main(int argc, char** argv) {
     const std::vector<Writer> writers = {
         {"csv", [&](const auto& r) { return Report::csv(r); }},
         {"json", [&](const auto& r) { return Report::json(r, catalog, generated); }},
-        {"html", [&](const auto& r) { return Report::html(r, catalog, generated, L::en()); }},
+        {"html",
+         [&](const auto& r) {
+             return Report::html(r, catalog, generated, L::en().report().html());
+         }},
         {"sortedFor",
          [&](const auto& r) { return QString::number(Report::sortedFor(r, catalog).size()); }},
     };

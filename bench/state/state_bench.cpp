@@ -5,10 +5,10 @@
 //
 //   bench-state [handles] [sites] [repeats]
 
-#include "core/settings.h"
-#include "engine/scanner.h"
-#include "engine/site.h"
-#include "state/app_state.h"
+#include "app_state.h"
+#include "scanner.h"
+#include "settings.h"
+#include "site.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,18 +1,14 @@
-#include "main.h"
-
+#include "app_version.h"
+#include "cli.h"
 #include "cli_mode.h"
 #include "host_log.h"
-#include "main_window.h"
+#include "method_channel.h"
 #include "stderr_filter.h"
 #include "updater.h"
+#include "window_library.h"
 
-#include <core/method_channel.h>
-
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLoggingCategory>
-
-#include <memory>
 
 // The host's own diagnostics; debug lines are off unless QT_LOGGING_RULES turns them on.
 Q_LOGGING_CATEGORY(hostLog, "tarnwick.host", QtInfoMsg)
@@ -31,36 +27,23 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);
     }
-    // The command line needs no display: a core application object is enough there, and it
-    // has no window, menu bar or dock icon.
-    std::unique_ptr<QCoreApplication> app;
-    if (CliMode::isActive()) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QApplication>(argc, argv);
-    }
     QCoreApplication::setOrganizationName(QStringLiteral("Brackenfold"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(appVersion));
 
-    qCDebug(hostLog) << (CliMode::isActive() ? "command-line mode, standard error filter"
-                                             : "desktop mode")
-                     << (StderrFilter::active() ? "on" : "off");
-
-    MethodMessenger messenger;
-    std::unique_ptr<MainWindow> window;
     if (!CliMode::isActive()) {
-        window = std::make_unique<MainWindow>();
+        // The window library brings Qt Gui and Widgets; only this mode opens it.
+        return runWindow(argc, argv, args);
     }
+
+    // The command line needs no display: a core application object is enough, and it has no
+    // window, menu bar or dock icon.
+    QCoreApplication app(argc, argv);
+    qCDebug(hostLog) << "command-line mode, standard error filter"
+                     << (StderrFilter::active() ? "on" : "off");
+    MethodMessenger messenger;
     // In both modes, as on every platform; only the desktop interface ever calls it.
     Updater::shared().attach(messenger);
-
-    // With "--cli" the library runs the command and ends the process itself.
-    if (!tarnwick::main(args, HostContext{&messenger, window.get()})) {
-        return 1;
-    }
-    if (window) {
-        window->show();
-    }
-    return app->exec();
+    // Runs the command and ends the process with its exit code.
+    runCli(args.mid(1));
 }

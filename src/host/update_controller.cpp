@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
-#include "core/settings.h"
+#include "settings.h"
 
 #include <algorithm>
 

@@ -43,13 +43,6 @@ public:
     virtual std::optional<QString> feedURLString() const = 0;
 };
 
-// Where the answer of a check is shown: the framework's own dialog, or a test's record.
-class UpdatePresenter {
-public:
-    virtual ~UpdatePresenter() = default;
-    virtual void show(const UpdateCheckResult& result) = 0;
-};
-
 // What the host's updater uses of the framework.
 class UpdateControllerInterface {
 public:

@@ -1,6 +1,6 @@
 #include "update_fetch.h"
 
-#include <engine/http_client.h>
+#include "http_client.h"
 
 #include <chrono>
 

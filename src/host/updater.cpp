@@ -1,19 +1,34 @@
 #include "updater.h"
 
-#include "update_dialog.h"
-
 #include <QPointer>
 #include <QVariantMap>
 
 namespace tarnwick {
 
+namespace {
+
+// The controller's presenter: passes each answer on to the one the window put in place.
+class ForwardingPresenter : public UpdatePresenter {
+public:
+    explicit ForwardingPresenter(const Updater& updater) : _updater(updater) {}
+    void show(const UpdateCheckResult& result) override {
+        if (UpdatePresenter* target = _updater.presenter()) {
+            target->show(result);
+        }
+    }
+
+private:
+    const Updater& _updater;
+};
+
+}  // namespace
+
 Updater& Updater::shared() {
-    // Never destroyed: its controller may own windows, which must not outlive the application
-    // object that static destruction would already have removed.
+    // Never destroyed: static destruction would run after the application object is gone.
     static Updater* const instance = new Updater([](Updater& delegate) {
         return std::make_unique<UpdateController>(QStringLiteral(TARNWICK_UPDATE_FEED_URL),
                                                   &delegate,
-                                                  std::make_unique<DialogUpdatePresenter>());
+                                                  std::make_unique<ForwardingPresenter>(delegate));
     });
     return *instance;
 }

@@ -2,7 +2,7 @@
 
 #include "update_controller.h"
 
-#include <core/method_channel.h>
+#include "method_channel.h"
 
 #include <QObject>
 
@@ -37,6 +37,11 @@ public:
     // Created on first use, without starting it.
     UpdateControllerInterface& controller();
 
+    // Where answers are shown: the window's dialog while the window library is open, else
+    // nowhere (the command line never asks for a check). Not owned.
+    void setPresenter(UpdatePresenter* presenter) { _presenter = presenter; }
+    UpdatePresenter* presenter() const { return _presenter; }
+
     // "UpdatesTestFeedURL" from the host's settings, when present.
     std::optional<QString> feedURLString() const override;
 
@@ -50,6 +55,7 @@ private:
     HostDefaults _defaults;
     std::unique_ptr<UpdateControllerInterface> _controller;
     bool _started = false;
+    UpdatePresenter* _presenter = nullptr;
 };
 
 }  // namespace tarnwick

@@ -1,5 +1,5 @@
 #include "update_controller.h"
-#include "update_dialog.h"
+#include "dialogs/update_dialog.h"
 #include "update_feed.h"
 #include "updater.h"
 

@@ -1,8 +1,8 @@
 // The catalogue decoder on arbitrary text: it decodes or raises CatalogError, and whatever it
 // decodes can be matched, filled and reported without a crash or a hang.
 
-#include "engine/report.h"
-#include "engine/site.h"
+#include "report.h"
+#include "site.h"
 
 #include <cstddef>
 #include <cstdint>

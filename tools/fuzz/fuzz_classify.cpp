@@ -1,6 +1,6 @@
 // Classification of an arbitrary answer by an arbitrary site: always one verdict and rule.
 
-#include "engine/probe.h"
+#include "probe.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
 // Handle parsing on arbitrary text: every accepted handle is one a site address can take.
 
-#include "core/handles.h"
+#include "handles.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // History records on arbitrary text: a record decodes or is dropped, and a decoded record
 // survives its own encoding unchanged.
 
-#include "core/history.h"
+#include "history.h"
 
 #include <cstddef>
 #include <cstdint>

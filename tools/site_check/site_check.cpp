@@ -1,7 +1,7 @@
 #include "site_check/site_check.h"
 
-#include "engine/scanner.h"
-#include "engine/site_asset.h"
+#include "scanner.h"
+#include "site_asset.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -4,8 +4,8 @@
 // there (the catalogue's `claimed`) and with a random handle that should have none. A site
 // whose answers no longer match those expectations needs its rule looked at.
 
-#include "engine/scan_result.h"
-#include "engine/site.h"
+#include "scan_result.h"
+#include "site.h"
 
 #include <QString>
 #include <QStringList>

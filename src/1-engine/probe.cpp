@@ -1,0 +1,462 @@
+#include "probe.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::array<int, 3> kRetryWithGet = {400, 405, 501};
+
+const std::array<QLatin1StringView, 7> kChallengeMarkers = {
+    QLatin1StringView("just a moment..."),
+    QLatin1StringView("attention required! | cloudflare"),
+    QLatin1StringView("cf-chl-"),
+    QLatin1StringView("verify you are human"),
+    QLatin1StringView("enable javascript and cookies to continue"),
+    QLatin1StringView("checking your browser before accessing"),
+    QLatin1StringView("unusual traffic from your computer"),
+};
+
+bool containsLowered(const QString& page, const QString& loweredPage, const QString& searched) {
+    if (searched.isEmpty()) {
+        return false;
+    }
+    return page.contains(searched) || loweredPage.contains(searched.toLower());
+}
+
+bool looksBlocked(const Response& response, const QString& loweredBody) {
+    const int s = response.status;
+    if (s == 401 || s == 403 || s == 429 || s == 999) {
+        return true;
+    }
+    if (loweredBody.isEmpty()) {
+        return false;
+    }
+    for (const auto& marker : kChallengeMarkers) {
+        if (loweredBody.contains(marker)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::pair<Verdict, DetectionRule> byStatus(int status) {
+    if (status == 404 || status == 410) {
+        return {Verdict::notFound, DetectionRule::missingStatus};
+    }
+    if (status < 500) {
+        return {Verdict::unclear, DetectionRule::unexpected};
+    }
+    return {Verdict::unclear, DetectionRule::serverError};
+}
+
+QString withoutTrailingSlash(QString path) {
+    if (path.size() > 1 && path.endsWith(u'/')) {
+        path.chop(1);
+    }
+    return path;
+}
+
+using Micros = std::chrono::microseconds;
+
+Micros since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - start);
+}
+
+// One request in flight with its waits. Lives as long as the transfer's handlers or a pending
+// timer refer to it.
+class SendOp : public std::enable_shared_from_this<SendOp> {
+public:
+    enum class Phase { open, head, body };
+
+    SendOp(std::shared_ptr<HttpClient> client, QByteArray method, Micros timeout, SendDone done)
+        : _client(std::move(client)),
+          _method(std::move(method)),
+          _timeout(timeout),
+          _done(std::move(done)) {}
+
+    ~SendOp() {
+        if (_timer) {
+            // This may run inside the timer's own signal.
+            _timer->stop();
+            _timer.release()->deleteLater();
+        }
+    }
+
+    void start(const Site& site, const QUrl& uri) {
+        HttpRequest request;
+        request.method = _method;
+        request.url = uri;
+        request.followRedirects = site.errorType() != QLatin1String("response_url");
+        request.maxRedirects = kRedirectLimit;
+        request.headers = _requestHeaders(site);
+
+        std::weak_ptr<SendOp> weak = weak_from_this();
+        HttpHandlers handlers;
+        handlers.onConnected = [weak] {
+            if (auto self = weak.lock(); self && self->_phase == Phase::open) {
+                self->enter(Phase::head);
+            }
+        };
+        handlers.onHead = [weak](const HttpHead& head) {
+            if (auto self = weak.lock()) {
+                self->_headOnly = self->_method == "HEAD" || head.status == 204;
+                self->enter(Phase::body);
+            }
+        };
+        handlers.onBody = [weak](QByteArrayView chunk) {
+            auto self = weak.lock();
+            if (!self || self->_finished) {
+                return false;
+            }
+            return self->_headOnly || self->_body.take(chunk);
+        };
+        auto self = shared_from_this();
+        handlers.onDone = [self](const HttpHead& head, const HttpError& error) {
+            self->finished(head, error);
+        };
+        enter(Phase::open);
+        _transfer = _client->start(request, std::move(handlers));
+    }
+
+private:
+    // Each wait has its own limit: entering a phase restarts the one timer.
+    void enter(Phase phase) {
+        _phase = phase;
+        if (!_timer) {
+            _timer = std::make_unique<QTimer>();
+            _timer->setSingleShot(true);
+            _timer->setTimerType(Qt::PreciseTimer);
+            std::weak_ptr<SendOp> weak = weak_from_this();
+            QObject::connect(_timer.get(), &QTimer::timeout, [weak] {
+                if (auto self = weak.lock(); self && !self->_finished) {
+                    self->timedOut();
+                }
+            });
+        }
+        _timer->start(std::chrono::ceil<std::chrono::milliseconds>(_timeout));
+    }
+
+    void timedOut() {
+        _finished = true;
+        _timer->stop();
+        if (_transfer) {
+            _transfer->cancel();
+            _transfer.reset();
+        }
+        auto done = std::move(_done);
+        done(std::nullopt, {SendFailure::Kind::timeout, timeoutDetail(_timeout)});
+    }
+
+    void finished(const HttpHead& head, const HttpError& error) {
+        if (_finished) {
+            return;
+        }
+        _finished = true;
+        _timer->stop();
+        _transfer.reset();
+        auto done = std::move(_done);
+        if (!error.ok()) {
+            SendFailure failure;
+            failure.message = error.message;
+            switch (error.kind) {
+                case HttpError::Kind::tls:
+                    failure.kind = SendFailure::Kind::tls;
+                    break;
+                case HttpError::Kind::network:
+                    failure.kind = SendFailure::Kind::network;
+                    break;
+                case HttpError::Kind::protocol:
+                    failure.kind = SendFailure::Kind::protocol;
+                    break;
+                case HttpError::Kind::timeout:
+                    // The client's connection timeout and our connection wait have the same
+                    // limit and start together: whichever fires first, the wait ran out.
+                    failure.kind = SendFailure::Kind::timeout;
+                    failure.message = timeoutDetail(_timeout);
+                    break;
+                default:
+                    failure.kind = SendFailure::Kind::other;
+                    break;
+            }
+            done(std::nullopt, failure);
+            return;
+        }
+        if (head.locationCount > 1) {
+            done(std::nullopt, {SendFailure::Kind::protocol,
+                                QStringLiteral("More than one location header in the answer")});
+            return;
+        }
+        Response response;
+        response.status = head.status;
+        for (const auto& [name, value] : head.headers) {
+            if (name.compare("location", Qt::CaseInsensitive) == 0) {
+                response.location = QString::fromUtf8(value);
+                break;
+            }
+        }
+        if (!_headOnly && _method != "HEAD" && head.status != 204) {
+            response.body = _body.text();
+        }
+        done(std::move(response), {});
+    }
+
+    std::shared_ptr<HttpClient> _client;
+    QByteArray _method;
+    Micros _timeout;
+    SendDone _done;
+    std::shared_ptr<HttpTransfer> _transfer;
+    BodyReader _body;
+    Phase _phase = Phase::open;
+    std::unique_ptr<QTimer> _timer;
+    bool _headOnly = false;
+    bool _finished = false;
+};
+
+ScanResult failedResult(const QString& handle, const SitePtr& site, const SendFailure& failure,
+                        Micros elapsed) {
+    ScanResult r;
+    r.handle = handle;
+    r.site = site;
+    r.verdict = Verdict::failed;
+    r.rule = DetectionRule::networkProblem;
+    switch (failure.kind) {
+        case SendFailure::Kind::timeout:
+            r.rule = DetectionRule::timeout;
+            r.detail = failure.message;
+            break;
+        case SendFailure::Kind::tls:
+            r.detail = QStringLiteral("TLS: ") + failure.message;
+            break;
+        case SendFailure::Kind::network:
+            r.detail = QStringLiteral("Network: ") + failure.message;
+            break;
+        case SendFailure::Kind::protocol:
+        case SendFailure::Kind::other:
+            r.detail = failure.message;
+            break;
+    }
+    r.checkedAt = nowMicros();
+    r.elapsed = elapsed;
+    return r;
+}
+
+}  // namespace
+
+QByteArray probeUserAgent() {
+    return QByteArrayLiteral(
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/131.0.0.0 Safari/537.36");
+}
+
+HttpHeaders _requestHeaders(const Site& site) {
+    HttpHeaders headers = {
+        {"user-agent", probeUserAgent()},
+        {"accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
+        {"accept-language", "en-US,en;q=0.9"},
+        {"cache-control", "no-cache"},
+    };
+    if (!site.headers()) {
+        return headers;
+    }
+    for (const auto& [name, value] : *site.headers()) {
+        if (name.compare(QLatin1String("host"), Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        const QByteArray n = name.toUtf8();
+        const QByteArray v = value.toUtf8();
+        bool replaced = false;
+        for (auto& h : headers) {
+            if (h.first.compare(n, Qt::CaseInsensitive) == 0) {
+                h.second = v;
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            headers.emplace_back(n, v);
+        }
+    }
+    return headers;
+}
+
+QByteArray _method(const Site& site) {
+    if (site.method()) {
+        return site.method()->toUtf8();
+    }
+    return site.errorType() == QLatin1String("status_code") ? QByteArray("HEAD")
+                                                            : QByteArray("GET");
+}
+
+QString timeoutDetail(std::chrono::microseconds timeout) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    return QStringLiteral("No answer within %1 s").arg(seconds);
+}
+
+bool _contains(const QString& page, const QString& searched) {
+    return containsLowered(page, searched.isEmpty() ? QString() : page.toLower(), searched);
+}
+
+bool _looksBlocked(const Response& response) {
+    return looksBlocked(response, response.body.toLower());
+}
+
+bool _sameTarget(const QUrl& a, const QUrl& b) {
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           withoutTrailingSlash(a.path()) == withoutTrailingSlash(b.path());
+}
+
+std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& handle,
+                                            const QUrl& uri, const Response& response) {
+    // Lower-cased once; both the challenge markers and the messages search it.
+    const QString lowered = response.body.toLower();
+    if (looksBlocked(response, lowered)) {
+        return {Verdict::blocked, DetectionRule::browserCheck};
+    }
+    const int status = response.status;
+    const QString& type = site.errorType();
+    if (type == QLatin1String("message")) {
+        for (const auto& message : site.errorMessages()) {
+            if (containsLowered(response.body, lowered, message)) {
+                return {Verdict::notFound, DetectionRule::missingMessage};
+            }
+        }
+        if (status >= 200 && status <= 399) {
+            return {Verdict::found, DetectionRule::claimedStatus};
+        }
+        return byStatus(status);
+    }
+    if (type == QLatin1String("response_url")) {
+        if (status >= 300 && status <= 399) {
+            if (!response.location || response.location->isEmpty()) {
+                return {Verdict::unclear, DetectionRule::unexpected};
+            }
+            const QUrl resolved = uri.resolved(QUrl(*response.location));
+            const auto errorAddress = site.errorUri(handle);
+            if (errorAddress && _sameTarget(resolved, *errorAddress)) {
+                return {Verdict::notFound, DetectionRule::missingRedirect};
+            }
+            return {Verdict::found, DetectionRule::claimedRedirect};
+        }
+        if (status >= 200 && status <= 299) {
+            return {Verdict::found, DetectionRule::claimedStatus};
+        }
+        return byStatus(status);
+    }
+    if (site.errorCodes().count(status) > 0) {
+        return {Verdict::notFound, DetectionRule::missingCode};
+    }
+    if (status >= 200 && status <= 399) {
+        return {Verdict::found, DetectionRule::claimedStatus};
+    }
+    return byStatus(status);
+}
+
+bool BodyReader::take(QByteArrayView chunk) {
+    // The last chunk is taken whole, so the text may pass the limit by up to one chunk. Reading
+    // stops as soon as the limit is reached: a body that continues past exactly the limit
+    // (a decompression bomb decodes in aligned chunks) is not read on to its end.
+    if (_bytes.size() >= kBodyLimit) {
+        return false;
+    }
+    _bytes.append(chunk);
+    return _bytes.size() < kBodyLimit;
+}
+
+void _send(const std::shared_ptr<HttpClient>& client, const Site& site, const QUrl& uri,
+           const QByteArray& method, std::chrono::microseconds timeout, SendDone done) {
+    auto op = std::make_shared<SendOp>(client, method, timeout, std::move(done));
+    op->start(site, uri);
+}
+
+void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
+            std::chrono::microseconds timeout, CheckDone done) {
+    const auto started = std::chrono::steady_clock::now();
+    // Answers that need no request still arrive from the loop, like every other result.
+    auto later = [](CheckDone done, std::optional<ScanResult> result) {
+        QTimer::singleShot(0,
+                           [done = std::move(done), result = std::move(result)] { done(result); });
+    };
+    const PatternMatch pattern = site->checkHandle(handle);
+    if (pattern == PatternMatch::overLimit) {
+        // The site's pattern could not decide within its limits: no answer for this site,
+        // and nothing is sent.
+        later(std::move(done),
+              failedResult(handle, site,
+                           {SendFailure::Kind::other,
+                            QStringLiteral("The site's handle pattern gave up at its limits")},
+                           since(started)));
+        return;
+    }
+    if (pattern == PatternMatch::rejected) {
+        ScanResult r;
+        r.handle = handle;
+        r.site = site;
+        r.verdict = Verdict::skipped;
+        r.rule = DetectionRule::invalidUsername;
+        r.checkedAt = nowMicros();
+        r.elapsed = since(started);
+        later(std::move(done), std::move(r));
+        return;
+    }
+    QUrl target;
+    try {
+        const QUrl profile = site->profileUri(handle);
+        const auto probe = site->probeUri(handle);
+        target = probe ? *probe : profile;
+    } catch (const CatalogError& e) {
+        // A catalogue fault the handle brings out (a host name that ends in a dash): the site
+        // still gets its row, saying why it was not asked.
+        later(std::move(done),
+              failedResult(handle, site, {SendFailure::Kind::other, QString::fromUtf8(e.what())},
+                           since(started)));
+        return;
+    }
+    const QByteArray method = _method(*site);
+
+    auto finish = [site, handle, target, started, done](const std::optional<Response>& response,
+                                                        const SendFailure& failure) {
+        if (!response) {
+            done(failedResult(handle, site, failure, since(started)));
+            return;
+        }
+        std::pair<Verdict, DetectionRule> decided;
+        try {
+            decided = _classify(*site, handle, target, *response);
+        } catch (const std::exception& e) {
+            // An error address whose template does not fill into a URI.
+            done(failedResult(handle, site, {SendFailure::Kind::other, QString::fromUtf8(e.what())},
+                              since(started)));
+            return;
+        }
+        const auto [verdict, rule] = decided;
+        ScanResult r;
+        r.handle = handle;
+        r.site = site;
+        r.verdict = verdict;
+        r.rule = rule;
+        r.code = response->status;
+        r.checkedAt = nowMicros();
+        r.elapsed = since(started);
+        done(std::move(r));
+    };
+
+    _send(client, *site, target, method, timeout,
+          [client, site, target, method, timeout, finish](std::optional<Response> response,
+                                                          SendFailure failure) {
+              const bool retry = method == "HEAD" && response &&
+                                 std::find(kRetryWithGet.begin(), kRetryWithGet.end(),
+                                           response->status) != kRetryWithGet.end();
+              if (!retry) {
+                  finish(response, failure);
+                  return;
+              }
+              _send(client, *site, target, QByteArray("GET"), timeout, finish);
+          });
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "scan_result.h"
+#include "site.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tarnwick {
+
+// Declaration order is the order of the save dialog's type groups.
+enum class ExportFormat { csv, json, html };
+inline constexpr std::array<ExportFormat, 3> allExportFormats = {
+    ExportFormat::csv, ExportFormat::json, ExportFormat::html};
+
+// "csv", "json", "html": the file extension and the format's name.
+QString exportExtension(ExportFormat format);
+
+// The counts of one handle's results.
+struct HandleSummary {
+    int total = 0;
+    int found = 0;
+    int notFound = 0;
+    int blocked = 0;
+    int unclear = 0;
+    int skipped = 0;
+    int failed = 0;
+    int manual = 0;
+    // Category ids of the sites of the found results, ordered by UTF-16 code unit.
+    std::set<QString> categories;
+
+    static HandleSummary of(const std::vector<ScanResult>& results);
+    // The same count over rows held elsewhere (a report section).
+    static HandleSummary _of(const std::vector<const ScanResult*>& results);
+
+    // Rows that were really requested: neither skipped nor manual.
+    int checkable() const { return total - skipped - manual; }
+    int inconclusive() const { return unclear + failed; }
+    int count(Verdict verdict) const;
+    // Adds another handle's counts (a run's totals).
+    HandleSummary& operator+=(const HandleSummary& other);
+};
+
+// The version written into the JSON and HTML reports.
+inline constexpr const char* reportAppVersion = "1.1.0";
+
+// The fixed texts of an HTML report in one language. The engine knows no interface texts: the
+// caller fills these from the texts layer.
+struct HtmlReportTexts {
+    bool zh = false;  // category names in Chinese
+    QString lang;     // the page's language tag
+    QString title;
+    QString generated;
+    QString sites;
+    QString site;
+    QString status;
+    QString category;
+    QString profile;
+    QString note;
+    // The report label of each verdict, in declaration order.
+    std::array<QString, allVerdicts.size()> verdicts;
+    // %1 found, %2 checkable, %3 categories, %4 blocked, %5 inconclusive.
+    QString summary;
+    // Appended when some rows need a manual check: %1 manual.
+    QString manualSummary;
+};
+
+// The report writers: plain functions of results and catalogue, without I/O.
+class Report {
+public:
+    Report() = delete;
+
+    // A copy in report order: handle (lower case), catalogue category position, site name
+    // (lower case); a category the catalogue does not declare sorts last.
+    static std::vector<ScanResult> sortedFor(const std::vector<ScanResult>& results,
+                                             const SiteCatalog& catalog);
+    // The distinct handles in order of first occurrence, compared exactly.
+    static QStringList _usernames(const std::vector<ScanResult>& results);
+
+    static QString _esc(const QString& text);
+    static QString _attr(const QString& text);
+    static QString _csvField(const QString& text);
+
+    // `generated` is already formatted (see timestamp()).
+    static QString html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                        const QString& generated, const HtmlReportTexts& texts);
+    static QString json(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                        const QString& generated);
+    static QString csv(const std::vector<ScanResult>& results);
+
+    // UTC, "2025-03-04T09:05:07.120Z", or six fraction digits when the microseconds are not 0.
+    static QString timestamp(TimePoint time);
+
+    // The address of the result's profile page as reports print it; the filled template as it
+    // stands when the handle does not make a valid address of it.
+    static QString profileText(const ScanResult& result);
+    // Whether reports may write the address as a link: only web addresses are.
+    static bool isWebAddress(const QUrl& address);
+
+    // Indexes into `results` in report order.
+    static std::vector<std::uint32_t> _order(const std::vector<ScanResult>& results,
+                                             const SiteCatalog& catalog);
+    // The results of each handle in report order, the handles in report order. The sections
+    // point into `results`, which must outlive them.
+    struct Section {
+        QString handle;
+        std::vector<const ScanResult*> results;
+    };
+    static std::vector<Section> _sections(const std::vector<ScanResult>& results,
+                                          const SiteCatalog& catalog);
+};
+
+}  // namespace tarnwick

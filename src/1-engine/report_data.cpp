@@ -1,0 +1,150 @@
+#include "report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tarnwick {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+// A JSON string literal, escaped by the JSON library (non-ASCII kept as it is).
+void appendString(std::string& out, const QString& text) {
+    out += ojson(text.toStdString()).dump(-1, ' ', false, ojson::error_handler_t::replace);
+}
+
+void appendMember(std::string& out, const char* indent, const char* key) {
+    out += indent;
+    out += '"';
+    out += key;
+    out += "\": ";
+}
+
+void appendNumber(std::string& out, const char* indent, const char* key, long long value,
+                  bool last = false) {
+    appendMember(out, indent, key);
+    out += std::to_string(value);
+    out += last ? "\n" : ",\n";
+}
+
+}  // namespace
+
+// Written as a stream in the two-space layout a JSON library's indented output has, rather than
+// built as one document tree: a report of many results would otherwise hold millions of nodes.
+QString Report::json(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                     const QString& generated) {
+    std::string out;
+    out.reserve(512 + results.size() * 320);
+    out += "{\n";
+    appendMember(out, "  ", "app");
+    appendString(out, QStringLiteral("Tarnwick"));
+    out += ",\n";
+    appendMember(out, "  ", "version");
+    appendString(out, QLatin1String(reportAppVersion));
+    out += ",\n";
+    appendMember(out, "  ", "generated");
+    appendString(out, generated);
+    out += ",\n";
+    appendMember(out, "  ", "catalogue");
+    out += "{\n";
+    appendNumber(out, "    ", "sites", static_cast<long long>(catalog.sites.size()));
+    appendNumber(out, "    ", "core", static_cast<long long>(catalog.coreSites().size()));
+    appendMember(out, "    ", "upstream");
+    appendString(out, catalog.upstreamName);
+    out += ",\n";
+    appendMember(out, "    ", "license");
+    appendString(out, catalog.upstreamLicense);
+    out += "\n  },\n";
+    appendMember(out, "  ", "handles");
+
+    const std::vector<Section> sections = _sections(results, catalog);
+    if (sections.empty()) {
+        out += "[]";
+    } else {
+        out += "[\n";
+        for (std::size_t h = 0; h < sections.size(); ++h) {
+            const Section& section = sections[h];
+            const HandleSummary s = HandleSummary::_of(section.results);
+            out += "    {\n";
+            appendMember(out, "      ", "username");
+            appendString(out, section.handle);
+            out += ",\n";
+            appendMember(out, "      ", "summary");
+            out += "{\n";
+            appendNumber(out, "        ", "total", s.total);
+            appendNumber(out, "        ", "found", s.found);
+            appendNumber(out, "        ", "notFound", s.notFound);
+            appendNumber(out, "        ", "blocked", s.blocked);
+            appendNumber(out, "        ", "unclear", s.unclear);
+            appendNumber(out, "        ", "skipped", s.skipped);
+            appendNumber(out, "        ", "failed", s.failed);
+            appendNumber(out, "        ", "manual", s.manual);
+            appendMember(out, "        ", "categories");
+            if (s.categories.empty()) {
+                out += "[]";
+            } else {
+                out += "[\n";
+                bool first = true;
+                for (const QString& id : s.categories) {
+                    out += first ? "          " : ",\n          ";
+                    first = false;
+                    appendString(out, id);
+                }
+                out += "\n        ]";
+            }
+            out += "\n      },\n";
+            appendMember(out, "      ", "results");
+            // A section always has at least one result.
+            out += "[\n";
+            for (std::size_t i = 0; i < section.results.size(); ++i) {
+                const ScanResult& result = *section.results[i];
+                out += "        {\n";
+                appendMember(out, "          ", "site");
+                appendString(out, result.site->name());
+                out += ",\n";
+                appendMember(out, "          ", "category");
+                appendString(out, result.site->category());
+                out += ",\n";
+                appendMember(out, "          ", "verdict");
+                appendString(out, verdictName(result.verdict));
+                out += ",\n";
+                appendMember(out, "          ", "rule");
+                appendString(out, ruleName(result.rule));
+                out += ",\n";
+                appendMember(out, "          ", "url");
+                appendString(out, profileText(result));
+                out += ",\n";
+                if (result.code) {
+                    appendNumber(out, "          ", "status", *result.code);
+                }
+                appendMember(out, "          ", "checkedAt");
+                appendString(out, timestamp(result.checkedAt));
+                out += ",\n";
+                appendNumber(out, "          ", "elapsedMs", result.elapsed.count() / 1000, true);
+                out += i + 1 < section.results.size() ? "        },\n" : "        }\n";
+            }
+            out += "      ]\n";
+            out += h + 1 < sections.size() ? "    },\n" : "    }\n";
+        }
+        out += "  ]";
+    }
+    out += "\n}";
+    return QString::fromStdString(out);
+}
+
+QString Report::csv(const std::vector<ScanResult>& results) {
+    QString text;
+    text.reserve(64 + qsizetype(results.size()) * 120);
+    text += QChar(0xFEFF);
+    text += QLatin1String("handle,site,category,verdict,url,http_status,checked_at\n");
+    for (const ScanResult& result : results) {
+        text += _csvField(result.handle) + QLatin1Char(',') + _csvField(result.site->name()) +
+                QLatin1Char(',') + _csvField(result.site->category()) + QLatin1Char(',') +
+                verdictName(result.verdict) + QLatin1Char(',') + _csvField(profileText(result)) +
+                QLatin1Char(',') + (result.code ? QString::number(*result.code) : QString()) +
+                QLatin1Char(',') + timestamp(result.checkedAt) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,109 @@
+#include "report.h"
+
+#include <array>
+
+namespace tarnwick {
+
+namespace {
+
+// Same sheet in both languages; every line ends with a line feed.
+constexpr const char* styleSheet =
+    ":root{color-scheme:dark}*{box-sizing:border-box}\n"
+    "body{margin:0;background:#0d100f;color:#e8ece8;font:14px/1.55 "
+    "-apple-system,BlinkMacSystemFont,\"Segoe UI\",sans-serif}\n"
+    "main{max-width:980px;margin:0 auto;padding:48px 28px 64px}\n"
+    "h1{font-size:34px;letter-spacing:-.02em;margin:0 0 6px}\n"
+    "h2{font-size:20px;margin:38px 0 6px;letter-spacing:-.01em}\n"
+    ".meta{color:#8c9790;font-size:12px}\n"
+    ".summary{color:#aeb8b1;margin:4px 0 14px;font-size:13px}\n"
+    "table{width:100%;border-collapse:collapse;font-size:13px}\n"
+    "th{text-align:left;color:#7f8a82;font-weight:500;font-size:11px;letter-spacing:.08em;"
+    "text-transform:uppercase;padding:8px 8px;border-bottom:1px solid #28312b}\n"
+    "td{padding:7px 8px;border-bottom:1px solid #1b211e;vertical-align:top}\n"
+    "td a{color:#c8f26b;text-decoration:none}td a:hover{text-decoration:underline}\n"
+    ".found{color:#c8f26b}.notFound{color:#9aa49d}.blocked{color:#e0a45c}"
+    ".unclear{color:#9db7d6}.skipped{color:#6f7972}.failed{color:#d47a7a}"
+    ".manual{color:#b4a7d6}\n"
+    ".note{margin-top:42px;padding-top:16px;border-top:1px solid #28312b;color:#7f8a82;"
+    "font-size:11.5px;line-height:1.6}\n";
+
+QString summarySentence(const HandleSummary& s, const HtmlReportTexts& t) {
+    QString sentence = t.summary.arg(s.found)
+                           .arg(s.checkable())
+                           .arg(int(s.categories.size()))
+                           .arg(s.blocked)
+                           .arg(s.inconclusive());
+    if (s.manual > 0) {
+        sentence += t.manualSummary.arg(s.manual);
+    }
+    return sentence;
+}
+
+}  // namespace
+
+QString Report::html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
+                     const QString& generated, const HtmlReportTexts& t) {
+    const bool zh = t.zh;
+    QString page;
+    page.reserve(2048 + qsizetype(results.size()) * 240);
+    page += QLatin1String("<!doctype html><html lang=\"") + t.lang +
+            QLatin1String("\"><head><meta charset=\"utf-8\">");
+    page +=
+        QLatin1String("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">");
+    page += QLatin1String("<title>") + t.title + QLatin1String("</title><style>");
+    page += QLatin1String(styleSheet);
+    page += QLatin1String("</style></head><body><main>");
+    page += QLatin1String("<h1>Tarnwick</h1>");
+    page += QLatin1String("<div class=\"meta\">") + t.generated + QLatin1Char(' ') +
+            _esc(generated) + QString::fromUtf8(" · v") + _esc(QLatin1String(reportAppVersion)) +
+            QString::fromUtf8(" · ") + QString::number(catalog.sites.size()) + QLatin1Char(' ') +
+            t.sites + QLatin1String("</div>");
+
+    const QString header = QLatin1String("<table><thead><tr><th>") + t.site +
+                           QLatin1String("</th><th>") + t.status + QLatin1String("</th><th>") +
+                           t.category + QLatin1String("</th><th>") + t.profile +
+                           QLatin1String("</th></tr></thead><tbody>");
+    std::array<QString, allVerdicts.size()> labels;
+    for (const Verdict verdict : allVerdicts) {
+        labels[std::size_t(verdict)] = _esc(t.verdicts[std::size_t(verdict)]);
+    }
+    for (const Section& section : _sections(results, catalog)) {
+        const HandleSummary summary = HandleSummary::_of(section.results);
+        page += QLatin1String("<h2>@") + _esc(section.handle) + QLatin1String("</h2>");
+        page += QLatin1String("<div class=\"summary\">") + summarySentence(summary, t) +
+                QLatin1String("</div>");
+        page += header;
+        for (const ScanResult* row : section.results) {
+            const ScanResult& result = *row;
+            const Site& site = *result.site;
+            const QString text = profileText(result);
+            const QUrl address(text, QUrl::StrictMode);
+            page += QLatin1String("<tr><td>");
+            page += _esc(site.name());
+            page += QLatin1String("</td><td class=\"");
+            page += verdictName(result.verdict);
+            page += QLatin1String("\">");
+            page += labels[std::size_t(result.verdict)];
+            page += QLatin1String("</td><td>");
+            page += _esc(catalog.categoryName(site.category(), zh));
+            page += QLatin1String("</td><td>");
+            // A catalogue may hold any scheme; a page must never carry a script address.
+            if (isWebAddress(address)) {
+                page += QLatin1String("<a href=\"");
+                page += _attr(address.toString());
+                page += QLatin1String("\" rel=\"noreferrer\">");
+                page += _esc(address.host());
+                page += QLatin1String("</a>");
+            } else {
+                page += _esc(text);
+            }
+            page += QLatin1String("</td></tr>");
+        }
+        page += QLatin1String("</tbody></table>");
+    }
+    page += QLatin1String("<div class=\"note\">") + _esc(t.note) + QLatin1String("</div>");
+    page += QLatin1String("</main></body></html>");
+    return page;
+}
+
+}  // namespace tarnwick

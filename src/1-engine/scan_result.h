@@ -1,0 +1,67 @@
+#pragma once
+
+#include "site.h"
+
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+
+namespace tarnwick {
+
+// Declaration order is the index of every label and colour table.
+enum class Verdict { found, notFound, blocked, unclear, skipped, failed, manual };
+inline constexpr std::array<Verdict, 7> allVerdicts = {
+    Verdict::found,   Verdict::notFound, Verdict::blocked, Verdict::unclear,
+    Verdict::skipped, Verdict::failed,   Verdict::manual};
+
+enum class DetectionRule {
+    claimedStatus,
+    missingStatus,
+    missingCode,
+    missingMessage,
+    claimedRedirect,
+    missingRedirect,
+    browserCheck,
+    serverError,
+    networkProblem,
+    timeout,
+    invalidUsername,
+    unexpected,
+    manualCheck,
+};
+inline constexpr int detectionRuleCount = 13;
+// Tables indexed by these enumerations are sized by the two counts; a new last enumerator must
+// move them.
+static_assert(std::size_t(Verdict::manual) + 1 == allVerdicts.size());
+static_assert(int(DetectionRule::manualCheck) + 1 == detectionRuleCount);
+
+// The names written to files and JSON ("notFound", "claimedStatus").
+QString verdictName(Verdict verdict);
+QString ruleName(DetectionRule rule);
+std::optional<Verdict> verdictFromName(const QString& name);
+std::optional<DetectionRule> ruleFromName(const QString& name);
+
+using Clock = std::chrono::system_clock;
+using TimePoint = std::chrono::time_point<Clock, std::chrono::microseconds>;
+
+// Now, truncated to microseconds.
+TimePoint nowMicros();
+
+struct ScanResult {
+    QString handle;
+    SitePtr site;
+    Verdict verdict = Verdict::unclear;
+    DetectionRule rule = DetectionRule::unexpected;
+    TimePoint checkedAt{};
+    std::optional<int> code;
+    std::chrono::microseconds elapsed{0};
+    std::optional<QString> detail;
+};
+
+// A manual row: nothing was sent, so no code, no detail and no elapsed time.
+ScanResult manualRow(const QString& handle, SitePtr site, TimePoint checkedAt);
+
+}  // namespace tarnwick

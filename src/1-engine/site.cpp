@@ -1,0 +1,488 @@
+#include "site.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace tarnwick {
+
+// Ordered: a site's extra headers are sent in the order the catalogue lists them.
+using json = nlohmann::ordered_json;
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString where(const QString& context, const std::string& key) {
+    return context.isEmpty() ? QStringLiteral("key '%1'").arg(qs(key))
+                             : QStringLiteral("%1: key '%2'").arg(context, qs(key));
+}
+
+[[noreturn]] void fail(const QString& message) {
+    throw CatalogError(message.toStdString());
+}
+
+// A key whose value is null counts as missing.
+const json* field(const json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+QString requiredString(const json& object, const char* key, const QString& context) {
+    const json* value = field(object, key);
+    if (!value) {
+        fail(where(context, key) + QStringLiteral(" is missing"));
+    }
+    if (!value->is_string()) {
+        fail(where(context, key) + QStringLiteral(" must be a string"));
+    }
+    return qs(value->get<std::string>());
+}
+
+std::optional<QString> optionalString(const json& object, const char* key, const QString& context) {
+    const json* value = field(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        fail(where(context, key) + QStringLiteral(" must be a string"));
+    }
+    return qs(value->get<std::string>());
+}
+
+// Written form of a scalar: strings unchanged, null as the word null, others as JSON text.
+QString textOf(const json& value) {
+    if (value.is_string()) {
+        return qs(value.get<std::string>());
+    }
+    return qs(value.dump());
+}
+
+std::optional<int> asCode(const json& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()) {
+            auto v = value.get<std::uint64_t>();
+            return v <= std::uint64_t(std::numeric_limits<int>::max()) ? std::optional<int>(int(v))
+                                                                       : std::nullopt;
+        }
+        auto v = value.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return int(v);
+    }
+    if (value.is_number_float()) {
+        double d = std::trunc(value.get<double>());
+        if (!std::isfinite(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return int(d);
+    }
+    return std::nullopt;
+}
+
+// RFC 9110 token characters: what a method and a header name are made of.
+bool isToken(const QString& text) {
+    static const QLatin1StringView marks("!#$%&'*+-.^_`|~");
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool alnum =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!alnum && !(u < 128 && marks.contains(QLatin1Char(char(u))))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A header value may hold tabs but no other control character: a CR or LF would end the line
+// and start a header, or a request, of the catalogue's making.
+bool isFieldValue(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t') || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const QStringList& knownErrorTypes() {
+    static const QStringList types = {QStringLiteral("status_code"), QStringLiteral("message"),
+                                      QStringLiteral("response_url")};
+    return types;
+}
+
+// A template must make an address for an ordinary handle; what a particular handle brings out
+// is the probe's to report.
+void checkTemplate(const QString& templ, const QString& context, const char* key) {
+    try {
+        fillTemplate(templ, QStringLiteral("tarnwick"));
+    } catch (const CatalogError& e) {
+        fail(where(context, key) + QStringLiteral(" does not make an address: ") +
+             QString::fromUtf8(e.what()));
+    }
+}
+
+const json& arrayOfObjects(const json& value, const char* key) {
+    if (!value.is_array()) {
+        fail(QStringLiteral("key '%1' must be an array").arg(key));
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_object()) {
+            fail(QStringLiteral("element %1 of '%2' is not an object").arg(i).arg(key));
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+QUrl fillTemplate(const QString& templ, const QString& handle) {
+    QString filled = templ;
+    filled.replace(QStringLiteral("{}"), handle);
+    QUrl url(filled, QUrl::StrictMode);
+    if (!url.isValid()) {
+        throw CatalogError(QStringLiteral("not a valid address: %1 (%2)")
+                               .arg(filled, url.errorString())
+                               .toStdString());
+    }
+    return url;
+}
+
+SiteCategory SiteCategory::fromJson(const json& object) {
+    SiteCategory category;
+    category.id = requiredString(object, "id", QStringLiteral("category"));
+    const QString context = QStringLiteral("category '%1'").arg(category.id);
+    category.name = requiredString(object, "name", context);
+    category.nameZh = optionalString(object, "nameZh", context).value_or(category.name);
+    return category;
+}
+
+Site::Site(Init init)
+    : _id(std::move(init.id)),
+      _name(std::move(init.name)),
+      _category(std::move(init.category)),
+      _core(init.core),
+      _url(std::move(init.url)),
+      _probe(std::move(init.probe)),
+      _errorType(std::move(init.errorType)),
+      _errorMessages(std::move(init.errorMessages)),
+      _errorCodes(std::move(init.errorCodes)),
+      _errorUrl(std::move(init.errorUrl)),
+      _headers(std::move(init.headers)),
+      _method(std::move(init.method)),
+      _regexPattern(std::move(init.regexCheck)) {
+    if (_regexPattern) {
+        try {
+            _regex = SitePattern::compile(*_regexPattern);
+        } catch (const std::invalid_argument& e) {
+            fail(QStringLiteral("site '%1': regexCheck does not compile: %2")
+                     .arg(_id, QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+Site Site::fromJson(const json& object) {
+    Init init;
+    init.id = requiredString(object, "id", QStringLiteral("site"));
+    const QString context = QStringLiteral("site '%1'").arg(init.id);
+    init.name = requiredString(object, "name", context);
+    init.category = requiredString(object, "category", context);
+    const json* core = field(object, "core");
+    init.core = core && core->is_boolean() && core->get<bool>();
+    init.url = requiredString(object, "url", context);
+    if (!init.url.contains(QStringLiteral("{}"))) {
+        fail(where(context, "url") + QStringLiteral(" has no {} for the handle"));
+    }
+    checkTemplate(init.url, context, "url");
+    optionalString(object, "urlMain", context);  // type-checked, then dropped
+    init.probe = optionalString(object, "probe", context);
+    if (init.probe) {
+        checkTemplate(*init.probe, context, "probe");
+    }
+    init.errorType = requiredString(object, "errorType", context);
+    if (!knownErrorTypes().contains(init.errorType)) {
+        fail(where(context, "errorType") + QStringLiteral(" must be one of ") +
+             knownErrorTypes().join(QStringLiteral(", ")));
+    }
+    init.errorUrl = optionalString(object, "errorUrl", context);
+    if (init.errorUrl) {
+        checkTemplate(*init.errorUrl, context, "errorUrl");
+    }
+
+    if (const json* msg = field(object, "errorMsg")) {
+        if (msg->is_string()) {
+            init.errorMessages << qs(msg->get<std::string>());
+        } else if (msg->is_array()) {
+            for (const json& m : *msg) {
+                if (m.is_string()) {
+                    init.errorMessages << qs(m.get<std::string>());
+                }
+            }
+        }
+    }
+    if (const json* code = field(object, "errorCode")) {
+        if (code->is_number_integer()) {
+            if (auto c = asCode(*code)) {
+                init.errorCodes.insert(*c);
+            }
+        } else if (code->is_array()) {
+            for (const json& c : *code) {
+                if (auto v = asCode(c)) {
+                    init.errorCodes.insert(*v);
+                }
+            }
+        }
+    }
+    init.regexCheck = optionalString(object, "regexCheck", context);
+    if (auto method = optionalString(object, "method", context)) {
+        init.method = method->toUpper();
+        if (!isToken(*init.method)) {
+            fail(where(context, "method") + QStringLiteral(" is not an HTTP method name"));
+        }
+    }
+    if (const json* headers = field(object, "headers"); headers && headers->is_object()) {
+        std::vector<std::pair<QString, QString>> list;
+        for (auto it = headers->begin(); it != headers->end(); ++it) {
+            const QString name = qs(it.key());
+            const QString header = QStringLiteral("header '%1'").arg(name);
+            if (!isToken(name)) {
+                fail(where(context, "headers") + QStringLiteral(": ") + header +
+                     QStringLiteral(" is not a valid header name"));
+            }
+            // Numbers and booleans have one written form; null, arrays and objects have none
+            // that a site could expect.
+            const json& raw = it.value();
+            if (!raw.is_string() && !raw.is_number() && !raw.is_boolean()) {
+                fail(where(context, "headers") + QStringLiteral(": ") + header +
+                     QStringLiteral(" must be a string"));
+            }
+            const QString value = textOf(raw);
+            if (!isFieldValue(value)) {
+                fail(where(context, "headers") + QStringLiteral(": ") + header +
+                     QStringLiteral(" holds a control character"));
+            }
+            list.emplace_back(name, value);
+        }
+        init.headers = std::move(list);
+    }
+    return Site(std::move(init));
+}
+
+QUrl Site::profileUri(const QString& handle) const {
+    return fillTemplate(_url, handle);
+}
+
+std::optional<QUrl> Site::probeUri(const QString& handle) const {
+    if (!_probe) {
+        return std::nullopt;
+    }
+    return fillTemplate(*_probe, handle);
+}
+
+std::optional<QUrl> Site::errorUri(const QString& handle) const {
+    if (!_errorUrl) {
+        return std::nullopt;
+    }
+    return fillTemplate(*_errorUrl, handle);
+}
+
+bool Site::accepts(const QString& handle) const {
+    return checkHandle(handle) == PatternMatch::accepted;
+}
+
+PatternMatch Site::checkHandle(const QString& handle) const {
+    return _regex ? _regex->search(handle) : PatternMatch::accepted;
+}
+
+ExcludedSite ExcludedSite::fromJson(const json& object) {
+    ExcludedSite site;
+    site.name = requiredString(object, "name", QStringLiteral("excluded entry"));
+    const QString context = QStringLiteral("excluded entry '%1'").arg(site.name);
+    if (const json* reason = field(object, "reason")) {
+        if (reason->is_string()) {
+            site.reason[QStringLiteral("en")] = qs(reason->get<std::string>());
+        } else if (reason->is_object()) {
+            for (auto it = reason->begin(); it != reason->end(); ++it) {
+                site.reason[qs(it.key())] = textOf(it.value());
+            }
+        }
+    }
+    site.id = optionalString(object, "id", context);
+    site.url = optionalString(object, "url", context);
+    if (site.url && site.url->contains(QStringLiteral("{}"))) {
+        checkTemplate(*site.url, context, "url");  // it makes a manual row
+    }
+    site.urlMain = optionalString(object, "urlMain", context);
+    site.category = optionalString(object, "category", context).value_or(QStringLiteral("manual"));
+    return site;
+}
+
+QString ExcludedSite::reasonText(bool zh) const {
+    if (zh) {
+        if (auto it = reason.find(QStringLiteral("zh")); it != reason.end()) {
+            return it->second;
+        }
+    }
+    auto it = reason.find(QStringLiteral("en"));
+    return it != reason.end() ? it->second : QString();
+}
+
+SiteCatalog SiteCatalog::decode(const QByteArray& text) {
+    return fromParsed(parse(text.cbegin(), text.cend()));
+}
+
+SiteCatalog SiteCatalog::decode(const std::string& text) {
+    return fromParsed(parse(text.data(), text.data() + text.size()));
+}
+
+json SiteCatalog::parse(const char* begin, const char* end) {
+    json document;
+    try {
+        document = json::parse(begin, end);
+    } catch (const json::parse_error& e) {
+        fail(
+            QStringLiteral("the catalogue is not valid JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!document.is_object()) {
+        fail(QStringLiteral("the catalogue must be a JSON object"));
+    }
+    return document;
+}
+
+SiteCatalog SiteCatalog::fromParsed(json&& document) {
+    json owned = std::move(document);
+    return _build(owned, true);
+}
+
+SiteCatalog SiteCatalog::fromJson(const json& object) {
+    // Nothing is released when `release` is false, so the object is only read.
+    return _build(const_cast<json&>(object), false);
+}
+
+SiteCatalog SiteCatalog::_build(json& object, bool release) {
+    SiteCatalog catalog;
+    if (const json* upstream = field(object, "upstream")) {
+        if (!upstream->is_object()) {
+            fail(QStringLiteral("key 'upstream' must be an object"));
+        }
+        const QString context = QStringLiteral("upstream");
+        catalog.upstreamName = optionalString(*upstream, "name", context).value_or("Sherlock");
+        catalog.upstreamUrl = optionalString(*upstream, "url", context).value_or(QString());
+        catalog.upstreamLicense = optionalString(*upstream, "license", context).value_or("MIT");
+    }
+    if (const json* categories = field(object, "categories")) {
+        for (const json& c : arrayOfObjects(*categories, "categories")) {
+            catalog.categories.push_back(SiteCategory::fromJson(c));
+        }
+    }
+    if (auto sites = object.find("sites"); sites != object.end() && !sites->is_null()) {
+        arrayOfObjects(*sites, "sites");
+        catalog.sites.reserve(sites->size());
+        for (json& s : *sites) {
+            catalog.sites.push_back(std::make_shared<const Site>(Site::fromJson(s)));
+            if (release) {
+                s = json();
+            }
+        }
+    }
+    if (const json* excluded = field(object, "excluded")) {
+        for (const json& e : arrayOfObjects(*excluded, "excluded")) {
+            catalog.excluded.push_back(ExcludedSite::fromJson(e));
+        }
+    }
+    catalog.generated = optionalString(object, "generated", QString()).value_or(QString());
+    // The command line selects sites by id ignoring case, and results are sorted and told
+    // apart by id. Manual entries may repeat one another: their rows are de-duplicated by id.
+    QSet<QString> ids;
+    for (const SitePtr& site : catalog.sites) {
+        const QString key = site->id().toLower();
+        if (ids.contains(key)) {
+            fail(QStringLiteral("site '%1': its id is used twice (ids are compared ignoring case)")
+                     .arg(site->id()));
+        }
+        ids.insert(key);
+    }
+    for (const SitePtr& site : catalog.manualSites()) {
+        if (ids.contains(site->id().toLower())) {
+            fail(QStringLiteral("excluded entry '%1': its id is also a site's id (ids are compared "
+                                "ignoring case)")
+                     .arg(site->id()));
+        }
+    }
+    return catalog;
+}
+
+const SiteList& SiteCatalog::coreSites() const {
+    if (!_core) {
+        SiteList core;
+        for (const SitePtr& site : sites) {
+            if (site->core()) {
+                core.push_back(site);
+            }
+        }
+        _core = std::move(core);
+    }
+    return *_core;
+}
+
+const SiteList& SiteCatalog::manualSites() const {
+    if (!_manual) {
+        SiteList manual;
+        for (const ExcludedSite& entry : excluded) {
+            if (!entry.url || !entry.url->contains(QStringLiteral("{}"))) {
+                continue;
+            }
+            Site::Init init;
+            init.id = entry.id.value_or(entry.name.toLower());
+            init.name = entry.name;
+            init.category = entry.category;
+            init.url = *entry.url;
+            init.errorType = QStringLiteral("status_code");
+            manual.push_back(std::make_shared<const Site>(std::move(init)));
+        }
+        _manual = std::move(manual);
+    }
+    return *_manual;
+}
+
+const SiteList& SiteCatalog::inCategory(const QString& id) const {
+    if (!_byCategory) {
+        std::map<QString, SiteList> byCategory;
+        for (const SiteCategory& category : categories) {
+            SiteList list;
+            for (const SitePtr& site : sites) {
+                if (site->category() == category.id) {
+                    list.push_back(site);
+                }
+            }
+            byCategory[category.id] = std::move(list);
+        }
+        _byCategory = std::move(byCategory);
+    }
+    static const SiteList empty;
+    auto it = _byCategory->find(id);
+    return it != _byCategory->end() ? it->second : empty;
+}
+
+QString SiteCatalog::categoryName(const QString& id, bool zh) const {
+    for (const SiteCategory& category : categories) {
+        if (category.id == id) {
+            return zh ? category.nameZh : category.name;
+        }
+    }
+    return id;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "site_pattern.h"
+
+namespace tarnwick {
+
+// Raised when a catalogue document cannot be decoded, or a filled template is not a URI.
+class CatalogError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SiteCategory {
+    QString id;
+    QString name;
+    QString nameZh;
+
+    static SiteCategory fromJson(const nlohmann::ordered_json& object);
+};
+
+class Site {
+public:
+    struct Init {
+        QString id;
+        QString name;
+        QString category;
+        bool core = false;
+        QString url;
+        QString errorType;
+        std::optional<QString> probe;
+        std::optional<QString> errorUrl;
+        QStringList errorMessages;
+        std::set<int> errorCodes;
+        std::optional<QString> regexCheck;
+        std::optional<std::vector<std::pair<QString, QString>>> headers;
+        std::optional<QString> method;
+    };
+
+    // Throws CatalogError when regexCheck does not compile.
+    explicit Site(Init init);
+
+    static Site fromJson(const nlohmann::ordered_json& object);
+
+    const QString& id() const { return _id; }
+    const QString& name() const { return _name; }
+    const QString& category() const { return _category; }
+    bool core() const { return _core; }
+    const QString& url() const { return _url; }
+    const std::optional<QString>& probe() const { return _probe; }
+    const QString& errorType() const { return _errorType; }
+    const QStringList& errorMessages() const { return _errorMessages; }
+    const std::set<int>& errorCodes() const { return _errorCodes; }
+    const std::optional<QString>& errorUrl() const { return _errorUrl; }
+    // Extra request headers in catalogue order.
+    const std::optional<std::vector<std::pair<QString, QString>>>& headers() const {
+        return _headers;
+    }
+    const std::optional<QString>& method() const { return _method; }
+    const std::optional<QString>& regexCheckPattern() const { return _regexPattern; }
+
+    // The address shown to the user and written to every report. Throws CatalogError when the
+    // filled template is not a valid URI.
+    QUrl profileUri(const QString& handle) const;
+    std::optional<QUrl> probeUri(const QString& handle) const;
+    std::optional<QUrl> errorUri(const QString& handle) const;
+    // A search, not a whole-string match: only an anchored pattern constrains the whole handle.
+    bool accepts(const QString& handle) const;
+    // The same search, telling a refusal from a match that gave up at its limits.
+    PatternMatch checkHandle(const QString& handle) const;
+
+private:
+    QString _id;
+    QString _name;
+    QString _category;
+    bool _core = false;
+    QString _url;
+    std::optional<QString> _probe;
+    QString _errorType;
+    QStringList _errorMessages;
+    std::set<int> _errorCodes;
+    std::optional<QString> _errorUrl;
+    std::optional<std::vector<std::pair<QString, QString>>> _headers;
+    std::optional<QString> _method;
+    std::optional<QString> _regexPattern;
+    std::shared_ptr<const SitePattern> _regex;
+};
+
+using SitePtr = std::shared_ptr<const Site>;
+using SiteList = std::vector<SitePtr>;
+
+// Replaces every "{}" with the handle verbatim and parses the result as a URI.
+QUrl fillTemplate(const QString& templ, const QString& handle);
+
+struct ExcludedSite {
+    QString name;
+    std::map<QString, QString> reason;  // language code -> text
+    std::optional<QString> id;
+    std::optional<QString> url;
+    std::optional<QString> urlMain;
+    QString category = QStringLiteral("manual");
+
+    static ExcludedSite fromJson(const nlohmann::ordered_json& object);
+    // The reason in the interface language: "zh" falls back to "en"; empty when neither exists.
+    QString reasonText(bool zh) const;
+};
+
+class SiteCatalog {
+public:
+    std::vector<SiteCategory> categories;
+    SiteList sites;
+    std::vector<ExcludedSite> excluded;
+    QString generated;
+    QString upstreamName = QStringLiteral("Sherlock");
+    QString upstreamUrl;
+    QString upstreamLicense = QStringLiteral("MIT");
+
+    // Throws CatalogError naming the problem (key and site id where known).
+    static SiteCatalog decode(const std::string& text);
+    static SiteCatalog decode(const QByteArray& text);
+    static SiteCatalog fromJson(const nlohmann::ordered_json& object);
+    // Parses the text; the text may be released before the document is decoded.
+    static nlohmann::ordered_json parse(const char* begin, const char* end);
+    // Decodes a parsed document, releasing each element once it is decoded, so that a large
+    // catalogue does not need its whole document and its whole model at once.
+    static SiteCatalog fromParsed(nlohmann::ordered_json&& document);
+
+    const SiteList& coreSites() const;
+    const SiteList& manualSites() const;
+    // Empty when no category declares the id, even when sites carry it.
+    const SiteList& inCategory(const QString& id) const;
+    QString categoryName(const QString& id, bool zh = false) const;
+
+private:
+    static SiteCatalog _build(nlohmann::ordered_json& object, bool release);
+
+    // Views are filled on first read and kept; the catalogue never changes after decoding.
+    mutable std::optional<SiteList> _core;
+    mutable std::optional<SiteList> _manual;
+    mutable std::optional<std::map<QString, SiteList>> _byCategory;
+};
+
+}  // namespace tarnwick

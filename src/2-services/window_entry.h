@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace tarnwick {
+
+class MethodMessenger;
+class UpdatePresenter;
+
+// What the host hands to the window library when the window opens. The library is opened by
+// name at that moment and its one entry is looked up as `windowEntryName`.
+struct WindowStart {
+    QStringList args;  // the process arguments, program path excluded
+    // Attaches the host's ends of the channels (the updater) to the window's messenger.
+    std::function<void(MethodMessenger&)> attachChannels;
+    // Where the host's updater shows its answers from now on; null again before the
+    // application object ends.
+    std::function<void(UpdatePresenter*)> presentUpdates;
+};
+
+// Creates the application object from the process's argc and argv, runs the window and
+// returns the exit code.
+using WindowEntry = int (*)(int& argc, char** argv, const WindowStart& start);
+inline constexpr const char* windowEntryName = "tarnwick_window_entry";
+
+}  // namespace tarnwick

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "batch_entry.h"
+#include "export.h"
+#include "history.h"
+#include "report.h"
+#include "scanner.h"
+#include "site.h"
+
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarnwick {
+
+class Settings;
+class Updates;
+
+// The state of the desktop window: the batch and the queue that scans it, the history, the
+// selection and the filters, and the export. Listeners are told synchronously, in registration
+// order, inside the call that made the change; screens redraw from the views.
+class AppState {
+public:
+    using Listener = std::function<void()>;
+    // Starts the scan of one handle; the queue listens to the stream it answers.
+    using ScanFunction = std::function<std::shared_ptr<ScanStream>(const QString&, SiteList)>;
+    // Called once when a run has ended; carries the failure that ended it, if any.
+    using RunDone = std::function<void(std::exception_ptr)>;
+    using ExportDone = std::function<void(ExportOutcome)>;
+
+    // The scanner the queue uses: twelve requests in flight, twelve seconds per wait.
+    static Scanner defaultScanner();
+
+    // Catalogue and settings must outlive the state; updates may be null (no update service).
+    AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates,
+             Scanner scanner = defaultScanner());
+    // As above with another source of result streams (tests script the streams themselves).
+    AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates, ScanFunction scan);
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    const SiteCatalog& catalog() const { return _catalog; }
+    Settings& settings() const { return _settings; }
+    Updates* updates() const { return _updates; }
+
+    // --- listeners
+    int addListener(Listener listener);
+    void removeListener(int token);
+
+    // --- batch and queue
+    // Entries stay where they are while the queue runs (nothing is removed then), so a
+    // reference to an entry is good until the next removeEntry or clearBatch.
+    const std::deque<BatchEntry>& batch() const { return _batch; }
+    bool scanCore() const { return _scanCore; }
+    bool scanning() const { return _scanning; }
+
+    AddOutcome addHandles(const QString& text);
+    // Scans the queued entries one after another until none is left or a stop is asked for.
+    // Returns at once; `done` is called when the run has ended (at once when nothing runs).
+    void scanQueue(RunDone done = {});
+    void stop();
+    void removeEntry(const QString& handle);
+    void clearBatch();
+    void setScanCore(bool value);
+
+    const BatchEntry* runningEntry() const;
+    const SiteList& scanSites() const;
+    int scannedSites() const;
+    double scanProgress() const;
+
+    // --- views, computed anew on every call
+    std::vector<ScanResult> allResults() const;
+    std::vector<ScanResult> baseResults() const;
+    std::vector<ScanResult> visibleResults() const;
+    int issueCount() const;
+    HandleSummary summary() const;
+    bool _isChinese() const;
+
+    // --- selection and filters
+    const std::optional<QString>& selectedUsername() const { return _selectedUsername; }
+    const std::optional<ScanResult>& selectedResult() const { return _selectedResult; }
+    ResultFilter resultFilter() const { return _resultFilter; }
+    const std::optional<QString>& categoryFilter() const { return _categoryFilter; }
+    bool coreOnly() const { return _coreOnly; }
+    const QString& siteQuery() const { return _siteQuery; }
+
+    void selectUsername(const std::optional<QString>& handle);
+    void selectResult(const std::optional<ScanResult>& result);
+    void setResultFilter(ResultFilter filter);
+    void setCategoryFilter(const std::optional<QString>& category);
+    void setCoreOnly(bool value);
+    void setSiteQuery(const QString& text);
+
+    // --- history
+    std::vector<HistoryEntry> history() const { return _history; }
+    void removeHistory(const QString& username);
+    void clearHistory();
+    AddOutcome addFromHistory(const HistoryEntry& entry);
+
+    // --- export (`export` is a keyword here)
+    // Without a save dialog every export answers an error.
+    void setSaveDialog(std::shared_ptr<SaveDialog> dialog) { _saveDialog = std::move(dialog); }
+    void exportResults(ExportFormat format, ExportDone done);
+
+    // --- seams for tests
+    // The present time; the export's file name and report time come from it.
+    void _setClock(std::function<TimePoint()> clock) { _clock = std::move(clock); }
+    // Whether the platform's language is Chinese, for the language setting "system".
+    void _setPlatformChinese(std::function<bool()> test) { _platformChinese = std::move(test); }
+
+    void _forward();
+    void _notify();
+    void _addManualRows(BatchEntry& entry);
+    void _remember(const BatchEntry& entry);
+
+private:
+    void _runNext();
+    void _entryStreamClosed(std::uint64_t generation);
+    void _finishEntry();
+    void _endRun(std::exception_ptr failure);
+    BatchEntry* _running();
+
+    const SiteCatalog& _catalog;
+    Settings& _settings;
+    Updates* _updates;
+    ScanFunction _scan;
+    int _settingsToken = 0;
+
+    std::deque<BatchEntry> _batch;
+    std::vector<HistoryEntry> _history;
+
+    std::optional<QString> _selectedUsername;
+    std::optional<ScanResult> _selectedResult;
+    ResultFilter _resultFilter = ResultFilter::all;
+    std::optional<QString> _categoryFilter;
+    bool _coreOnly = false;
+    QString _siteQuery;
+
+    bool _scanCore = false;
+    bool _scanning = false;
+    bool _stopRequested = false;
+    std::shared_ptr<ScanStream> _subscription;
+    // The entry being scanned; the batch does not move it while the queue runs.
+    BatchEntry* _current = nullptr;
+    // Set while the running entry's stream is open; cleared by its end or by stop, once.
+    bool _entryPending = false;
+    // The running entry's stream was cut short by stop, not ended by itself.
+    bool _entryStopped = false;
+    // Tells a late continuation of an earlier entry from the current one.
+    std::uint64_t _generation = 0;
+    RunDone _runDone;
+
+    std::shared_ptr<SaveDialog> _saveDialog;
+    std::function<TimePoint()> _clock;
+    std::function<bool()> _platformChinese;
+
+    std::vector<std::pair<int, Listener>> _listeners;
+    int _nextToken = 1;
+    // Continuations run from the event loop through this object, and die with the state.
+    std::unique_ptr<QObject> _context;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cli_support.h"
+#include "scan_result.h"
+#include "settings.h"
+#include "site.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarnwick {
+
+enum class ExportFormat;
+
+// Runs one command line and ends the process with its exit code.
+[[noreturn]] void runCli(const QStringList& args);
+// The same run without ending the process: flushes both streams and returns the exit code.
+int runCliForCode(const QStringList& args);
+
+// The command dispatcher of one run. Owns the reporter and, once opened, the settings and the
+// catalogue.
+class Cli {
+public:
+    explicit Cli(Reporter& reporter) : _reporter(reporter) {}
+
+    // Returns the command's exit code or throws CliError.
+    int dispatch(const QStringList& args);
+
+    void _open();
+    QString _helpFor(const std::optional<QString>& topic) const;
+
+    int _sites(const QStringList& args);
+
+    int _scan(const QStringList& args);
+    SiteList _selectSites(const class Args& args) const;
+    void _addManualRows(std::vector<ScanResult>& results, const QString& handle) const;
+    void _sortResults(std::vector<ScanResult>& results) const;
+    nlohmann::ordered_json _resultJson(const ScanResult& result) const;
+    void _printRows(const std::vector<ScanResult>& results, bool all) const;
+    static int _boundedInt(const std::optional<QString>& text, const QString& name, int max);
+    static ExportFormat _exportFormat(const QString& path);
+    QString _writeReport(const QString& path, ExportFormat format,
+                         const std::vector<ScanResult>& results) const;
+
+private:
+    Reporter& _reporter;
+    std::unique_ptr<Settings> _settings;
+    std::optional<SiteCatalog> _catalog;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,418 @@
+#include "app_localizations.h"
+#include "cli.h"
+#include "cli_help.h"
+#include "handles.h"
+#include "report.h"
+#include "scanner.h"
+#include "verdicts.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+
+namespace tarnwick {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::chrono::microseconds since(SteadyClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
+}
+
+long long millis(std::chrono::microseconds duration) {
+    return duration.count() / 1000;
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+}  // namespace
+
+int Cli::_scan(const QStringList& rawArgs) {
+    const Args args =
+        Args::parse(rawArgs, QStringLiteral("scan"),
+                    {QStringLiteral("json"), QStringLiteral("quiet"), QStringLiteral("all"),
+                     QStringLiteral("core"), QStringLiteral("no-manual"), QStringLiteral("help")},
+                    {{QStringLiteral("-h"), QStringLiteral("help")},
+                     {QStringLiteral("-q"), QStringLiteral("quiet")},
+                     {QStringLiteral("-j"), QStringLiteral("json")},
+                     {QStringLiteral("-o"), QStringLiteral("out")}},
+                    {QStringLiteral("site"), QStringLiteral("category"), QStringLiteral("timeout"),
+                     QStringLiteral("concurrency"), QStringLiteral("out")});
+    _reporter.json = args.has(QStringLiteral("json"));
+    if (args.has(QStringLiteral("quiet"))) {
+        _reporter.quiet = true;
+    }
+    if (args.has(QStringLiteral("help"))) {
+        _reporter.out(CliHelp::scan());
+        return 0;
+    }
+    if (args.positionals.isEmpty()) {
+        throw CliError::usage(
+            QStringLiteral("use: tarnwick scan <handle>... (see tarnwick scan --help)"));
+    }
+
+    const HandleParse parsed = parseHandles(args.positionals.join(QLatin1Char('\n')));
+    if (!parsed.invalid.isEmpty()) {
+        QStringList quoted;
+        for (const QString& entry : parsed.invalid) {
+            quoted << QLatin1Char('\'') + entry + QLatin1Char('\'');
+        }
+        throw CliError::usage(QStringLiteral("not a valid handle: ") +
+                              quoted.join(QLatin1String(", ")) +
+                              QStringLiteral(". Use letters, digits, dot, dash or underscore (one "
+                                             "handle per argument; commas separate a batch)."));
+    }
+    if (parsed.valid.isEmpty()) {
+        throw CliError::usage(QStringLiteral("no handle to scan"));
+    }
+    for (const QString& entry : parsed.repeated) {
+        _reporter.info(QStringLiteral("note: @") + entry +
+                       QStringLiteral(" is repeated and was only scanned once"));
+    }
+
+    const SiteList selection = _selectSites(args);
+    const int timeout =
+        _boundedInt(args.value(QStringLiteral("timeout")), QStringLiteral("timeout"), 120);
+    const int concurrency =
+        _boundedInt(args.value(QStringLiteral("concurrency")), QStringLiteral("concurrency"), 32);
+    const std::optional<QString> outPath = args.value(QStringLiteral("out"));
+    std::optional<ExportFormat> format;
+    if (outPath) {
+        format = _exportFormat(*outPath);
+    }
+    const bool addManual =
+        !args.has(QStringLiteral("no-manual")) && selection.size() == _catalog->sites.size();
+    const bool all = args.has(QStringLiteral("all"));
+    const bool several = parsed.valid.size() > 1;
+    const int selected = int(selection.size());
+
+    const Scanner scanner(concurrency, std::chrono::seconds(timeout));
+    const SteadyClock::time_point runStart = SteadyClock::now();
+    // The seven verdict counts and the rows, over all handles.
+    HandleSummary totals;
+    std::vector<ScanResult> everything;
+
+    for (const QString& handle : parsed.valid) {
+        _reporter.info(QStringLiteral("Scanning @%1 against %2 sites").arg(handle).arg(selected) +
+                       QChar(0x2026));
+        const SteadyClock::time_point handleStart = SteadyClock::now();
+        std::vector<ScanResult> results;
+        results.reserve(selection.size());
+        bool closed = false;
+        QEventLoop loop;
+        const std::shared_ptr<ScanStream> stream = scanner.scan(handle, selection);
+        stream->listen(
+            [&](ScanResult result) {
+                results.push_back(std::move(result));
+                const int collected = int(results.size());
+                if (collected % 30 == 0 && collected < selected) {
+                    _reporter.info(QStringLiteral("  %1/%2").arg(collected).arg(selected));
+                }
+            },
+            [&] {
+                closed = true;
+                loop.quit();
+            });
+        // The stream may close inside listen() (nothing to request); otherwise wait for it.
+        if (!closed) {
+            loop.exec();
+        }
+
+        if (addManual) {
+            _addManualRows(results, handle);
+        }
+        _sortResults(results);
+        const HandleSummary summary = HandleSummary::of(results);
+        everything.insert(everything.end(), results.begin(), results.end());
+        const int checked = summary.checkable();
+
+        if (_reporter.json) {
+            for (const ScanResult& result : results) {
+                _reporter.emit(_resultJson(result));
+            }
+            nlohmann::ordered_json record;
+            record["type"] = "summary";
+            record["handle"] = utf8(handle);
+            record["sites"] = summary.total;
+            record["scanned"] = selected;
+            record["checked"] = checked;
+            record["found"] = summary.found;
+            record["notFound"] = summary.notFound;
+            record["blocked"] = summary.blocked;
+            record["unclear"] = summary.unclear;
+            record["skipped"] = summary.skipped;
+            record["failed"] = summary.failed;
+            record["manual"] = summary.manual;
+            record["elapsedMs"] = millis(since(handleStart));
+            _reporter.emit(record);
+        } else {
+            if (several) {
+                _reporter.out(QString());
+            }
+            _reporter.out(
+                QString::fromUtf8("@%1 — %2 found, %3 not found · %4 checked, %5 rows · %6")
+                    .arg(handle)
+                    .arg(summary.found)
+                    .arg(summary.notFound)
+                    .arg(checked)
+                    .arg(summary.total)
+                    .arg(shortDuration(since(handleStart))));
+            _printRows(results, all);
+        }
+        // A handle's output is complete: let a reader of a pipe see it now.
+        flushStandardOutput();
+        totals += summary;
+    }
+
+    std::optional<QString> written;
+    if (outPath) {
+        written = _writeReport(*outPath, *format, everything);
+        _reporter.info(QStringLiteral("Wrote ") + *written);
+    }
+
+    if (_reporter.json) {
+        nlohmann::ordered_json record;
+        record["type"] = "done";
+        record["handles"] = parsed.valid.size();
+        record["sites"] = totals.total;
+        record["found"] = totals.found;
+        record["notFound"] = totals.notFound;
+        record["blocked"] = totals.blocked;
+        record["unclear"] = totals.unclear;
+        record["skipped"] = totals.skipped;
+        record["failed"] = totals.failed;
+        record["manual"] = totals.manual;
+        record["elapsedMs"] = millis(since(runStart));
+        if (written) {
+            record["file"] = utf8(*written);
+        }
+        _reporter.emit(record);
+    } else if (several) {
+        _reporter.out(QString());
+        _reporter.out(QString::fromUtf8("Total: %1 found across %2 handles · %3")
+                          .arg(totals.found)
+                          .arg(parsed.valid.size())
+                          .arg(shortDuration(since(runStart))));
+    }
+    return totals.found >= 1 ? 0 : 1;
+}
+
+SiteList Cli::_selectSites(const Args& args) const {
+    const SiteCatalog& catalog = *_catalog;
+    const QStringList siteIds = splitList(args.all(QStringLiteral("site")));
+    const QStringList categoryIds = splitList(args.all(QStringLiteral("category")));
+    const bool core = args.has(QStringLiteral("core"));
+    if (siteIds.isEmpty() && categoryIds.isEmpty() && !core) {
+        return catalog.sites;
+    }
+    QSet<QString> chosen;
+    if (core) {
+        for (const SitePtr& site : catalog.coreSites()) {
+            chosen.insert(site->id());
+        }
+    }
+    if (!siteIds.isEmpty()) {
+        // One pass over the catalogue, so that many ids cost no more than a few.
+        QHash<QString, QString> byLowerId;
+        byLowerId.reserve(qsizetype(catalog.sites.size()));
+        for (auto site = catalog.sites.rbegin(); site != catalog.sites.rend(); ++site) {
+            byLowerId.insert((*site)->id().toLower(), (*site)->id());  // the first one stays
+        }
+        for (const QString& id : siteIds) {
+            const auto it = byLowerId.constFind(id);
+            if (it == byLowerId.constEnd()) {
+                throw CliError::usage(
+                    QStringLiteral("unknown site '%1' (see tarnwick sites)").arg(id));
+            }
+            chosen.insert(*it);
+        }
+    }
+    for (const QString& id : categoryIds) {
+        const SiteList& inCategory = catalog.inCategory(id);
+        if (inCategory.empty()) {
+            throw CliError::usage(
+                QStringLiteral("unknown category '%1' (see tarnwick sites)").arg(id));
+        }
+        for (const SitePtr& site : inCategory) {
+            chosen.insert(site->id());
+        }
+    }
+    SiteList selection;
+    QSet<QString> taken;
+    for (const SitePtr& site : catalog.sites) {
+        if (chosen.contains(site->id()) && !taken.contains(site->id())) {
+            taken.insert(site->id());
+            selection.push_back(site);
+        }
+    }
+    if (selection.empty()) {
+        throw CliError::usage(QStringLiteral("that site selection is empty (see tarnwick sites)"));
+    }
+    return selection;
+}
+
+void Cli::_addManualRows(std::vector<ScanResult>& results, const QString& handle) const {
+    QSet<QString> noted;
+    for (const ScanResult& result : results) {
+        if (result.verdict == Verdict::manual) {
+            noted.insert(result.site->id());
+        }
+    }
+    const TimePoint now = nowMicros();
+    for (const SitePtr& site : _catalog->manualSites()) {
+        if (noted.contains(site->id())) {
+            continue;
+        }
+        noted.insert(site->id());
+        results.push_back(manualRow(handle, site, now));
+    }
+}
+
+void Cli::_sortResults(std::vector<ScanResult>& results) const {
+    QHash<QString, int> positions;
+    const int count = int(_catalog->sites.size());
+    for (int i = 0; i < count; ++i) {
+        positions.insert(_catalog->sites[std::size_t(i)]->id(), i);
+    }
+    std::stable_sort(results.begin(), results.end(), [&](const ScanResult& a, const ScanResult& b) {
+        const int x = positions.value(a.site->id(), count);
+        const int y = positions.value(b.site->id(), count);
+        if (x != y) {
+            return x < y;
+        }
+        return a.site->name() < b.site->name();
+    });
+}
+
+nlohmann::ordered_json Cli::_resultJson(const ScanResult& result) const {
+    nlohmann::ordered_json record;
+    record["type"] = "result";
+    record["handle"] = utf8(result.handle);
+    record["site"] = utf8(result.site->id());
+    record["name"] = utf8(result.site->name());
+    record["category"] = utf8(result.site->category());
+    record["verdict"] = utf8(verdictName(result.verdict));
+    record["rule"] = utf8(ruleName(result.rule));
+    if (result.verdict != Verdict::skipped) {
+        record["url"] = utf8(Report::profileText(result));
+    }
+    if (result.code) {
+        record["code"] = *result.code;
+    }
+    record["elapsedMs"] = millis(result.elapsed);
+    if (result.detail) {
+        record["detail"] = utf8(*result.detail);
+    }
+    return record;
+}
+
+void Cli::_printRows(const std::vector<ScanResult>& results, bool all) const {
+    for (const ScanResult& result : results) {
+        if (result.verdict == Verdict::notFound && !all) {
+            continue;
+        }
+        QString line = QStringLiteral("  ") +
+                       reportVerdictLabel(L::en(), result.verdict).leftJustified(10) +
+                       QLatin1Char(' ') + terminalSafe(result.site->name()).leftJustified(26) +
+                       QLatin1Char(' ');
+        if (result.verdict != Verdict::skipped) {
+            line += terminalSafe(Report::profileText(result));
+        }
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1] == QLatin1Char(' ')) {
+            --end;
+        }
+        line.truncate(end);
+        _reporter.out(line);
+    }
+}
+
+int Cli::_boundedInt(const std::optional<QString>& text, const QString& name, int max) {
+    if (!text) {
+        return 12;
+    }
+    const auto fail = [&] {
+        return CliError::usage(
+            QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(1).arg(max));
+    };
+    QString digits = text->trimmed();
+    bool negative = false;
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-'))) {
+        negative = digits.startsWith(QLatin1Char('-'));
+        digits = digits.mid(1);
+    }
+    int base = 10;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    // toULongLong alone would accept its own prefixes, signs and blanks: check the digits first.
+    const bool wellFormed =
+        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [&](QChar c) {
+            return base == 16 ? std::isxdigit(c.unicode()) != 0 && c.unicode() < 128
+                              : c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    if (!wellFormed) {
+        throw fail();
+    }
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, base);
+    if (!ok || negative || value < 1 || value > qulonglong(max)) {
+        throw fail();
+    }
+    return int(value);
+}
+
+ExportFormat Cli::_exportFormat(const QString& path) {
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot).toLower() : QString();
+    if (extension == QLatin1String(".csv")) {
+        return ExportFormat::csv;
+    }
+    if (extension == QLatin1String(".json")) {
+        return ExportFormat::json;
+    }
+    if (extension == QLatin1String(".html") || extension == QLatin1String(".htm")) {
+        return ExportFormat::html;
+    }
+    throw CliError::usage(QStringLiteral("--out needs a .csv, .json or .html file"));
+}
+
+QString Cli::_writeReport(const QString& path, ExportFormat format,
+                          const std::vector<ScanResult>& results) const {
+    const QString generated = Report::timestamp(nowMicros());
+    QString text;
+    switch (format) {
+        case ExportFormat::csv:
+            text = Report::csv(results);
+            break;
+        case ExportFormat::json:
+            text = Report::json(results, *_catalog, generated);
+            break;
+        case ExportFormat::html:
+            text = Report::html(results, *_catalog, generated, L::en().report().html());
+            break;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Written beside the target and renamed over it: a failed write leaves no partial file.
+    QSaveFile file(absolute);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw CliError::usage(
+            QStringLiteral("could not write %1: %2").arg(absolute, file.errorString()));
+    }
+    return absolute;
+}
+
+}  // namespace tarnwick

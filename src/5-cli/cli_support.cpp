@@ -1,0 +1,198 @@
+#include "cli_support.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace tarnwick {
+
+namespace {
+
+// Standard output is the process's own, once: the first failed write to it is kept here.
+int stdoutError = 0;
+
+void writeOut(const char* data, std::size_t size) {
+    if (stdoutError != 0) {
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(data, 1, size, stdout) != size || std::ferror(stdout)) {
+        stdoutError = errno != 0 ? errno : EIO;
+    }
+}
+
+void writeLine(FILE* stream, const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    if (stream == stdout) {
+        writeOut(bytes.constData(), std::size_t(bytes.size()));
+        return;
+    }
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+bool isBidiControl(char16_t u) {
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+}  // namespace
+
+void writeStderrLine(const QString& line) {
+    writeLine(stderr, line);
+}
+
+int flushStandardOutput() {
+    if (stdoutError == 0) {
+        errno = 0;
+        if (std::fflush(stdout) != 0) {
+            stdoutError = errno != 0 ? errno : EIO;
+        }
+    }
+    return stdoutError;
+}
+
+QString terminalSafe(const QString& text) {
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F) {
+            safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        } else if ((u >= 0x80 && u <= 0x9F) || isBidiControl(u) || u == 0x2028 || u == 0x2029) {
+            safe += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            safe += c;
+        }
+    }
+    return safe;
+}
+
+void Reporter::out(const QString& line) const {
+    writeLine(stdout, line);
+}
+
+void Reporter::info(const QString& line) const {
+    if (!quiet) {
+        writeLine(stderr, terminalSafe(line));
+    }
+}
+
+void Reporter::emit(const nlohmann::ordered_json& record) const {
+    const std::string text =
+        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    writeOut(text.data(), text.size());
+}
+
+int Reporter::fail(const CliError& error) const {
+    writeLine(stderr, QStringLiteral("tarnwick: ") + terminalSafe(error.message));
+    if (json) {
+        std::fflush(stderr);
+        nlohmann::ordered_json record;
+        record["type"] = "error";
+        record["code"] = error.code.toStdString();
+        record["message"] = error.message.toStdString();
+        record["exitCode"] = error.exitCode;
+        emit(record);
+    }
+    return error.exitCode;
+}
+
+Args Args::parse(const QStringList& args, const QString& command,
+                 const std::set<QString>& flagNames, const std::map<QString, QString>& shortForms,
+                 const std::set<QString>& options) {
+    Args parsed;
+    bool endOfOptions = false;
+    const auto unknown = [&](const QString& shown) {
+        return CliError::usage(
+            QStringLiteral("unknown option '%1' for '%2' (see tarnwick %2 --help)")
+                .arg(shown, command));
+    };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (endOfOptions || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            parsed.positionals << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            endOfOptions = true;
+            continue;
+        }
+        QString name;
+        std::optional<QString> inlineValue;
+        if (arg.startsWith(QLatin1String("--"))) {
+            const QString rest = arg.mid(2);
+            const qsizetype eq = rest.indexOf(QLatin1Char('='));
+            name = eq < 0 ? rest : rest.left(eq);
+            if (eq >= 0) {
+                inlineValue = rest.mid(eq + 1);
+            }
+        } else {
+            const auto it = shortForms.find(arg);
+            if (it == shortForms.end()) {
+                throw unknown(arg);
+            }
+            name = it->second;
+        }
+        if (flagNames.count(name) == 0) {
+            if (options.count(name) == 0) {
+                throw unknown(QStringLiteral("--") + name);
+            }
+            QString value;
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw CliError::usage(QStringLiteral("--%1 needs a value").arg(name));
+            }
+            parsed.values[name] << value;
+            continue;
+        }
+        if (inlineValue) {
+            throw CliError::usage(QStringLiteral("--%1 takes no value").arg(name));
+        }
+        parsed.flags.insert(name);
+    }
+    return parsed;
+}
+
+QStringList Args::all(const QString& option) const {
+    const auto it = values.find(option);
+    return it == values.end() ? QStringList() : it->second;
+}
+
+std::optional<QString> Args::value(const QString& option) const {
+    const auto it = values.find(option);
+    if (it == values.end() || it->second.isEmpty()) {
+        return std::nullopt;
+    }
+    return it->second.last();
+}
+
+QStringList splitList(const QStringList& values) {
+    QStringList items;
+    for (const QString& value : values) {
+        for (const QString& piece : value.split(QLatin1Char(','))) {
+            const QString item = piece.trimmed();
+            if (!item.isEmpty()) {
+                items << item.toLower();
+            }
+        }
+    }
+    return items;
+}
+
+QString shortDuration(std::chrono::microseconds duration) {
+    const long long ms = duration.count() / 1000;
+    if (ms < 10000) {
+        // Rounded in whole tenths, half up: a double would round 150 ms down to 0.1s.
+        const long long tenths = (ms + 50) / 100;
+        return QStringLiteral("%1.%2s").arg(tenths / 10).arg(tenths % 10);
+    }
+    const long long seconds = ms / 1000;
+    if (seconds < 60) {
+        return QString::number(seconds) + QLatin1Char('s');
+    }
+    return QStringLiteral("%1m %2s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace tarnwick

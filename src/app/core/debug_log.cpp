@@ -1,7 +1,0 @@
-#include "core/debug_log.h"
-
-namespace tarnwick {
-
-Q_LOGGING_CATEGORY(debugLog, "tarnwick")
-
-}  // namespace tarnwick

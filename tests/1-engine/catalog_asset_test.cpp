@@ -1,0 +1,242 @@
+// Checks the catalogue that ships inside the library: the rest of the program names some of its
+// sites and counts, and a template or pattern fault here would only show up in a scan.
+
+#include "site.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include "support/qt_print.h"
+
+namespace tarnwick {
+namespace {
+
+QByteArray builtInText() {
+    QFile file(QStringLiteral(":/assets/sites.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the built-in catalogue is not in the resources";
+        return {};
+    }
+    return file.readAll();
+}
+
+class BuiltInCatalog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        text = new QByteArray(builtInText());
+        try {
+            catalog = new SiteCatalog(SiteCatalog::decode(*text));
+        } catch (const CatalogError& e) {
+            FAIL() << "the built-in catalogue does not decode: " << e.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete catalog;
+        delete text;
+        catalog = nullptr;
+        text = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(catalog, nullptr); }
+
+    static const SiteCatalog& cat() { return *catalog; }
+    static nlohmann::json raw() { return nlohmann::json::parse(text->toStdString()); }
+    static nlohmann::json rawList(const char* key) { return raw().at(key); }
+
+    static inline QByteArray* text = nullptr;
+    static inline SiteCatalog* catalog = nullptr;
+};
+
+TEST_F(BuiltInCatalog, HasTheCountsTheHelpTextPromises) {
+    EXPECT_GE(cat().sites.size(), 400u);
+    EXPECT_EQ(cat().coreSites().size(), 45u);
+    EXPECT_EQ(cat().upstreamName, "Sherlock");
+    EXPECT_EQ(cat().upstreamLicense, "MIT");
+    EXPECT_TRUE(cat().upstreamUrl.startsWith("https://")) << cat().upstreamUrl;
+    EXPECT_FALSE(cat().generated.isEmpty());
+}
+
+TEST_F(BuiltInCatalog, IdsAreUniqueAcrossSitesAndManualSitesIgnoringCase) {
+    // The command line selects sites by id ignoring case and splits --site at commas.
+    QSet<QString> seen;
+    SiteList all = cat().sites;
+    all.insert(all.end(), cat().manualSites().begin(), cat().manualSites().end());
+    for (const SitePtr& site : all) {
+        EXPECT_FALSE(site->id().isEmpty());
+        EXPECT_FALSE(site->id().contains(QRegularExpression(QStringLiteral("[\\s,]"))))
+            << site->id();
+        EXPECT_FALSE(seen.contains(site->id().toLower())) << "duplicate id " << site->id();
+        seen.insert(site->id().toLower());
+    }
+}
+
+TEST_F(BuiltInCatalog, EverySiteBelongsToADeclaredLowerCaseCategory) {
+    QSet<QString> declared;
+    for (const SiteCategory& category : cat().categories) {
+        EXPECT_EQ(category.id, category.id.toLower()) << category.id;
+        EXPECT_FALSE(declared.contains(category.id)) << "category declared twice: " << category.id;
+        declared.insert(category.id);
+    }
+    std::size_t listed = 0;
+    for (const SiteCategory& category : cat().categories) {
+        EXPECT_FALSE(cat().inCategory(category.id).empty()) << "empty category " << category.id;
+        listed += cat().inCategory(category.id).size();
+    }
+    for (const SitePtr& site : cat().sites) {
+        EXPECT_TRUE(declared.contains(site->category()))
+            << site->id() << " has undeclared category " << site->category();
+    }
+    EXPECT_EQ(listed, cat().sites.size());
+}
+
+TEST_F(BuiltInCatalog, EveryCategoryHasAChineseName) {
+    // The decoder falls back to the English name, so look at the document itself.
+    for (const auto& category : rawList("categories")) {
+        const std::string id = category.value("id", "");
+        ASSERT_TRUE(category.contains("nameZh") && category["nameZh"].is_string()) << id;
+        const QString zh = QString::fromStdString(category["nameZh"].get<std::string>());
+        EXPECT_TRUE(zh.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
+            << id << ": " << zh;
+    }
+}
+
+TEST_F(BuiltInCatalog, HasTheSitesAndCategoryTheHelpTextUses) {
+    auto find = [](const SiteList& list, const QString& id) -> SitePtr {
+        for (const SitePtr& site : list) {
+            if (site->id() == id) {
+                return site;
+            }
+        }
+        return nullptr;
+    };
+    const SiteList& developer = cat().inCategory(QStringLiteral("developer"));
+    EXPECT_NE(find(developer, QStringLiteral("GitHub")), nullptr);
+    EXPECT_NE(find(developer, QStringLiteral("GitLab")), nullptr);
+
+    const SiteList& manual = cat().manualSites();
+    for (const auto& [id, name] :
+         {std::pair{"x", "X"}, {"facebook", "Facebook"}, {"vk", "VK"}, {"minds", "Minds"}}) {
+        const SitePtr site = find(manual, QString::fromUtf8(id));
+        ASSERT_NE(site, nullptr) << id;
+        EXPECT_EQ(site->name(), QString::fromUtf8(name));
+        EXPECT_TRUE(site->url().contains(QStringLiteral("{}")));
+    }
+}
+
+TEST_F(BuiltInCatalog, ExcludedEntriesExplainThemselvesInBothLanguages) {
+    for (const ExcludedSite& entry : cat().excluded) {
+        EXPECT_FALSE(entry.reasonText(false).isEmpty()) << entry.name;
+        EXPECT_NE(entry.reason.find(QStringLiteral("zh")), entry.reason.end()) << entry.name;
+    }
+}
+
+// Handles at the edges of what parsing lets through (1 to 64 characters of letters, digits,
+// dot, dash and underscore). A site must either refuse a handle or build valid addresses for it.
+const QStringList& edgeHandles() {
+    static const QStringList handles = {
+        QStringLiteral("a"),
+        QStringLiteral("Z9"),
+        QStringLiteral("abcd1234"),
+        QStringLiteral("john_doe"),
+        QString(64, QLatin1Char('a')),
+        QStringLiteral("a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p6q7r8s9t0u1v2w3x4y5z6A7B8C9D0E1F2"),
+        QStringLiteral("A.b-c_d") + QString(57, QLatin1Char('e')),
+        QStringLiteral("trailing-"),
+        QStringLiteral("trailing."),
+        QStringLiteral("trailing_"),
+        QStringLiteral("two..dots"),
+        QStringLiteral("a.b.c"),
+        QStringLiteral("9-_.x"),
+    };
+    return handles;
+}
+
+TEST_F(BuiltInCatalog, EveryTemplateFillsToAValidAddressForEveryAcceptedHandle) {
+    int longest = 0;
+    for (const QString& handle : edgeHandles()) {
+        longest += handle.size() == 64;
+    }
+    ASSERT_EQ(longest, 3);
+    SiteList all = cat().sites;
+    all.insert(all.end(), cat().manualSites().begin(), cat().manualSites().end());
+    for (const SitePtr& site : all) {
+        EXPECT_TRUE(site->url().contains(QStringLiteral("{}"))) << site->id();
+        if (site->probe()) {
+            EXPECT_TRUE(site->probe()->contains(QStringLiteral("{}"))) << site->id();
+        }
+        int accepted = 0;
+        for (const QString& handle : edgeHandles()) {
+            if (!site->accepts(handle)) {
+                continue;
+            }
+            ++accepted;
+            try {
+                const QUrl profile = site->profileUri(handle);
+                // Hosts are lower-cased by the parser, paths are not.
+                EXPECT_TRUE(profile.toString().contains(handle, Qt::CaseInsensitive))
+                    << site->id() << " " << profile.toString();
+                EXPECT_FALSE(profile.scheme().isEmpty()) << site->id();
+                if (auto probe = site->probeUri(handle)) {
+                    EXPECT_FALSE(probe->host().isEmpty()) << site->id();
+                }
+                if (auto error = site->errorUri(handle)) {
+                    EXPECT_FALSE(error->host().isEmpty()) << site->id();
+                }
+            } catch (const CatalogError& e) {
+                ADD_FAILURE() << site->id() << " accepts " << handle << " but: " << e.what();
+            }
+        }
+        EXPECT_GT(accepted, 0) << site->id() << " accepts none of the sample handles";
+    }
+}
+
+TEST_F(BuiltInCatalog, EverySiteHasARuleTheProbeCanApply) {
+    const QSet<QString> types = {QStringLiteral("status_code"), QStringLiteral("message"),
+                                 QStringLiteral("response_url")};
+    for (const SitePtr& site : cat().sites) {
+        EXPECT_TRUE(types.contains(site->errorType())) << site->id() << " " << site->errorType();
+        if (site->errorType() == QLatin1String("message")) {
+            bool anyText = false;
+            for (const QString& message : site->errorMessages()) {
+                anyText = anyText || !message.isEmpty();
+            }
+            EXPECT_TRUE(anyText) << site->id() << " has no message to look for";
+        }
+        if (site->errorType() == QLatin1String("response_url")) {
+            // Without it every redirect would count as a profile.
+            EXPECT_TRUE(site->errorUrl().has_value()) << site->id();
+        }
+        if (site->method()) {
+            // The probe sends no body.
+            EXPECT_TRUE(*site->method() == QLatin1String("GET") ||
+                        *site->method() == QLatin1String("HEAD"))
+                << site->id() << " " << *site->method();
+        }
+    }
+}
+
+TEST_F(BuiltInCatalog, ClaimedHandlesPassTheirSitesPattern) {
+    // The check tool scans each site with its claimed handle; a refused one tells it nothing.
+    std::map<QString, SitePtr> byId;
+    for (const SitePtr& site : cat().sites) {
+        byId[site->id()] = site;
+    }
+    int claimed = 0;
+    for (const auto& entry : rawList("sites")) {
+        if (!entry.contains("claimed")) {
+            continue;
+        }
+        ++claimed;
+        const QString id = QString::fromStdString(entry.at("id").get<std::string>());
+        const QString handle = QString::fromStdString(entry.at("claimed").get<std::string>());
+        ASSERT_TRUE(byId.count(id)) << id;
+        EXPECT_TRUE(byId[id]->accepts(handle)) << id << " refuses its claimed handle " << handle;
+        EXPECT_NO_THROW(byId[id]->profileUri(handle)) << id;
+    }
+    EXPECT_GE(claimed, 400);
+}
+
+}  // namespace
+}  // namespace tarnwick

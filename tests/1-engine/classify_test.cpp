@@ -1,0 +1,301 @@
+// Classification, request building and the body cap, without a network.
+#include "engine_fixture.h"
+#include "probe.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::test {
+namespace {
+
+const QUrl kTarget("https://ex.com/u/alice");
+
+struct ClassifyCase {
+    const char* name;
+    SiteSpec site;
+    int status;
+    std::optional<QString> location;
+    QString body;
+    Verdict verdict;
+    DetectionRule rule;
+};
+
+SiteSpec statusSite(std::set<int> codes = {}) {
+    SiteSpec s;
+    s.url = QStringLiteral("https://ex.com/u/{}");
+    s.errorCodes = std::move(codes);
+    return s;
+}
+
+SiteSpec messageSite(QStringList messages) {
+    SiteSpec s = statusSite();
+    s.errorType = QStringLiteral("message");
+    s.errorMessages = std::move(messages);
+    return s;
+}
+
+SiteSpec redirectSite(std::optional<QString> errorUrl) {
+    SiteSpec s = statusSite();
+    s.errorType = QStringLiteral("response_url");
+    s.errorUrl = std::move(errorUrl);
+    return s;
+}
+
+TEST(Classify, DecisionTable) {
+    using V = Verdict;
+    using R = DetectionRule;
+    const auto login = QStringLiteral("https://ex.com/login?from={}");
+    const std::vector<ClassifyCase> cases = {
+        // The blocking test comes before every site rule.
+        {"marker in any case, 200",
+         statusSite(),
+         200,
+         {},
+         "<title>Just A Moment...</title>",
+         V::blocked,
+         R::browserCheck},
+        {"403 even when listed", statusSite({403}), 403, {}, "", V::blocked, R::browserCheck},
+        {"401", messageSite({"nope"}), 401, {}, "nope", V::blocked, R::browserCheck},
+        {"429", redirectSite(login), 429, {}, "", V::blocked, R::browserCheck},
+        {"999", statusSite(), 999, {}, "", V::blocked, R::browserCheck},
+        {"marker beats message",
+         messageSite({"nope"}),
+         200,
+         {},
+         "nope CF-CHL-x",
+         V::blocked,
+         R::browserCheck},
+        // status_code and unknown types.
+        {"404 listed", statusSite({404}), 404, {}, "", V::notFound, R::missingCode},
+        {"404 not listed", statusSite(), 404, {}, "", V::notFound, R::missingStatus},
+        {"410 not listed", statusSite(), 410, {}, "", V::notFound, R::missingStatus},
+        {"200 listed", statusSite({200}), 200, {}, "", V::notFound, R::missingCode},
+        {"200", statusSite(), 200, {}, "", V::found, R::claimedStatus},
+        {"399", statusSite(), 399, {}, "", V::found, R::claimedStatus},
+        {"100", statusSite(), 100, {}, "", V::unclear, R::unexpected},
+        {"199", statusSite(), 199, {}, "", V::unclear, R::unexpected},
+        {"418", statusSite(), 418, {}, "", V::unclear, R::unexpected},
+        {"499", statusSite(), 499, {}, "", V::unclear, R::unexpected},
+        {"500", statusSite(), 500, {}, "", V::unclear, R::serverError},
+        {"503 listed", statusSite({503}), 503, {}, "", V::notFound, R::missingCode},
+        {"unknown type acts as status_code",
+         [] {
+             auto s = statusSite({404});
+             s.errorType = "whatever";
+             return s;
+         }(),
+         404,
+         {},
+         "",
+         V::notFound,
+         R::missingCode},
+        // message.
+        {"message on 200",
+         messageSite({"No such user"}),
+         200,
+         {},
+         "x No such user x",
+         V::notFound,
+         R::missingMessage},
+        {"title-case message, lower-case page",
+         messageSite({"No Such User"}),
+         200,
+         {},
+         "no such user",
+         V::notFound,
+         R::missingMessage},
+        {"message on 404", messageSite({"gone"}), 404, {}, "gone", V::notFound, R::missingMessage},
+        {"empty message never matches",
+         messageSite({""}),
+         200,
+         {},
+         "anything",
+         V::found,
+         R::claimedStatus},
+        {"second message matches",
+         messageSite({"", "absent"}),
+         200,
+         {},
+         "ABSENT",
+         V::notFound,
+         R::missingMessage},
+        {"no message, 302", messageSite({"gone"}), 302, {}, "", V::found, R::claimedStatus},
+        {"no message, 404", messageSite({"gone"}), 404, {}, "here", V::notFound, R::missingStatus},
+        {"no message, 503", messageSite({"gone"}), 503, {}, "here", V::unclear, R::serverError},
+        {"message site ignores codes",
+         [] {
+             auto s = messageSite({"gone"});
+             s.errorCodes = {200};
+             return s;
+         }(),
+         200,
+         {},
+         "here",
+         V::found,
+         R::claimedStatus},
+        // response_url.
+        {"relative redirect to the error address, other query", redirectSite(login), 302,
+         QStringLiteral("/login?next=%2Fu%2Falice"), "", V::notFound, R::missingRedirect},
+        {"error address with trailing slash", redirectSite("https://EX.com/login/"), 301,
+         QStringLiteral("https://ex.com/login"), "", V::notFound, R::missingRedirect},
+        {"path differs in case", redirectSite(login), 302, QStringLiteral("/Login"), "", V::found,
+         R::claimedRedirect},
+        {"other host", redirectSite(login), 302, QStringLiteral("https://cdn.ex.com/login"), "",
+         V::found, R::claimedRedirect},
+        {"relative path resolves against the target", redirectSite("https://ex.com/u/login"), 302,
+         QStringLiteral("login"), "", V::notFound, R::missingRedirect},
+        {"no error address", redirectSite(std::nullopt), 302, QStringLiteral("/login"), "",
+         V::found, R::claimedRedirect},
+        {"redirect without location", redirectSite(login), 301, std::nullopt, "", V::unclear,
+         R::unexpected},
+        {"redirect with empty location", redirectSite(login), 303, QString(""), "", V::unclear,
+         R::unexpected},
+        {"200", redirectSite(login), 200, {}, "", V::found, R::claimedStatus},
+        {"204", redirectSite(login), 204, {}, "", V::found, R::claimedStatus},
+        {"404", redirectSite(login), 404, {}, "", V::notFound, R::missingStatus},
+        {"502", redirectSite(login), 502, {}, "", V::unclear, R::serverError},
+        {"response_url ignores codes",
+         [] {
+             auto s = redirectSite(std::nullopt);
+             s.errorCodes = {200};
+             return s;
+         }(),
+         200,
+         {},
+         "",
+         V::found,
+         R::claimedStatus},
+    };
+    for (const auto& c : cases) {
+        const auto site = c.site.make();
+        const Response response{c.status, c.location, c.body};
+        const auto [verdict, rule] = _classify(*site, "alice", kTarget, response);
+        EXPECT_EQ(verdict, c.verdict) << c.name;
+        EXPECT_EQ(rule, c.rule) << c.name;
+    }
+}
+
+TEST(Classify, EveryChallengeMarkerBlocksInAnyCase) {
+    const QStringList markers = {"just a moment...",
+                                 "attention required! | cloudflare",
+                                 "cf-chl-",
+                                 "verify you are human",
+                                 "enable javascript and cookies to continue",
+                                 "checking your browser before accessing",
+                                 "unusual traffic from your computer"};
+    for (const auto& m : markers) {
+        EXPECT_TRUE(_looksBlocked({200, {}, "<p>" + m.toUpper() + "</p>"})) << m;
+        EXPECT_FALSE(_looksBlocked({200, {}, "<p>" + m.left(m.size() - 2) + "</p>"})) << m;
+    }
+    EXPECT_FALSE(_looksBlocked({200, {}, ""}));
+    EXPECT_FALSE(_looksBlocked({404, {}, "not here"}));
+}
+
+TEST(Classify, SameTarget) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"https://ex.com/login", "http://EX.COM:8080/login?x=1#f", true},
+        {"https://ex.com/login/", "https://ex.com/login", true},
+        {"https://ex.com/login//", "https://ex.com/login", false},
+        {"https://ex.com/", "https://ex.com/", true},
+        {"https://ex.com/Login", "https://ex.com/login", false},
+        {"https://ex.com/login", "https://www.ex.com/login", false},
+        {"https://ex.com/a/login", "https://ex.com/login", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(_sameTarget(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(Classify, Contains) {
+    EXPECT_FALSE(_contains("anything", ""));
+    EXPECT_TRUE(_contains("Page Not Found", "Page Not Found"));
+    EXPECT_TRUE(_contains("PAGE NOT FOUND", "page not found"));
+    EXPECT_TRUE(_contains(QString::fromUtf8("ÄRGER IM ÖL"), QString::fromUtf8("ärger im öl")));
+    EXPECT_FALSE(_contains("page not", "page not found"));
+}
+
+TEST(Probe, RequestHeadersAndMethod) {
+    SiteSpec plain = statusSite();
+    const auto defaults = _requestHeaders(*plain.make());
+    ASSERT_EQ(defaults.size(), 4u);
+    EXPECT_EQ(defaults[0].first, "user-agent");
+    EXPECT_EQ(defaults[0].second, probeUserAgent());
+    EXPECT_EQ(defaults[1],
+              std::make_pair(QByteArray("accept"), QByteArray("text/html,application/xhtml+xml,"
+                                                              "application/xml;q=0.9,*/*;q=0.8")));
+    EXPECT_EQ(defaults[2].second, "en-US,en;q=0.9");
+    EXPECT_EQ(defaults[3], std::make_pair(QByteArray("cache-control"), QByteArray("no-cache")));
+
+    SiteSpec custom = statusSite();
+    custom.headers = std::vector<std::pair<QString, QString>>{
+        {"Host", "evil.example"}, {"USER-AGENT", "bot/1"}, {"X-Extra", "1"}, {"hOsT", "x"}};
+    const auto headers = _requestHeaders(*custom.make());
+    ASSERT_EQ(headers.size(), 5u);
+    EXPECT_EQ(headers[0].second, "bot/1");
+    EXPECT_EQ(headers[4], std::make_pair(QByteArray("X-Extra"), QByteArray("1")));
+    for (const auto& h : headers) {
+        EXPECT_NE(h.first.toLower(), "host");
+    }
+
+    struct Case {
+        QString type;
+        std::optional<QString> method;
+        QByteArray expected;
+    };
+    const Case methods[] = {{"status_code", {}, "HEAD"},
+                            {"message", {}, "GET"},
+                            {"response_url", {}, "GET"},
+                            {"status_code", QString("GET"), "GET"},
+                            {"message", QString("HEAD"), "HEAD"}};
+    for (const auto& c : methods) {
+        SiteSpec s = statusSite();
+        s.errorType = c.type;
+        s.method = c.method;
+        EXPECT_EQ(_method(*s.make()), c.expected) << c.type;
+    }
+}
+
+TEST(Probe, TimeoutTextInWholeSeconds) {
+    using namespace std::chrono_literals;
+    EXPECT_EQ(timeoutDetail(12s), "No answer within 12 s");
+    EXPECT_EQ(timeoutDetail(90s), "No answer within 90 s");
+    EXPECT_EQ(timeoutDetail(1s), "No answer within 1 s");
+}
+
+TEST(Probe, BodyReaderTakesWholeChunksUpToTheLimit) {
+    {
+        BodyReader reader;
+        const QByteArray chunk(100000, 'a');
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(reader.take(chunk)) << i;
+        }
+        EXPECT_FALSE(reader.take(chunk));  // crosses the limit: taken whole, then stop
+        EXPECT_EQ(reader.taken(), 600000);
+        EXPECT_FALSE(reader.take(chunk));
+        EXPECT_EQ(reader.taken(), 600000);
+    }
+    {
+        // libcurl hands over 16 KiB pieces, so a long body reaches the limit exactly.
+        BodyReader reader;
+        const QByteArray chunk(16384, 'b');
+        for (int i = 0; i < 31; ++i) {
+            EXPECT_TRUE(reader.take(chunk));
+        }
+        EXPECT_FALSE(reader.take(chunk));
+        EXPECT_EQ(reader.taken(), kBodyLimit);
+        EXPECT_FALSE(reader.take(chunk));
+        EXPECT_EQ(reader.text().size(), kBodyLimit);
+    }
+    BodyReader latin1;
+    latin1.take(
+        "Gr\xfc\xdf"
+        "e");
+    EXPECT_EQ(latin1.text(), QString::fromUtf8("Gr\uFFFD\uFFFDe"));
+}
+
+}  // namespace
+}  // namespace tarnwick::test

@@ -1,0 +1,237 @@
+// The runner: bounded parallelism, order of starts and results, closing and cancelling.
+#include "scanner.h"
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace tarnwick::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Collected {
+    std::vector<ScanResult> results;
+    int done = 0;
+};
+
+std::shared_ptr<Collected> listenTo(const std::shared_ptr<ScanStream>& stream) {
+    auto out = std::make_shared<Collected>();
+    stream->listen([out](ScanResult r) { out->results.push_back(std::move(r)); },
+                   [out] { ++out->done; });
+    return out;
+}
+
+class ScannerTest : public ::testing::Test {
+protected:
+    // Sites /s0 .. /s<n-1> on the one server, as message sites (GET).
+    SiteList sites(int n, const QString& prefix = "/s") {
+        SiteList list;
+        for (int i = 0; i < n; ++i) {
+            SiteSpec s;
+            s.id = prefix.mid(1) + QString::number(i);
+            s.url = server.url(prefix + QString::number(i) + "/{}");
+            s.errorType = "message";
+            list.push_back(s.make());
+        }
+        return list;
+    }
+
+    void delay(const QString& path, int ms) { server.on(path, Reply{.headDelayMs = ms}); }
+
+    HttpServer server;
+    Scanner scanner{12, 5s};
+};
+
+TEST_F(ScannerTest, EmptyListClosesOnListenWithoutRequests) {
+    auto stream = scanner.scan("alice", {});
+    auto out = listenTo(stream);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(out->done, 1);
+    EXPECT_TRUE(out->results.empty());
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(ScannerTest, NothingHappensUntilListened) {
+    auto stream = scanner.scan("alice", sites(3));
+    QTest::qWait(200);
+    EXPECT_EQ(server.connectionCount(), 0);
+    auto out = listenTo(stream);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
+    EXPECT_EQ(out->results.size(), 3u);
+    // A second listen is ignored.
+    stream->listen([](ScanResult) { ADD_FAILURE(); }, [] { ADD_FAILURE(); });
+    QTest::qWait(50);
+}
+
+TEST_F(ScannerTest, ThreeSitesStartAtOnceAndCloseAfterTheThird) {
+    for (int i = 0; i < 3; ++i) {
+        delay(QStringLiteral("/s%1/alice").arg(i), 300);
+    }
+    auto out = listenTo(scanner.scan("alice", sites(3)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
+    EXPECT_EQ(server.maxInFlight(), 3);
+    EXPECT_EQ(out->results.size(), 3u);
+    for (const auto& r : out->results) {
+        EXPECT_EQ(r.verdict, Verdict::found);
+        EXPECT_EQ(r.handle, "alice");
+    }
+}
+
+TEST_F(ScannerTest, TwentySitesKeepTwelveInFlightAndStartInListOrder) {
+    // The first twelve finish one after another; each freed slot takes the next site.
+    for (int i = 0; i < 12; ++i) {
+        delay(QStringLiteral("/s%1/alice").arg(i), 200 + 60 * i);
+    }
+    for (int i = 12; i < 20; ++i) {
+        delay(QStringLiteral("/s%1/alice").arg(i), 400);
+    }
+    auto list = sites(20);
+    auto out = listenTo(scanner.scan("alice", list));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 10000));
+    EXPECT_EQ(server.maxInFlight(), 12);
+    ASSERT_EQ(out->results.size(), 20u);
+    QStringList late;
+    for (const auto& r : server.requests()) {
+        if (r.path().mid(2).split('/')[0].toInt() >= 12) {
+            late << QString::fromLatin1(r.path());
+        }
+    }
+    QStringList expected;
+    for (int i = 12; i < 20; ++i) {
+        expected << QStringLiteral("/s%1/alice").arg(i);
+    }
+    EXPECT_EQ(late, expected);
+    // Every site has exactly one result.
+    std::set<QString> ids;
+    for (const auto& r : out->results) {
+        ids.insert(r.site->id());
+    }
+    EXPECT_EQ(ids.size(), 20u);
+}
+
+TEST_F(ScannerTest, ResultsArriveInFinishingOrder) {
+    delay("/s0/alice", 600);
+    delay("/s1/alice", 0);
+    delay("/s2/alice", 300);
+    auto list = sites(3);
+    auto out = listenTo(scanner.scan("alice", list));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
+    ASSERT_EQ(out->results.size(), 3u);
+    EXPECT_EQ(out->results[0].site, list[1]);
+    EXPECT_EQ(out->results[1].site, list[2]);
+    EXPECT_EQ(out->results[2].site, list[0]);
+}
+
+TEST_F(ScannerTest, ConcurrencyOfOneRunsInListOrderOnOneConnection) {
+    Scanner serial(1, 5s);
+    auto list = sites(5);
+    auto out = listenTo(serial.scan("alice", list));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
+    ASSERT_EQ(out->results.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(out->results[i].site, list[i]);
+    }
+    EXPECT_EQ(server.maxInFlight(), 1);
+    EXPECT_EQ(server.connectionCount(), 1);  // the scan's client keeps the connection alive
+}
+
+TEST_F(ScannerTest, CancelStopsEverythingAndCallsNothingMore) {
+    // Five quick sites, seven that never answer, and more behind them.
+    auto list = sites(5, "/fast");
+    for (const auto& s : sites(7, "/stall")) {
+        list.push_back(s);
+    }
+    for (const auto& s : sites(8, "/late")) {
+        list.push_back(s);
+    }
+    for (int i = 0; i < 7; ++i) {
+        server.on(QStringLiteral("/stall%1/alice").arg(i), Reply{.stall = Reply::Stall::silent});
+    }
+    for (int i = 0; i < 8; ++i) {
+        server.on(QStringLiteral("/late%1/alice").arg(i), Reply{.stall = Reply::Stall::silent});
+    }
+    Scanner scanner(12, 10s);
+    auto stream = scanner.scan("alice", list);
+    int results = 0;
+    int done = 0;
+    stream->listen(
+        [&](ScanResult) {
+            if (++results == 5) {
+                stream->cancel();
+            }
+        },
+        [&] { ++done; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results == 5; }, 5000));
+    // The stalled requests are aborted: the server sees their connections close.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 3000));
+    const int started = server.requestCount();
+    QTest::qWait(300);
+    EXPECT_EQ(results, 5);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(server.requestCount(), started);
+    EXPECT_EQ(server.inFlight(), 0);
+    // Each of the first four results started one late site; the fifth cancelled.
+    EXPECT_LE(started, 5 + 7 + 4);
+    for (int i = 4; i < 8; ++i) {
+        EXPECT_EQ(server.requestCount(QStringLiteral("/late%1/alice").arg(i)), 0) << i;
+    }
+    stream->cancel();  // again: nothing
+}
+
+TEST_F(ScannerTest, CancelBeforeAnyResultAndDroppingTheStream) {
+    for (int i = 0; i < 3; ++i) {
+        server.on(QStringLiteral("/s%1/alice").arg(i), Reply{.headDelayMs = 200});
+    }
+    int calls = 0;
+    {
+        auto stream = scanner.scan("alice", sites(3));
+        stream->listen([&](ScanResult) { ++calls; }, [&] { ++calls; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 3; }, 3000));
+        stream->cancel();
+    }
+    QTest::qWait(500);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ScannerTest, SiteWhoseTemplateIsNotAnAddressFailsWithItsReason) {
+    SiteSpec bad;
+    bad.url = "http://[::1/{}";
+    auto list = sites(2);
+    list.insert(list.begin() + 1, bad.make());
+    auto out = listenTo(Scanner(1, 5s).scan("alice", list));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
+    ASSERT_EQ(out->results.size(), 3u);  // every selected site has its row
+    const auto failed = std::find_if(out->results.begin(), out->results.end(),
+                                     [&](const ScanResult& r) { return r.site == list[1]; });
+    ASSERT_NE(failed, out->results.end());
+    EXPECT_EQ(failed->verdict, Verdict::failed);
+    EXPECT_TRUE(failed->detail && failed->detail->contains("not a valid address"));
+}
+
+TEST_F(ScannerTest, MixedOutcomesEachGiveOneResult) {
+    // A whole scan over hostile and ordinary sites ends with one result per site.
+    server.on("/s0/alice", Reply{.stall = Reply::Stall::silent});
+    server.on("/s1/alice", Reply{.raw = "HTTP/1.1 xyz\r\n\r\n"});
+    server.on("/s2/alice", Reply{.status = 404});
+    server.on("/s3/alice", Reply{.body = QByteArray(16384, 'z'), .stall = Reply::Stall::stream});
+    server.on("/s4/alice", Reply{.status = 301, .headers = {{"Location", "/s4/alice"}}});
+    auto out = listenTo(Scanner(12, 1s).scan("alice", sites(6)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 8000));
+    ASSERT_EQ(out->results.size(), 6u);
+    std::map<QString, Verdict> byId;
+    for (const auto& r : out->results) {
+        byId[r.site->id()] = r.verdict;
+    }
+    EXPECT_EQ(byId["s0"], Verdict::failed);
+    EXPECT_EQ(byId["s1"], Verdict::failed);
+    EXPECT_EQ(byId["s2"], Verdict::notFound);
+    EXPECT_EQ(byId["s3"], Verdict::found);
+    EXPECT_EQ(byId["s4"], Verdict::failed);
+    EXPECT_EQ(byId["s5"], Verdict::notFound);  // no reply scripted: 404
+}
+
+}  // namespace
+}  // namespace tarnwick::test

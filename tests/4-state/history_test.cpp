@@ -1,0 +1,174 @@
+#include "state_fixture.h"
+
+#include "history.h"
+
+#include <chrono>
+
+namespace tarnwick::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const TimePoint t0 = TimePoint(std::chrono::seconds(1'741'168'800));  // 2025-03-05 10:00 UTC
+
+BatchEntry finished(const QString& handle, EntryStatus status, int found,
+                    std::optional<TimePoint> finishedAt = t0) {
+    BatchEntry entry;
+    entry.handle = handle;
+    entry.status = status;
+    entry.startedAt = t0 - 5s;
+    entry.finishedAt = finishedAt;
+    for (int i = 0; i < found; ++i) {
+        entry.results.push_back(resultOn(handle, nullptr, Verdict::found));
+    }
+    entry.results.push_back(resultOn(handle, nullptr, Verdict::notFound));
+    return entry;
+}
+
+bool storedKeyPresent(const Settings& settings) {
+    return settings._list(QStringLiteral("handleHistory")).has_value();
+}
+
+TEST_F(StateTest, RememberingMapsTheEntryAndIgnoresUnfinishedOnes) {
+    auto state = makeState();
+    state->_setClock([] { return t0 + 1h; });
+
+    BatchEntry neverStarted = finished("a", EntryStatus::done, 1);
+    neverStarted.startedAt.reset();
+    state->_remember(neverStarted);
+    state->_remember(finished("b", EntryStatus::queued, 0));
+    state->_remember(finished("c", EntryStatus::running, 0));
+    EXPECT_TRUE(state->history().empty());
+    EXPECT_FALSE(storedKeyPresent(*settings));
+
+    struct Case {
+        EntryStatus entry;
+        HistoryStatus stored;
+    };
+    for (const Case& c : {Case{EntryStatus::done, HistoryStatus::done},
+                          Case{EntryStatus::stopped, HistoryStatus::stopped},
+                          Case{EntryStatus::failed, HistoryStatus::failed}}) {
+        state->_remember(finished("h", c.entry, 2));
+        ASSERT_EQ(state->history().size(), 1u);
+        EXPECT_EQ(state->history()[0].status, c.stored);
+        EXPECT_EQ(state->history()[0].found, 2);
+        EXPECT_EQ(state->history()[0].checkedAt, t0);
+    }
+    // Without an end time the record takes the present time.
+    state->_remember(finished("h", EntryStatus::done, 0, std::nullopt));
+    EXPECT_EQ(state->history()[0].checkedAt, t0 + 1h);
+    EXPECT_EQ(settings->handleHistory(), state->history());
+}
+
+TEST_F(StateTest, AHandleStandsOnceAtItsLatestCheckWhateverItsCase) {
+    auto state = makeState();
+    state->_remember(finished("alice", EntryStatus::done, 0, t0));
+    state->_remember(finished("bob", EntryStatus::done, 1, t0 + 1s));
+    state->_remember(finished("Alice", EntryStatus::stopped, 3, t0 + 2s));
+
+    const std::vector<HistoryEntry> history = state->history();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0], (HistoryEntry{"Alice", t0 + 2s, 3, HistoryStatus::stopped}));
+    EXPECT_EQ(history[1].username, QStringLiteral("bob"));
+    EXPECT_EQ(settings->handleHistory(), history);
+
+    // The next start reads it back.
+    AppState again(catalog, *settings, nullptr, scanner.function());
+    EXPECT_EQ(again.history(), history);
+}
+
+TEST_F(StateTest, TheFiftyFirstHandlePushesTheOldestOut) {
+    auto state = makeState();
+    for (int i = 0; i < 51; ++i) {
+        state->_remember(finished(QStringLiteral("h%1").arg(i), EntryStatus::done, 0, t0 + i * 1s));
+    }
+    const std::vector<HistoryEntry> history = state->history();
+    ASSERT_EQ(history.size(), 50u);
+    EXPECT_EQ(history.front().username, QStringLiteral("h50"));
+    EXPECT_EQ(history.back().username, QStringLiteral("h1"));
+    EXPECT_EQ(settings->_list(QStringLiteral("handleHistory"))->size(), 50);
+}
+
+TEST_F(StateTest, TheStoredHistoryIsReadOnceAtConstruction) {
+    QStringList stored;
+    stored << QStringLiteral("not json")
+           << QStringLiteral(R"({"username":"","checkedAt":1,"found":0,"status":"done"})")
+           << QStringLiteral(R"({"username":"x","checkedAt":"1","found":0,"status":"done"})");
+    for (int i = 0; i < 60; ++i) {
+        stored << HistoryEntry{QStringLiteral("u%1").arg(i), t0, i, HistoryStatus::done}.encode();
+    }
+    settings->_set(QStringLiteral("handleHistory"), QVariant(stored));
+    auto state = makeState();
+    const std::vector<HistoryEntry> history = state->history();
+    ASSERT_EQ(history.size(), 50u);
+    EXPECT_EQ(history.front().username, QStringLiteral("u0"));
+    EXPECT_EQ(history.back().username, QStringLiteral("u49"));
+
+    // The state's list is the master: a later outside change of the key is not read again.
+    settings->_set(QStringLiteral("handleHistory"), std::nullopt);
+    EXPECT_EQ(state->history().size(), 50u);
+}
+
+TEST_F(StateTest, RemovingAndClearing) {
+    auto state = makeState();
+    state->_remember(finished("Ann", EntryStatus::done, 0, t0));
+    state->_remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
+    state->_remember(finished("cy", EntryStatus::done, 0, t0 + 2s));
+
+    // Nothing of that name: nothing happens.
+    notifications = 0;
+    state->removeHistory(QStringLiteral("dora"));
+    EXPECT_EQ(notifications, 0);
+
+    // Case is ignored; the state tells its listeners, then the settings write tells them again.
+    state->removeHistory(QStringLiteral("ANN"));
+    EXPECT_EQ(notifications, 2);
+    ASSERT_EQ(state->history().size(), 2u);
+    EXPECT_EQ(settings->handleHistory(), state->history());
+
+    notifications = 0;
+    state->clearHistory();
+    EXPECT_EQ(notifications, 2);
+    EXPECT_TRUE(state->history().empty());
+    EXPECT_FALSE(storedKeyPresent(*settings));
+
+    // Clearing an empty history writes nothing.
+    settings->_set(QStringLiteral("handleHistory"), QVariant(QStringList{"kept"}));
+    notifications = 0;
+    state->clearHistory();
+    EXPECT_EQ(notifications, 0);
+    EXPECT_TRUE(storedKeyPresent(*settings));
+}
+
+TEST_F(StateTest, CheckingARememberedHandleAgain) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("Alice, bob"));
+    state->selectUsername(QStringLiteral("bob"));
+
+    // Already in the batch under another case: nothing added, the existing entry selected.
+    notifications = 0;
+    AddOutcome outcome = state->addFromHistory({"alice", t0, 0, HistoryStatus::done});
+    EXPECT_TRUE(outcome.added.isEmpty());
+    EXPECT_EQ(outcome.repeated, QStringList{"alice"});
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("Alice"));
+    EXPECT_EQ(notifications, 2);
+
+    // New: queued at the end and selected, never scanned.
+    outcome = state->addFromHistory({"carol", t0, 0, HistoryStatus::done});
+    EXPECT_EQ(outcome.added, QStringList{"carol"});
+    EXPECT_EQ(handlesOf(*state), (QStringList{"Alice", "bob", "carol"}));
+    EXPECT_EQ(state->batch().back().status, EntryStatus::queued);
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("carol"));
+    EXPECT_FALSE(state->scanning());
+
+    // No longer a valid handle: nothing added, the selection stays.
+    notifications = 0;
+    outcome = state->addFromHistory({"not valid!", t0, 0, HistoryStatus::done});
+    EXPECT_TRUE(outcome.added.isEmpty());
+    EXPECT_EQ(outcome.invalid.size(), 1);
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("carol"));
+    EXPECT_EQ(notifications, 1);
+}
+
+}  // namespace
+}  // namespace tarnwick::test

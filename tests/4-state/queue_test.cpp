@@ -1,0 +1,471 @@
+#include "state_fixture.h"
+
+#include "history.h"
+
+#include <stdexcept>
+
+namespace tarnwick {
+
+inline void PrintTo(EntryStatus status, std::ostream* os) {
+    *os << entryStatusName(status).toStdString();
+}
+
+namespace test {
+namespace {
+
+using S = EntryStatus;
+
+// Delivers one result per site of the stream (verdict `found` for the first, `notFound` for
+// the rest) and closes it.
+void finish(FakeStream& stream) {
+    for (std::size_t i = 0; i < stream.sites.size(); ++i) {
+        stream.deliver(i, i == 0 ? Verdict::found : Verdict::notFound);
+    }
+    stream.close();
+}
+
+// Waits until the queue has asked for the stream of the n-th entry (1-based).
+bool waitForStream(const FakeScanner& scanner, std::size_t n) {
+    return QTest::qWaitFor([&] { return scanner.streams.size() >= n; }, 5000);
+}
+
+TEST_F(StateTest, AddingHandlesAppendsSelectsTheFirstAndNeverScans) {
+    auto state = makeState();
+    const AddOutcome first = state->addHandles(QStringLiteral("a, b"));
+    EXPECT_EQ(first, (AddOutcome{{"a", "b"}, {}, {}}));
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("a"));
+    EXPECT_EQ(notifications, 1);
+
+    const AddOutcome second = state->addHandles(QStringLiteral("A;c;bad!;c"));
+    EXPECT_EQ(second.added, QStringList{"c"});
+    EXPECT_EQ(second.invalid, QStringList{"bad!"});
+    EXPECT_EQ(second.repeated, (QStringList{"A", "c"}));
+    EXPECT_EQ(handlesOf(*state), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("a"));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::queued, S::queued, S::queued}));
+
+    // Nothing accepted still notifies, and leaves an empty selection empty.
+    state->selectUsername(std::nullopt);
+    notifications = 0;
+    EXPECT_TRUE(state->addHandles(QStringLiteral("a")).added.isEmpty());
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(state->selectedUsername(), std::nullopt);
+    EXPECT_FALSE(state->scanning());
+    EXPECT_TRUE(scanner.streams.empty());
+}
+
+TEST_F(StateTest, ScanQueueWithNothingQueuedChangesNothingAndTellsNobody) {
+    auto state = makeState();
+    int runs = 0;
+    state->scanQueue([&](std::exception_ptr failure) {
+        EXPECT_FALSE(failure);
+        ++runs;
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(notifications, 0);
+
+    scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
+    state->addHandles(QStringLiteral("a"));
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    ASSERT_EQ(statusesOf(*state), std::vector<S>{S::done});
+
+    // Only finished entries: again nothing.
+    notifications = 0;
+    state->scanQueue([&](std::exception_ptr) { ++runs; });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(scanner.streams.size(), 1u);
+}
+
+TEST_F(StateTest, OneEntryNotifiesAtEachStepOfItsRun) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a"));
+    notifications = 0;
+
+    state->scanQueue();
+    EXPECT_TRUE(state->scanning());
+    // Run started, entry started.
+    EXPECT_EQ(notifications, 2);
+    ASSERT_EQ(scanner.streams.size(), 1u);
+    FakeStream& stream = *scanner.last();
+    EXPECT_TRUE(stream.listened);
+    EXPECT_EQ(stream.handle, QStringLiteral("a"));
+    EXPECT_EQ(stream.sites, catalog.sites);
+    ASSERT_NE(state->runningEntry(), nullptr);
+    EXPECT_TRUE(state->runningEntry()->startedAt.has_value());
+    EXPECT_EQ(state->scannedSites(), 0);
+
+    stream.deliver(0, Verdict::found);
+    stream.deliver(1, Verdict::notFound);
+    EXPECT_EQ(notifications, 4);
+    EXPECT_EQ(state->scannedSites(), 2);
+    EXPECT_DOUBLE_EQ(state->scanProgress(), 2.0 / 5.0);
+
+    stream.deliver(2, Verdict::blocked);
+    stream.close();
+    ASSERT_TRUE(waitIdle(*state));
+    // Three results, the history write (through the settings), the finished entry, the run end.
+    EXPECT_EQ(notifications, 4 + 1 + 1 + 1 + 1);
+
+    const BatchEntry& entry = state->batch().front();
+    EXPECT_EQ(entry.status, S::done);
+    ASSERT_TRUE(entry.finishedAt.has_value());
+    EXPECT_GE(*entry.finishedAt, *entry.startedAt);
+    // Results in arrival order, then one manual row per distinct manual platform.
+    ASSERT_EQ(entry.results.size(), 3u + 2u);
+    EXPECT_EQ(entry.results[0].site->id(), QStringLiteral("alpha"));
+    EXPECT_EQ(entry.results[3].site->id(), QStringLiteral("fb"));
+    EXPECT_EQ(entry.results[4].site->id(), QStringLiteral("vk"));
+    EXPECT_EQ(entry.results[3].verdict, Verdict::manual);
+    EXPECT_EQ(entry.results[3].rule, DetectionRule::manualCheck);
+    EXPECT_EQ(entry.results[3].checkedAt, entry.results[4].checkedAt);
+    EXPECT_EQ(entry.results[3].elapsed.count(), 0);
+    EXPECT_FALSE(entry.results[3].code.has_value());
+    EXPECT_FALSE(entry.results[3].detail.has_value());
+    EXPECT_EQ(entry.found(), 1);
+
+    EXPECT_EQ(state->runningEntry(), nullptr);
+    EXPECT_EQ(state->scannedSites(), 5);
+    EXPECT_EQ(state->scanProgress(), 0.0);
+    ASSERT_EQ(state->history().size(), 1u);
+    EXPECT_EQ(state->history()[0].username, QStringLiteral("a"));
+    EXPECT_EQ(state->history()[0].found, 1);
+    EXPECT_EQ(state->history()[0].status, HistoryStatus::done);
+    // The stored copy keeps whole milliseconds.
+    const std::vector<HistoryEntry> stored = settings->handleHistory();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].username, QStringLiteral("a"));
+    EXPECT_EQ(stored[0].checkedAt,
+              std::chrono::floor<std::chrono::milliseconds>(*entry.finishedAt));
+}
+
+TEST_F(StateTest, StoppingTheThirdOfFiveKeepsItsRowsAndLeavesTheRestQueued) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("one, two, three, four, five"));
+    int runs = 0;
+    state->scanQueue([&](std::exception_ptr failure) {
+        EXPECT_FALSE(failure);
+        ++runs;
+    });
+    for (std::size_t n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(waitForStream(scanner, n));
+        finish(*scanner.streams[n - 1]);
+    }
+    ASSERT_TRUE(waitForStream(scanner, 3));
+    FakeStream& third = *scanner.streams[2];
+    third.deliver(0, Verdict::found);
+    third.deliver(3, Verdict::notFound);
+
+    notifications = 0;
+    state->stop();
+    EXPECT_TRUE(third.cancelled);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(state->batch()[2].status, S::stopped);
+    // Results that come after the stop are lost.
+    third.deliver(1, Verdict::found);
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_EQ(statusesOf(*state),
+              (std::vector<S>{S::done, S::done, S::stopped, S::queued, S::queued}));
+    const BatchEntry& stopped = state->batch()[2];
+    ASSERT_EQ(stopped.results.size(), 2u + 2u);
+    EXPECT_EQ(stopped.results[2].verdict, Verdict::manual);
+    EXPECT_TRUE(stopped.finishedAt.has_value());
+    EXPECT_EQ(scanner.streams.size(), 3u);
+
+    const std::vector<HistoryEntry> history = state->history();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].username, QStringLiteral("three"));
+    EXPECT_EQ(history[0].status, HistoryStatus::stopped);
+    EXPECT_EQ(history[0].found, 1);
+    EXPECT_EQ(history[1].username, QStringLiteral("two"));
+
+    // The next run starts with entry four.
+    scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    ASSERT_EQ(scanner.streams.size(), 5u);
+    EXPECT_EQ(scanner.streams[3]->handle, QStringLiteral("four"));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done, S::stopped, S::done, S::done}));
+}
+
+TEST_F(StateTest, AStopAfterTheStreamEndedKeepsTheEntryDoneAndEndsTheRun) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    state->scanQueue();
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    // The stream has ended; the entry is finished from the loop, after the stop.
+    finish(*scanner.streams[0]);
+    state->stop();
+    EXPECT_FALSE(scanner.streams[0]->cancelled);
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::queued}));
+    EXPECT_EQ(state->batch()[0].results.size(), 5u + 2u);
+    EXPECT_EQ(state->history().at(0).status, HistoryStatus::done);
+    EXPECT_EQ(scanner.streams.size(), 1u);
+}
+
+TEST_F(StateTest, AFailingStepEndsTheRunAndReachesTheCaller) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    // A listener that fails once, when the first entry has been remembered.
+    bool thrown = false;
+    state->addListener([&] {
+        if (!thrown && !state->history().empty()) {
+            thrown = true;
+            throw std::runtime_error("redraw failed");
+        }
+    });
+    std::exception_ptr failure;
+    int runs = 0;
+    state->scanQueue([&](std::exception_ptr error) {
+        failure = error;
+        ++runs;
+    });
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    finish(*scanner.streams[0]);
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::queued}));
+    EXPECT_EQ(scanner.streams.size(), 1u);
+
+    // The flags were reset: the next run takes the second entry.
+    scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done}));
+}
+
+TEST_F(StateTest, AStopFromTheStartNotificationRequestsNothing) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    state->addListener([&] {
+        const BatchEntry* running = state->runningEntry();
+        if (running && running->results.empty()) {
+            state->stop();
+        }
+    });
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_TRUE(scanner.streams.empty());
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::stopped, S::queued}));
+    EXPECT_EQ(state->batch()[0].results.size(), 2u);
+    EXPECT_EQ(state->history().at(0).status, HistoryStatus::stopped);
+}
+
+TEST_F(StateTest, StopWithoutARunDoesNothing) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a"));
+    notifications = 0;
+    state->stop();
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(statusesOf(*state), std::vector<S>{S::queued});
+    // Nor does the next run remember a stop that was never asked for.
+    scanner.autoplay = [](const QString&, const Site&) { return Verdict::found; };
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(statusesOf(*state), std::vector<S>{S::done});
+}
+
+TEST_F(StateTest, HandlesAddedDuringARunAreScannedInTheSameRun) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    int runs = 0;
+    state->scanQueue([&](std::exception_ptr) { ++runs; });
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    state->addHandles(QStringLiteral("c"));
+    finish(*scanner.streams[0]);
+    ASSERT_TRUE(waitForStream(scanner, 2));
+    state->addHandles(QStringLiteral("d"));
+    finish(*scanner.streams[1]);
+    for (std::size_t n = 3; n <= 4; ++n) {
+        ASSERT_TRUE(waitForStream(scanner, n));
+        finish(*scanner.streams[n - 1]);
+    }
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(runs, 1);
+    QStringList order;
+    for (const auto& stream : scanner.streams) {
+        order << stream->handle;
+    }
+    EXPECT_EQ(order, (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done, S::done, S::done}));
+}
+
+TEST_F(StateTest, ASecondScanQueueWhileOneRunsReturnsAtOnce) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    int firstRuns = 0;
+    int secondRuns = 0;
+    state->scanQueue([&](std::exception_ptr) { ++firstRuns; });
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    notifications = 0;
+    state->scanQueue([&](std::exception_ptr) { ++secondRuns; });
+    EXPECT_EQ(secondRuns, 1);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(scanner.streams.size(), 1u);
+    EXPECT_TRUE(state->scanning());
+
+    finish(*scanner.streams[0]);
+    ASSERT_TRUE(waitForStream(scanner, 2));
+    finish(*scanner.streams[1]);
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(scanner.streams.size(), 2u);
+}
+
+TEST_F(StateTest, AStreamThatFailsAtOnceEndsItsEntryDoneWithOnlyManualRows) {
+    int calls = 0;
+    AppState state(
+        catalog, *settings, nullptr,
+        AppState::ScanFunction([&](const QString& handle, SiteList) -> std::shared_ptr<ScanStream> {
+            ++calls;
+            if (handle == QStringLiteral("broken")) {
+                throw std::runtime_error("no client");
+            }
+            return nullptr;
+        }));
+    state.addHandles(QStringLiteral("broken, nothing"));
+    std::exception_ptr failure;
+    state.scanQueue([&](std::exception_ptr error) { failure = error; });
+    ASSERT_TRUE(waitIdle(state));
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(calls, 2);
+    for (const BatchEntry& entry : state.batch()) {
+        EXPECT_EQ(entry.status, S::done) << entry.handle;
+        ASSERT_EQ(entry.results.size(), 2u) << entry.handle;
+        EXPECT_EQ(entry.results[0].verdict, Verdict::manual);
+        EXPECT_EQ(entry.results[1].verdict, Verdict::manual);
+    }
+    EXPECT_EQ(state.history().size(), 2u);
+}
+
+TEST_F(StateTest, ManualRowsAreOnePerPlatformAndSkipThoseAlreadyThere) {
+    auto state = makeState();
+    BatchEntry entry;
+    entry.handle = QStringLiteral("x");
+    // The stream already answered vk as a manual platform.
+    entry.results.push_back(
+        resultOn(QStringLiteral("x"), catalog.manualSites()[1], Verdict::manual));
+    state->_addManualRows(entry);
+    ASSERT_EQ(entry.results.size(), 2u);
+    EXPECT_EQ(entry.results[1].site->id(), QStringLiteral("fb"));
+    EXPECT_EQ(entry.results[1].site->name(), QStringLiteral("Facebook"));
+    EXPECT_EQ(entry.results[1].handle, QStringLiteral("x"));
+    // A second call adds nothing.
+    state->_addManualRows(entry);
+    EXPECT_EQ(entry.results.size(), 2u);
+}
+
+TEST_F(StateTest, RemovingClearingAndTheScopeWaitForTheQueue) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b, c"));
+    state->setScanCore(true);
+    state->scanQueue();
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    EXPECT_EQ(scanner.last()->sites, catalog.coreSites());
+    EXPECT_EQ(state->scanSites(), catalog.coreSites());
+
+    notifications = 0;
+    state->removeEntry(QStringLiteral("b"));
+    state->clearBatch();
+    state->setScanCore(false);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(handlesOf(*state), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(state->scanCore());
+
+    // Selection and filters stay open during a run.
+    state->setResultFilter(ResultFilter::found);
+    state->selectUsername(QStringLiteral("c"));
+    EXPECT_EQ(notifications, 2);
+    state->stop();
+    ASSERT_TRUE(waitIdle(*state));
+
+    state->setScanCore(false);
+    EXPECT_FALSE(state->scanCore());
+    state->removeEntry(QStringLiteral("b"));
+    EXPECT_EQ(handlesOf(*state), (QStringList{"a", "c"}));
+    state->clearBatch();
+    EXPECT_TRUE(state->batch().empty());
+    EXPECT_EQ(state->selectedUsername(), std::nullopt);
+}
+
+TEST_F(StateTest, RemovingTheSelectedHandleSelectsTheFirstRemaining) {
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b, c"));
+    state->selectUsername(QStringLiteral("b"));
+    ScanResult shown = resultOn(QStringLiteral("b"), catalog.sites[0], Verdict::found);
+    state->selectResult(shown);
+
+    // An exact comparison: "B" names no entry.
+    state->removeEntry(QStringLiteral("B"));
+    EXPECT_EQ(handlesOf(*state), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(state->selectedResult().has_value());
+
+    state->removeEntry(QStringLiteral("b"));
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("a"));
+    EXPECT_FALSE(state->selectedResult().has_value());
+
+    // Removing another handle keeps the selection.
+    state->removeEntry(QStringLiteral("c"));
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("a"));
+    state->removeEntry(QStringLiteral("a"));
+    EXPECT_TRUE(state->batch().empty());
+    EXPECT_EQ(state->selectedUsername(), std::nullopt);
+}
+
+TEST_F(StateTest, StartingTheQueueSelectsOnlyWhenNothingIsSelected) {
+    scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
+    auto state = makeState();
+    state->addHandles(QStringLiteral("a, b"));
+    state->selectUsername(QStringLiteral("b"));
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("b"));
+
+    state->addHandles(QStringLiteral("c"));
+    state->selectUsername(std::nullopt);
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(state->selectedUsername(), QStringLiteral("c"));
+}
+
+TEST_F(StateTest, SettingsChangesReachTheStateListenersAndDestructionCancelsTheStream) {
+    auto state = makeState();
+    notifications = 0;
+    settings->setLanguage(QStringLiteral("zh"));
+    settings->setAcceptedUse(true);
+    EXPECT_EQ(notifications, 2);
+
+    state->addHandles(QStringLiteral("a"));
+    state->scanQueue();
+    ASSERT_TRUE(waitForStream(scanner, 1));
+    const std::shared_ptr<FakeStream> stream = scanner.last();
+    state.reset();
+    EXPECT_TRUE(stream->cancelled);
+    notifications = 0;
+    settings->setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(notifications, 0);
+    // Nothing left behind runs later on a dead state.
+    QTest::qWait(20);
+}
+
+TEST_F(StateTest, AListenerRemovedDuringARoundIsNotCalled) {
+    auto state = makeState();
+    int second = 0;
+    int secondToken = 0;
+    state->addListener([&] { state->removeListener(secondToken); });
+    secondToken = state->addListener([&] { ++second; });
+    state->addHandles(QStringLiteral("a"));
+    state->addHandles(QStringLiteral("b"));
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(notifications, 2);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace tarnwick
