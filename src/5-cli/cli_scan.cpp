@@ -3,13 +3,13 @@
 #include "cli_help.h"
 #include "handles.h"
 #include "report.h"
+#include "report_file.h"
 #include "scanner.h"
 #include "verdicts.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -89,6 +89,12 @@ int Cli::_scan(const QStringList& rawArgs) {
     std::optional<ExportFormat> format;
     if (outPath) {
         format = _exportFormat(*outPath);
+        // A typo in the folder, or a device or pipe in the way, is known now: say so before
+        // the scan rather than after it.
+        const QString absolute = QFileInfo(*outPath).absoluteFilePath();
+        if (const QString problem = reportTargetProblem(absolute); !problem.isEmpty()) {
+            throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, problem));
+        }
     }
     const bool addManual =
         !args.has(QStringLiteral("no-manual")) && selection.size() == _catalog->sites.size();
@@ -405,12 +411,8 @@ QString Cli::_writeReport(const QString& path, ExportFormat format,
             break;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    // Written beside the target and renamed over it: a failed write leaves no partial file.
-    QSaveFile file(absolute);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw CliError::usage(
-            QStringLiteral("could not write %1: %2").arg(absolute, file.errorString()));
+    if (const QString problem = writeReportFile(absolute, text.toUtf8()); !problem.isEmpty()) {
+        throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, problem));
     }
     return absolute;
 }

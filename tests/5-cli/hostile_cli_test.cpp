@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 namespace tarnwick {
@@ -169,6 +170,88 @@ TEST_F(HostileRun, AReaderThatStopsEarlyEndsThePrintingNotTheReport) {
     QFile report(QDir(work).filePath("r.csv"));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_EQ(linesOf(QString::fromUtf8(report.readAll())).size(), 3);
+}
+
+TEST_F(HostileRun, ReportTargetsAreCheckedBeforeTheScanAndOnlyFilesAreReplaced) {
+    catalogue(QString());
+    const QDir dir(work);
+    QFile plain(dir.filePath("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.csv")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("null.csv")));
+    ASSERT_TRUE(dir.mkpath("folder.csv"));
+    const QString notRegular = QStringLiteral(
+        "it is not a regular file (a device, pipe, socket or folder is never replaced)");
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing/r.csv", "No such file or directory"},
+        {"plain.txt/r.html", "Not a directory"},
+        {"pipe.csv", notRegular},
+        {"null.csv", notRegular},
+        {"folder.csv", notRegular},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const CliRun result = run({"scan", "ravelin", "--out", c.path});
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");  // refused before the scan: nothing to throw away
+        EXPECT_EQ(linesOf(result.err), QStringList{"tarnwick: could not write " +
+                                                   dir.filePath(c.path) + ": " + c.reason});
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(QFileInfo(dir.filePath("pipe.csv")).isFile(), false);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("pipe.csv")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // A regular file is replaced whole and keeps its permissions; a link to one is followed.
+    QFile old(dir.filePath("old.csv"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(dir.filePath("old.csv"), dir.filePath("link.csv")));
+    for (const char* path : {"old.csv", "link.csv"}) {
+        const CliRun result = run({"scan", "ravelin", "--out", path, "-q"});
+        EXPECT_EQ(result.exitCode, 0) << path << result.err.toStdString();
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(linesOf(QString::fromUtf8(old.readAll())).size(), 2) << path;
+        old.close();
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.csv")).isSymLink());
+    EXPECT_EQ(old.permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther | QFile::WriteOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    // No temporary file is left beside them.
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"link.csv", "null.csv", "old.csv", "plain.txt"}));
+}
+
+TEST_F(HostileRun, AFullDiskSaysTheSystemsReasonAndKeepsTheOldReport) {
+    catalogue(QString());
+    QFile old(QDir(work).filePath("r.html"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old report");
+    old.close();
+    // A file size limit of one block stands in for a full disk; the write fails with EFBIG
+    // instead of a signal.
+    cli.setShellScript(QStringLiteral(R"(trap '' XFSZ; ulimit -f 1; exec "$@")"));
+    const CliRun result = run({"scan", "ravelin", "--out", "r.html"});
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(linesOf(result.err).last(),
+              "tarnwick: could not write " + QDir(work).filePath("r.html") + ": File too large");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the old report");
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"r.html"});
 }
 
 }  // namespace
