@@ -186,7 +186,7 @@ TEST(HtmlReport, OnlyWebAddressesBecomeLinks) {
         result(c, "alice", "Web", V::found, R::claimedStatus, 200),
         manualRow("alice", test::siteById(c, "js manual"), at(0)),
     };
-    const QString page = Report::html(results, c, generated, L::en());
+    const QString page = Report::html(results, c, generated, L::en().report().html());
     EXPECT_FALSE(page.contains("href=\"javascript", Qt::CaseInsensitive)) << page;
     EXPECT_FALSE(page.contains("href=\"data", Qt::CaseInsensitive)) << page;
     EXPECT_FALSE(page.contains("<script")) << page;
