@@ -8,11 +8,18 @@
 
 namespace tarnwick {
 
+// Why a file cannot be written at this path, as far as can be told beforehand, or none: the
+// folder must exist and be writable, and an existing target must be a regular file (a device,
+// pipe, socket or folder is never replaced). A symbolic link to a regular file is followed.
+std::optional<QString> fileTargetProblem(const QString& path);
+
 // Writes a file in one piece: `produce` passes the bytes on through the writer it is given, in
-// as many pieces as it likes; they go to a temporary file beside the target, which replaces the
-// target only once everything was written. On a failure the target stays as it was and the
-// answer is the error text; none means the file is written. An exception from `produce` leaves
-// the target alone too and reaches the caller.
+// as many pieces as it likes; they go to a temporary file beside the target, are flushed to the
+// disk and only then renamed over the target, and the folder is flushed after the rename. A
+// crash, a full disk or a failed write leaves the old file or the new one, never a part. An
+// existing file keeps its permissions. On a failure the answer is the system's reason; none
+// means the file is written. An exception from `produce` leaves the target alone and reaches
+// the caller.
 using ByteWriter = std::function<void(std::string_view)>;
 std::optional<QString> writeFileAtomically(const QString& path,
                                            const std::function<void(const ByteWriter&)>& produce);

@@ -304,6 +304,7 @@ void HttpClient::processMessages() {
     struct Done {
         std::shared_ptr<HttpTransfer> transfer;
         CURLcode code;
+        QString reason;  // curl's own words, read before the handle and its buffer go
     };
     std::vector<Done> done;
     int left = 0;
@@ -315,7 +316,12 @@ void HttpClient::processMessages() {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
         const auto it = _active.find(static_cast<HttpTransfer*>(priv));
         if (it != _active.end()) {
-            done.push_back({it->second, msg->data.result});
+            const HttpTransfer& t = *it->second;
+            const CURLcode code = msg->data.result;
+            done.push_back(
+                {it->second, code,
+                 QString::fromUtf8(t._curl && t._curl->error[0] ? t._curl->error
+                                                                : curl_easy_strerror(code))});
         }
     }
     // Every finished handle leaves the multi before any handler runs, so handlers may start
@@ -334,8 +340,7 @@ void HttpClient::processMessages() {
             // The reader took what it wanted; that is a finished read, not a failure.
         } else if (d.code != CURLE_OK) {
             error.kind = kindOf(d.code);
-            error.message = QString::fromUtf8(
-                t._curl && t._curl->error[0] ? t._curl->error : curl_easy_strerror(d.code));
+            error.message = d.reason;
         }
         if (t._handlers.onDone) {
             auto onDone = std::move(t._handlers.onDone);

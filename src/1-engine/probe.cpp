@@ -381,7 +381,18 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
         QTimer::singleShot(0,
                            [done = std::move(done), result = std::move(result)] { done(result); });
     };
-    if (!site->accepts(handle)) {
+    const PatternMatch pattern = site->checkHandle(handle);
+    if (pattern == PatternMatch::overLimit) {
+        // The site's pattern could not decide within its limits: no answer for this site,
+        // and nothing is sent.
+        later(std::move(done),
+              failedResult(handle, site,
+                           {SendFailure::Kind::other,
+                            QStringLiteral("The site's handle pattern gave up at its limits")},
+                           since(started)));
+        return;
+    }
+    if (pattern == PatternMatch::rejected) {
         ScanResult r;
         r.handle = handle;
         r.site = site;
@@ -397,8 +408,12 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
         const QUrl profile = site->profileUri(handle);
         const auto probe = site->probeUri(handle);
         target = probe ? *probe : profile;
-    } catch (const CatalogError&) {
-        later(std::move(done), std::nullopt);
+    } catch (const CatalogError& e) {
+        // A catalogue fault the handle brings out (a host name that ends in a dash): the site
+        // still gets its row, saying why it was not asked.
+        later(std::move(done),
+              failedResult(handle, site, {SendFailure::Kind::other, QString::fromUtf8(e.what())},
+                           since(started)));
         return;
     }
     const QByteArray method = _method(*site);

@@ -298,7 +298,17 @@ QString Report::timestamp(TimePoint time) {
 }
 
 QString Report::profileText(const ScanResult& result) {
-    return result.site->profileUri(result.handle).toString();
+    try {
+        return result.site->profileUri(result.handle).toString();
+    } catch (const CatalogError&) {
+        return QString(result.site->url()).replace(QStringLiteral("{}"), result.handle);
+    }
+}
+
+bool Report::isWebAddress(const QUrl& address) {
+    const QString scheme = address.scheme();
+    return address.isValid() && !address.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 }  // namespace tarnwick

@@ -109,8 +109,11 @@ public:
     // UTC, "2025-03-04T09:05:07.120Z", or six fraction digits when the microseconds are not 0.
     static QString timestamp(TimePoint time);
 
-    // The address of the result's profile page as reports print it.
+    // The address of the result's profile page as reports print it; the filled template as it
+    // stands when the handle does not make a valid address of it.
     static QString profileText(const ScanResult& result);
+    // Whether reports may write the address as a link: only web addresses are.
+    static bool isWebAddress(const QUrl& address);
 
     // Indexes into `results` in report order.
     static std::vector<std::uint32_t> _order(const std::vector<ScanResult>& results,

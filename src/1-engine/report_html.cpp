@@ -74,12 +74,19 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
         for (const ScanResult* row : section.results) {
             const ScanResult& result = *row;
             const Site& site = *result.site;
-            const QUrl address = site.profileUri(result.handle);
+            const QString text = profileText(result);
+            const QUrl address(text, QUrl::StrictMode);
             out << "<tr><td>" << _esc(site.name()) << "</td><td class=\""
                 << labels[std::size_t(result.verdict)]
-                << _esc(catalog.categoryName(site.category(), t.zh)) << "</td><td><a href=\""
-                << _attr(address.toString()) << "\" rel=\"noreferrer\">" << _esc(address.host())
-                << "</a></td></tr>";
+                << _esc(catalog.categoryName(site.category(), t.zh)) << "</td><td>";
+            // A catalogue may hold any scheme; a page must never carry a script address.
+            if (isWebAddress(address)) {
+                out << "<a href=\"" << _attr(address.toString()) << "\" rel=\"noreferrer\">"
+                    << _esc(address.host()) << "</a>";
+            } else {
+                out << _esc(text);
+            }
+            out << "</td></tr>";
         }
         out << "</tbody></table>";
     }

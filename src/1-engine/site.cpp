@@ -1,5 +1,7 @@
 #include "site.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 
@@ -88,6 +90,52 @@ std::optional<int> asCode(const json& value) {
     return std::nullopt;
 }
 
+// RFC 9110 token characters: what a method and a header name are made of.
+bool isToken(const QString& text) {
+    static const QLatin1StringView marks("!#$%&'*+-.^_`|~");
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool alnum =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!alnum && !(u < 128 && marks.contains(QLatin1Char(char(u))))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A header value may hold tabs but no other control character: a CR or LF would end the line
+// and start a header, or a request, of the catalogue's making.
+bool isFieldValue(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t') || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const QStringList& knownErrorTypes() {
+    static const QStringList types = {QStringLiteral("status_code"), QStringLiteral("message"),
+                                      QStringLiteral("response_url")};
+    return types;
+}
+
+// A template must make an address for an ordinary handle; what a particular handle brings out
+// is the probe's to report.
+void checkTemplate(const QString& templ, const QString& context, const char* key) {
+    try {
+        fillTemplate(templ, QStringLiteral("tarnwick"));
+    } catch (const CatalogError& e) {
+        fail(where(context, key) + QStringLiteral(" does not make an address: ") +
+             QString::fromUtf8(e.what()));
+    }
+}
+
 const json& arrayOfObjects(const json& value, const char* key) {
     if (!value.is_array()) {
         fail(QStringLiteral("key '%1' must be an array").arg(key));
@@ -139,9 +187,8 @@ Site::Site(Init init)
       _regexPattern(std::move(init.regexCheck)) {
     if (_regexPattern) {
         try {
-            _regex = std::make_shared<const std::regex>(_regexPattern->toStdString(),
-                                                        std::regex::ECMAScript);
-        } catch (const std::regex_error& e) {
+            _regex = SitePattern::compile(*_regexPattern);
+        } catch (const std::invalid_argument& e) {
             fail(QStringLiteral("site '%1': regexCheck does not compile: %2")
                      .arg(_id, QString::fromUtf8(e.what())));
         }
@@ -157,10 +204,24 @@ Site Site::fromJson(const json& object) {
     const json* core = field(object, "core");
     init.core = core && core->is_boolean() && core->get<bool>();
     init.url = requiredString(object, "url", context);
+    if (!init.url.contains(QStringLiteral("{}"))) {
+        fail(where(context, "url") + QStringLiteral(" has no {} for the handle"));
+    }
+    checkTemplate(init.url, context, "url");
     optionalString(object, "urlMain", context);  // type-checked, then dropped
     init.probe = optionalString(object, "probe", context);
+    if (init.probe) {
+        checkTemplate(*init.probe, context, "probe");
+    }
     init.errorType = requiredString(object, "errorType", context);
+    if (!knownErrorTypes().contains(init.errorType)) {
+        fail(where(context, "errorType") + QStringLiteral(" must be one of ") +
+             knownErrorTypes().join(QStringLiteral(", ")));
+    }
     init.errorUrl = optionalString(object, "errorUrl", context);
+    if (init.errorUrl) {
+        checkTemplate(*init.errorUrl, context, "errorUrl");
+    }
 
     if (const json* msg = field(object, "errorMsg")) {
         if (msg->is_string()) {
@@ -189,11 +250,32 @@ Site Site::fromJson(const json& object) {
     init.regexCheck = optionalString(object, "regexCheck", context);
     if (auto method = optionalString(object, "method", context)) {
         init.method = method->toUpper();
+        if (!isToken(*init.method)) {
+            fail(where(context, "method") + QStringLiteral(" is not an HTTP method name"));
+        }
     }
     if (const json* headers = field(object, "headers"); headers && headers->is_object()) {
         std::vector<std::pair<QString, QString>> list;
         for (auto it = headers->begin(); it != headers->end(); ++it) {
-            list.emplace_back(qs(it.key()), textOf(it.value()));
+            const QString name = qs(it.key());
+            const QString header = QStringLiteral("header '%1'").arg(name);
+            if (!isToken(name)) {
+                fail(where(context, "headers") + QStringLiteral(": ") + header +
+                     QStringLiteral(" is not a valid header name"));
+            }
+            // Numbers and booleans have one written form; null, arrays and objects have none
+            // that a site could expect.
+            const json& raw = it.value();
+            if (!raw.is_string() && !raw.is_number() && !raw.is_boolean()) {
+                fail(where(context, "headers") + QStringLiteral(": ") + header +
+                     QStringLiteral(" must be a string"));
+            }
+            const QString value = textOf(raw);
+            if (!isFieldValue(value)) {
+                fail(where(context, "headers") + QStringLiteral(": ") + header +
+                     QStringLiteral(" holds a control character"));
+            }
+            list.emplace_back(name, value);
         }
         init.headers = std::move(list);
     }
@@ -219,11 +301,11 @@ std::optional<QUrl> Site::errorUri(const QString& handle) const {
 }
 
 bool Site::accepts(const QString& handle) const {
-    if (!_regex) {
-        return true;
-    }
-    const std::string text = handle.toStdString();
-    return std::regex_search(text, *_regex);
+    return checkHandle(handle) == PatternMatch::accepted;
+}
+
+PatternMatch Site::checkHandle(const QString& handle) const {
+    return _regex ? _regex->search(handle) : PatternMatch::accepted;
 }
 
 ExcludedSite ExcludedSite::fromJson(const json& object) {
@@ -241,6 +323,9 @@ ExcludedSite ExcludedSite::fromJson(const json& object) {
     }
     site.id = optionalString(object, "id", context);
     site.url = optionalString(object, "url", context);
+    if (site.url && site.url->contains(QStringLiteral("{}"))) {
+        checkTemplate(*site.url, context, "url");  // it makes a manual row
+    }
     site.urlMain = optionalString(object, "urlMain", context);
     site.category = optionalString(object, "category", context).value_or(QStringLiteral("manual"));
     return site;
@@ -257,13 +342,17 @@ QString ExcludedSite::reasonText(bool zh) const {
 }
 
 SiteCatalog SiteCatalog::decode(const QByteArray& text) {
-    return decode(std::string(text.constData(), std::size_t(text.size())));
+    return fromParsed(parse(text.cbegin(), text.cend()));
 }
 
 SiteCatalog SiteCatalog::decode(const std::string& text) {
+    return fromParsed(parse(text.data(), text.data() + text.size()));
+}
+
+json SiteCatalog::parse(const char* begin, const char* end) {
     json document;
     try {
-        document = json::parse(text);
+        document = json::parse(begin, end);
     } catch (const json::parse_error& e) {
         fail(
             QStringLiteral("the catalogue is not valid JSON: %1").arg(QString::fromUtf8(e.what())));
@@ -271,10 +360,20 @@ SiteCatalog SiteCatalog::decode(const std::string& text) {
     if (!document.is_object()) {
         fail(QStringLiteral("the catalogue must be a JSON object"));
     }
-    return fromJson(document);
+    return document;
+}
+
+SiteCatalog SiteCatalog::fromParsed(json&& document) {
+    json owned = std::move(document);
+    return _build(owned, true);
 }
 
 SiteCatalog SiteCatalog::fromJson(const json& object) {
+    // Nothing is released when `release` is false, so the object is only read.
+    return _build(const_cast<json&>(object), false);
+}
+
+SiteCatalog SiteCatalog::_build(json& object, bool release) {
     SiteCatalog catalog;
     if (const json* upstream = field(object, "upstream")) {
         if (!upstream->is_object()) {
@@ -290,10 +389,14 @@ SiteCatalog SiteCatalog::fromJson(const json& object) {
             catalog.categories.push_back(SiteCategory::fromJson(c));
         }
     }
-    if (const json* sites = field(object, "sites")) {
-        catalog.sites.reserve(sites->is_array() ? sites->size() : 0);
-        for (const json& s : arrayOfObjects(*sites, "sites")) {
+    if (auto sites = object.find("sites"); sites != object.end() && !sites->is_null()) {
+        arrayOfObjects(*sites, "sites");
+        catalog.sites.reserve(sites->size());
+        for (json& s : *sites) {
             catalog.sites.push_back(std::make_shared<const Site>(Site::fromJson(s)));
+            if (release) {
+                s = json();
+            }
         }
     }
     if (const json* excluded = field(object, "excluded")) {
@@ -302,6 +405,24 @@ SiteCatalog SiteCatalog::fromJson(const json& object) {
         }
     }
     catalog.generated = optionalString(object, "generated", QString()).value_or(QString());
+    // The command line selects sites by id ignoring case, and results are sorted and told
+    // apart by id. Manual entries may repeat one another: their rows are de-duplicated by id.
+    QSet<QString> ids;
+    for (const SitePtr& site : catalog.sites) {
+        const QString key = site->id().toLower();
+        if (ids.contains(key)) {
+            fail(QStringLiteral("site '%1': its id is used twice (ids are compared ignoring case)")
+                     .arg(site->id()));
+        }
+        ids.insert(key);
+    }
+    for (const SitePtr& site : catalog.manualSites()) {
+        if (ids.contains(site->id().toLower())) {
+            fail(QStringLiteral("excluded entry '%1': its id is also a site's id (ids are compared "
+                                "ignoring case)")
+                     .arg(site->id()));
+        }
+    }
     return catalog;
 }
 

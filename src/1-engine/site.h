@@ -8,13 +8,14 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "site_pattern.h"
 
 namespace tarnwick {
 
@@ -79,6 +80,8 @@ public:
     std::optional<QUrl> errorUri(const QString& handle) const;
     // A search, not a whole-string match: only an anchored pattern constrains the whole handle.
     bool accepts(const QString& handle) const;
+    // The same search, telling a refusal from a match that gave up at its limits.
+    PatternMatch checkHandle(const QString& handle) const;
 
 private:
     QString _id;
@@ -94,7 +97,7 @@ private:
     std::optional<std::vector<std::pair<QString, QString>>> _headers;
     std::optional<QString> _method;
     std::optional<QString> _regexPattern;
-    std::shared_ptr<const std::regex> _regex;
+    std::shared_ptr<const SitePattern> _regex;
 };
 
 using SitePtr = std::shared_ptr<const Site>;
@@ -130,6 +133,11 @@ public:
     static SiteCatalog decode(const std::string& text);
     static SiteCatalog decode(const QByteArray& text);
     static SiteCatalog fromJson(const nlohmann::ordered_json& object);
+    // Parses the text; the text may be released before the document is decoded.
+    static nlohmann::ordered_json parse(const char* begin, const char* end);
+    // Decodes a parsed document, releasing each element once it is decoded, so that a large
+    // catalogue does not need its whole document and its whole model at once.
+    static SiteCatalog fromParsed(nlohmann::ordered_json&& document);
 
     const SiteList& coreSites() const;
     const SiteList& manualSites() const;
@@ -138,6 +146,8 @@ public:
     QString categoryName(const QString& id, bool zh = false) const;
 
 private:
+    static SiteCatalog _build(nlohmann::ordered_json& object, bool release);
+
     // Views are filled on first read and kept; the catalogue never changes after decoding.
     mutable std::optional<SiteList> _core;
     mutable std::optional<SiteList> _manual;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 namespace tarnwick {
 
 QByteArray readCatalogText() {
@@ -19,7 +21,13 @@ QByteArray readCatalogText() {
 }
 
 SiteCatalog loadCatalog() {
-    return SiteCatalog::decode(readCatalogText());
+    nlohmann::ordered_json document;
+    {
+        // The text goes as soon as it is parsed.
+        const QByteArray text = readCatalogText();
+        document = SiteCatalog::parse(text.cbegin(), text.cend());
+    }
+    return SiteCatalog::fromParsed(std::move(document));
 }
 
 }  // namespace tarnwick

@@ -147,7 +147,7 @@ void Settings::_notify() {
     for (const auto& [token, listener] : listeners) {
         const bool registered =
             std::any_of(_listeners.begin(), _listeners.end(),
-                        [token](const auto& entry) { return entry.first == token; });
+                        [token = token](const auto& entry) { return entry.first == token; });
         if (registered) {
             listener();
         }

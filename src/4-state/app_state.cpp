@@ -60,7 +60,7 @@ void AppState::_notify(const StateChange& change) {
     for (const auto& [token, listener] : listeners) {
         const bool registered =
             std::any_of(_listeners.begin(), _listeners.end(),
-                        [token](const auto& entry) { return entry.first == token; });
+                        [token = token](const auto& entry) { return entry.first == token; });
         if (registered) {
             listener(change);
         }

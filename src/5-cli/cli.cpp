@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace tarnwick {
@@ -28,6 +31,9 @@ void cliMessageHandler(QtMsgType, const QMessageLogContext&, const QString& mess
 }  // namespace
 
 int runCliForCode(const QStringList& args) {
+    // A closed standard output shows as EPIPE on the write instead of ending the process,
+    // which still has its report to write.
+    std::signal(SIGPIPE, SIG_IGN);
     debugMode = qEnvironmentVariable("TARNWICK_DEBUG") == QLatin1String("1");
     Reporter reporter;
     int exitCode = 4;
@@ -42,7 +48,14 @@ int runCliForCode(const QStringList& args) {
     } catch (...) {
         exitCode = reporter.fail(CliError::internal(QStringLiteral("unknown failure")));
     }
-    std::fflush(stdout);
+    // A reader that closed the pipe early (`| head`) chose to stop reading: that ends the
+    // printing only. Any other failure to write the output fails the run.
+    const int outError = flushStandardOutput();
+    if (outError != 0 && outError != EPIPE && exitCode < 2) {
+        exitCode =
+            reporter.fail(CliError::app(QStringLiteral("could not write to standard output: ") +
+                                        QString::fromLocal8Bit(std::strerror(outError))));
+    }
     std::fflush(stderr);
     qInstallMessageHandler(previous);
     return exitCode;

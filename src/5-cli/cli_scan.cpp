@@ -1,4 +1,5 @@
 #include "app_localizations.h"
+#include "atomic_file.h"
 #include "cli.h"
 #include "cli_help.h"
 #include "handles.h"
@@ -92,6 +93,12 @@ int Cli::_scan(const QStringList& rawArgs) {
     std::optional<ExportFormat> format;
     if (outPath) {
         format = _exportFormat(*outPath);
+        // A typo in the folder, or a device or pipe in the way, is known now: say so before
+        // the scan rather than after it.
+        const QString absolute = QFileInfo(*outPath).absoluteFilePath();
+        if (const std::optional<QString> problem = fileTargetProblem(absolute)) {
+            throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *problem));
+        }
     }
     const bool addManual =
         !args.has(QStringLiteral("no-manual")) && selection.size() == _catalog->sites.size();
@@ -173,7 +180,7 @@ int Cli::_scan(const QStringList& rawArgs) {
             _printRows(results, all);
         }
         // A handle's output is complete: let a reader of a pipe see it now.
-        std::fflush(stdout);
+        flushStandardOutput();
         totals += summary;
     }
 
@@ -224,14 +231,21 @@ SiteList Cli::_selectSites(const Args& args) const {
             chosen.insert(site->id());
         }
     }
-    for (const QString& id : siteIds) {
-        const auto it =
-            std::find_if(catalog.sites.begin(), catalog.sites.end(),
-                         [&](const SitePtr& site) { return site->id().toLower() == id; });
-        if (it == catalog.sites.end()) {
-            throw CliError::usage(QStringLiteral("unknown site '%1' (see tarnwick sites)").arg(id));
+    if (!siteIds.isEmpty()) {
+        // One pass over the catalogue, so that many ids cost no more than a few.
+        QHash<QString, QString> byLowerId;
+        byLowerId.reserve(qsizetype(catalog.sites.size()));
+        for (auto site = catalog.sites.rbegin(); site != catalog.sites.rend(); ++site) {
+            byLowerId.insert((*site)->id().toLower(), (*site)->id());  // the first one stays
         }
-        chosen.insert((*it)->id());
+        for (const QString& id : siteIds) {
+            const auto it = byLowerId.constFind(id);
+            if (it == byLowerId.constEnd()) {
+                throw CliError::usage(
+                    QStringLiteral("unknown site '%1' (see tarnwick sites)").arg(id));
+            }
+            chosen.insert(*it);
+        }
     }
     for (const QString& id : categoryIds) {
         const SiteList& inCategory = catalog.inCategory(id);
@@ -306,9 +320,10 @@ void Cli::_printRows(const std::vector<ScanResult>& results, bool all) const {
         }
         QString line = QStringLiteral("  ") +
                        reportVerdictLabel(L::en(), result.verdict).leftJustified(10) +
-                       QLatin1Char(' ') + result.site->name().leftJustified(26) + QLatin1Char(' ');
+                       QLatin1Char(' ') + terminalSafe(result.site->name()).leftJustified(26) +
+                       QLatin1Char(' ');
         if (result.verdict != Verdict::skipped) {
-            line += Report::profileText(result);
+            line += terminalSafe(Report::profileText(result));
         }
         qsizetype end = line.size();
         while (end > 0 && line[end - 1] == QLatin1Char(' ')) {

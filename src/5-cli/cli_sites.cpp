@@ -75,10 +75,10 @@ int Cli::_sites(const QStringList& rawArgs) {
         if (group.empty()) {
             continue;
         }
-        _reporter.out(QStringLiteral("%1 (%2)").arg(category.name).arg(group.size()));
+        _reporter.out(QStringLiteral("%1 (%2)").arg(terminalSafe(category.name)).arg(group.size()));
         for (const SitePtr& site : group) {
-            QString line = QStringLiteral("  ") + site->id().leftJustified(20) + QLatin1Char(' ') +
-                           site->name();
+            QString line = QStringLiteral("  ") + terminalSafe(site->id()).leftJustified(20) +
+                           QLatin1Char(' ') + terminalSafe(site->name());
             if (site->core()) {
                 line += QString::fromUtf8("  · core");
             }

@@ -1,5 +1,6 @@
 #include "cli_support.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -8,9 +9,31 @@ namespace tarnwick {
 
 namespace {
 
+// Standard output is the process's own, once: the first failed write to it is kept here.
+int stdoutError = 0;
+
+void writeOut(const char* data, std::size_t size) {
+    if (stdoutError != 0) {
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(data, 1, size, stdout) != size || std::ferror(stdout)) {
+        stdoutError = errno != 0 ? errno : EIO;
+    }
+}
+
 void writeLine(FILE* stream, const QString& line) {
     const QByteArray bytes = line.toUtf8() + '\n';
+    if (stream == stdout) {
+        writeOut(bytes.constData(), std::size_t(bytes.size()));
+        return;
+    }
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+bool isBidiControl(char16_t u) {
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
 }
 
 }  // namespace
@@ -19,24 +42,50 @@ void writeStderrLine(const QString& line) {
     writeLine(stderr, line);
 }
 
+int flushStandardOutput() {
+    if (stdoutError == 0) {
+        errno = 0;
+        if (std::fflush(stdout) != 0) {
+            stdoutError = errno != 0 ? errno : EIO;
+        }
+    }
+    return stdoutError;
+}
+
+QString terminalSafe(const QString& text) {
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F) {
+            safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        } else if ((u >= 0x80 && u <= 0x9F) || isBidiControl(u) || u == 0x2028 || u == 0x2029) {
+            safe += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            safe += c;
+        }
+    }
+    return safe;
+}
+
 void Reporter::out(const QString& line) const {
     writeLine(stdout, line);
 }
 
 void Reporter::info(const QString& line) const {
     if (!quiet) {
-        writeLine(stderr, line);
+        writeLine(stderr, terminalSafe(line));
     }
 }
 
 void Reporter::emit(const nlohmann::ordered_json& record) const {
     const std::string text =
         record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    writeOut(text.data(), text.size());
 }
 
 int Reporter::fail(const CliError& error) const {
-    writeLine(stderr, QStringLiteral("tarnwick: ") + error.message);
+    writeLine(stderr, QStringLiteral("tarnwick: ") + terminalSafe(error.message));
     if (json) {
         std::fflush(stderr);
         nlohmann::ordered_json record;

@@ -52,6 +52,15 @@ public:
 // Writes a line to standard error whatever the quiet flag says.
 void writeStderrLine(const QString& line);
 
+// Flushes standard output. Returns 0, or the error number of the first write to it that
+// failed; after a failure nothing more is written there.
+int flushStandardOutput();
+
+// The text with every control character (C0, DEL, C1), bidirectional control and line or
+// paragraph separator written as a visible escape such as \x1b or \u202e, so that a catalogue
+// cannot move the cursor, retitle the terminal, forge a line or reorder one in text output.
+QString terminalSafe(const QString& text);
+
 // The parsed arguments of one command.
 class Args {
 public:

@@ -170,11 +170,35 @@ TEST_F(ProbeNet, RejectedHandleIsSkippedWithoutARequest) {
     EXPECT_EQ(server.requestCount(), 0);
 }
 
-TEST_F(ProbeNet, TemplateThatIsNotAnAddressGivesNoResult) {
-    SiteSpec site;
-    site.url = "http://[::1/{}";
-    const auto got = check(makeClient(), site.make());
-    EXPECT_FALSE(got.result);
+TEST_F(ProbeNet, HandleThatMakesNoAddressOrOverrunsThePatternFailsWithoutARequest) {
+    struct Case {
+        const char* what;
+        SiteSpec site;
+        const char* handle;
+        const char* detail;
+    };
+    SiteSpec badTemplate;
+    badTemplate.url = "http://[::1/{}";
+    SiteSpec badHost;
+    badHost.url = "https://{}.example.com/";
+    auto hang = at(server, "/u/{}");
+    hang.regexCheck = "(a+)+$";
+    const std::vector<Case> cases = {
+        {"template", badTemplate, "alice", "not a valid address"},
+        {"host from the handle", badHost, "ends-", "not a valid address"},
+        {"catastrophic pattern", hang, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-", "pattern"},
+    };
+    for (const Case& c : cases) {
+        const auto got = check(makeClient(), c.site.make(), c.handle);
+        ASSERT_TRUE(got.result) << c.what;
+        EXPECT_EQ(got.result->verdict, Verdict::failed) << c.what;
+        EXPECT_EQ(got.result->rule, DetectionRule::networkProblem) << c.what;
+        EXPECT_FALSE(got.result->code) << c.what;
+        ASSERT_TRUE(got.result->detail) << c.what;
+        EXPECT_TRUE(got.result->detail->contains(c.detail))
+            << c.what << ": " << *got.result->detail;
+    }
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(ProbeNet, RedirectsAreFollowedUpToSix) {
@@ -369,6 +393,8 @@ TEST_F(ProbeNet, ResetAndRefusedConnectionsAreNetworkFailures) {
     const auto got = check(refused.make());
     EXPECT_EQ(got.result->rule, DetectionRule::networkProblem);
     EXPECT_TRUE(got.result->detail->startsWith("Network: ")) << *got.result->detail;
+    // curl's own account of this failure names the port; its generic text for the code does not.
+    EXPECT_TRUE(got.result->detail->contains(QString::number(closedPort))) << *got.result->detail;
 }
 
 TEST_F(ProbeNet, TlsFailuresAndStalls) {
@@ -386,6 +412,7 @@ TEST_F(ProbeNet, TlsFailuresAndStalls) {
     EXPECT_EQ(refused.result->verdict, Verdict::failed);
     EXPECT_EQ(refused.result->rule, DetectionRule::networkProblem);
     EXPECT_TRUE(refused.result->detail->startsWith("TLS: ")) << *refused.result->detail;
+    EXPECT_NE(*refused.result->detail, "TLS: SSL connect error");  // the generic text
 
     // A peer that never answers the handshake: the connection wait runs out.
     site.url = QStringLiteral("https://127.0.0.1:%1/{}").arg(server.port());
@@ -430,6 +457,49 @@ TEST_F(ProbeNet, HugeHeaderSectionEndsAsOneResult) {
     EXPECT_TRUE(got.result->verdict == Verdict::found ||
                 got.result->rule == DetectionRule::networkProblem)
         << got.result->verdict;
+}
+
+TEST_F(ProbeNet, HostileAnswersEachEndInOneSoundResult) {
+    struct Case {
+        const char* what;
+        const char* type;
+        Reply reply;
+        Verdict verdict;
+    };
+    const std::vector<Case> cases = {
+        {"body of NUL and bytes that are not UTF-8", "message",
+         Reply{.body = QByteArray("\0\xff\xfe<h1>x\xc3", 9)}, Verdict::found},
+        {"control characters in the location", "response_url",
+         Reply{.raw =
+                   "HTTP/1.1 302 Found\r\nLocation: /x\x01\x1b[2Jy\r\nContent-Length: 0\r\n\r\n"},
+         Verdict::found},
+        {"location to a script address", "response_url",
+         Reply{.status = 302, .headers = {{"Location", "javascript:alert(1)"}}}, Verdict::found},
+        {"redirect to a local file", "status_code",
+         Reply{.status = 302, .headers = {{"Location", "file:///etc/passwd"}}}, Verdict::failed},
+        {"redirect to a script address", "status_code",
+         Reply{.status = 301, .headers = {{"Location", "javascript:alert(1)"}}}, Verdict::failed},
+        {"status beyond three digits", "status_code",
+         Reply{.raw = "HTTP/1.1 99999 Huge\r\nContent-Length: 0\r\n\r\n"}, Verdict::failed},
+        {"header line of 200 KB", "status_code",
+         Reply{.headers = {{"X-Big", QByteArray(200000, 'a')}}}, Verdict::failed},
+        {"ten thousand headers", "status_code",
+         Reply{.raw = "HTTP/1.1 200 OK\r\n" + QByteArray("X: y\r\n").repeated(10000) +
+                      "Content-Length: 0\r\n\r\n"},
+         Verdict::found},
+        {"answer that is not HTTP", "status_code", Reply{.raw = "\x16\x03\x01garbage\r\n\r\n"},
+         Verdict::failed},
+    };
+    for (const Case& c : cases) {
+        server.on("/h/alice", c.reply);
+        const auto got = check(at(server, "/h/{}", c.type).make());
+        ASSERT_TRUE(got.result) << c.what;
+        EXPECT_EQ(got.result->verdict, c.verdict)
+            << c.what << ": " << got.result->detail.value_or("").toStdString();
+        if (c.verdict == Verdict::failed) {
+            EXPECT_TRUE(got.result->detail && !got.result->detail->isEmpty()) << c.what;
+        }
+    }
 }
 
 }  // namespace

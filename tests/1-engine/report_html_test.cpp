@@ -165,5 +165,37 @@ TEST(HtmlReport, HandlesDifferingInCaseGetTheirOwnSections) {
               "need a manual check.");
 }
 
+TEST(HtmlReport, OnlyWebAddressesBecomeLinks) {
+    // Site rows and manual rows alike: a catalogue may give any scheme, a page links only web
+    // addresses and shows the rest as text.
+    const SiteCatalog c = SiteCatalog::decode(std::string(R"({
+      "sites": [
+        {"id": "Js", "name": "Js", "category": "x", "errorType": "status_code",
+         "url": "javascript://www.github.com/%0Aalert(document.domain)//{}"},
+        {"id": "Data", "name": "Data", "category": "x", "errorType": "status_code",
+         "url": "data:text/html,%3Cscript%3Ealert(1)%3C/script%3E{}"},
+        {"id": "Web", "name": "Web", "category": "x", "errorType": "status_code",
+         "url": "HTTPS://web.example/{}"}
+      ],
+      "excluded": [{"name": "Js manual",
+                    "url": "javascript://www.github.com/%0Aalert(document.domain)//{}"}]
+    })"));
+    std::vector<ScanResult> results = {
+        result(c, "alice", "Js", V::found, R::claimedStatus, 200),
+        result(c, "alice", "Data", V::found, R::claimedStatus, 200),
+        result(c, "alice", "Web", V::found, R::claimedStatus, 200),
+        manualRow("alice", test::siteById(c, "js manual"), at(0)),
+    };
+    const QString page = Report::html(results, c, generated, L::en().report().html());
+    EXPECT_FALSE(page.contains("href=\"javascript", Qt::CaseInsensitive)) << page;
+    EXPECT_FALSE(page.contains("href=\"data", Qt::CaseInsensitive)) << page;
+    EXPECT_FALSE(page.contains("<script")) << page;
+    EXPECT_EQ(page.count("<a href="), 1) << page;
+    EXPECT_TRUE(page.contains("<a href=\"https://web.example/alice\" rel=\"noreferrer\">")) << page;
+    EXPECT_EQ(page.count("<td>javascript://www.github.com/%0Aalert(document.domain)//alice</td>"),
+              2)
+        << page;
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -196,14 +196,19 @@ TEST_F(ScannerTest, CancelBeforeAnyResultAndDroppingTheStream) {
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(ScannerTest, SiteWhoseTemplateIsNotAnAddressIsLeftOut) {
+TEST_F(ScannerTest, SiteWhoseTemplateIsNotAnAddressFailsWithItsReason) {
     SiteSpec bad;
     bad.url = "http://[::1/{}";
     auto list = sites(2);
     list.insert(list.begin() + 1, bad.make());
     auto out = listenTo(Scanner(1, 5s).scan("alice", list));
     EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
-    EXPECT_EQ(out->results.size(), 2u);
+    ASSERT_EQ(out->results.size(), 3u);  // every selected site has its row
+    const auto failed = std::find_if(out->results.begin(), out->results.end(),
+                                     [&](const ScanResult& r) { return r.site == list[1]; });
+    ASSERT_NE(failed, out->results.end());
+    EXPECT_EQ(failed->verdict, Verdict::failed);
+    EXPECT_TRUE(failed->detail && failed->detail->contains("not a valid address"));
 }
 
 TEST_F(ScannerTest, MixedOutcomesEachGiveOneResult) {

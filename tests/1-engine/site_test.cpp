@@ -110,11 +110,11 @@ TEST(Site, MethodIsUpperCased) {
 
 TEST(Site, HeaderValuesBecomeText) {
     const Site site = decodeSite(
-        {{"headers", {{"X-Token", "abc"}, {"X-Count", 3}, {"X-Flag", true}, {"X-None", nullptr}}}});
+        {{"headers", {{"X-Token", "abc"}, {"X-Count", 3}, {"X-Flag", true}, {"X-Tab", "a\tb"}}}});
     ASSERT_TRUE(site.headers().has_value());
     std::map<QString, QString> headers(site.headers()->begin(), site.headers()->end());
     const std::map<QString, QString> expected = {
-        {"X-Token", "abc"}, {"X-Count", "3"}, {"X-Flag", "true"}, {"X-None", "null"}};
+        {"X-Token", "abc"}, {"X-Count", "3"}, {"X-Flag", "true"}, {"X-Tab", "a\tb"}};
     EXPECT_EQ(headers, expected);
 
     for (const json& notAnObject : {json("X-Token: abc"), json::array({"a"}), json(5)}) {
@@ -171,7 +171,9 @@ TEST(SiteCatalog, BadDocumentsFailNamingTheKeyAndTheSite) {
         {"numeric method", withSite(siteJson({{"method", 1}})), {"method", "Alpha"}},
         {"numeric id", withSite(siteJson({{"id", 7}})), {"id"}},
         {"bad regex", withSite(siteJson({{"regexCheck", "([a-z"}})), {"regexCheck", "Alpha"}},
-        {"look-behind", withSite(siteJson({{"regexCheck", "^a(?<!b)$"}})), {"regexCheck", "Alpha"}},
+        {"variable look-behind",
+         withSite(siteJson({{"regexCheck", "^(?<=a+)b"}})),
+         {"regexCheck", "Alpha"}},
         {"site not an object", {{"sites", json::array({siteJson(), 1})}}, {"sites", "1"}},
         {"sites not an array", {{"sites", json::object()}}, {"sites"}},
         {"category not an object", {{"categories", json::array({"social"})}}, {"categories"}},

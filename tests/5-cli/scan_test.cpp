@@ -433,16 +433,16 @@ TEST_F(ScanCommand, ReportFilesAtRelativePaths) {
 }
 
 TEST_F(ScanCommand, UnwritableReportFailsAfterEveryHandleWasPrinted) {
-    QFile plain(QDir(work).filePath(QStringLiteral("plain.txt")));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
+    // A folder that is missing is known before the scan (see the hostile runs); a write that
+    // fails can only be known after it. A file size limit of one block makes the write fail
+    // with EFBIG rather than a signal.
+    cli.setShellScript(QStringLiteral(R"(trap '' XFSZ; ulimit -f 1; exec "$@")"));
     struct Case {
         QString path;
         QString reason;
     };
     const std::vector<Case> cases = {
-        {"missing/r.csv", "No such file or directory"},
-        {"plain.txt/r.html", "Not a directory"},
+        {"r.html", "File too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -473,9 +473,9 @@ TEST_F(ScanCommand, UnwritableReportFailsAfterEveryHandleWasPrinted) {
                   "{\"type\":\"error\",\"code\":\"usage\",\"message\":\"could not write " +
                       absolute + ": " + c.reason + "\",\"exitCode\":2}");
     }
-    // Nothing but the empty file this test made is left in the folder.
+    // Nothing is left in the folder, not even a temporary file.
     EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"plain.txt"});
+              QStringList{});
 }
 
 TEST_F(ScanCommand, ProgressEveryThirtyResultsBelowTheSelection) {

@@ -90,7 +90,9 @@ TEST(HostProcess, LauncherPassesArgumentsAndExitCodeThrough) {
     const CliRun usage = cli.run({"help", odd}, 60000, true);
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err, cli.run({"help", odd}).err);
-    EXPECT_TRUE(usage.err.contains("'" + odd + "'")) << usage.err.toStdString();
+    // The message shows the tab escaped, as it shows every control character.
+    const QString shown = "a  b\\x09*'\"$HOME";
+    EXPECT_TRUE(usage.err.contains("'" + shown + "'")) << usage.err.toStdString();
 
     // Through a symbolic link placed elsewhere, the launcher still finds its program.
     QTemporaryDir elsewhere;

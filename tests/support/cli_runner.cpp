@@ -48,6 +48,11 @@ void CliHarness::_start(QProcess& process, const QStringList& args, bool launche
         program = QStringLiteral(TARNWICK_HOST_PATH);
         fullArgs.prepend(QStringLiteral("--cli"));
     }
+    if (!_shellScript.isEmpty()) {
+        fullArgs = QStringList{QStringLiteral("-c"), _shellScript, QStringLiteral("sh"), program} +
+                   fullArgs;
+        program = QStringLiteral("/bin/sh");
+    }
     process.start(program, fullArgs);
     process.closeWriteChannel();
 }

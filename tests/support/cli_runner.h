@@ -33,6 +33,9 @@ public:
         _unset << name;
     }
     QString home() const { return _home.path(); }
+    // Runs the program through `/bin/sh -c script`, where "$@" is the whole command: for
+    // redirections, pipes and limits (`exec "$@" >/dev/full`). Empty runs it directly.
+    void setShellScript(const QString& script) { _shellScript = script; }
 
     // Runs `tarnwick --cli args...` (or, with launcher true, the launcher without "--cli").
     CliRun run(const QStringList& args, int timeoutMs = 60000, bool launcher = false,
@@ -48,6 +51,7 @@ private:
 
     QTemporaryDir _home;
     QString _sitesFile;
+    QString _shellScript;
     QMap<QString, QString> _env;
     QStringList _unset;
 };

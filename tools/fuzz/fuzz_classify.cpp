@@ -1,0 +1,45 @@
+// Classification of an arbitrary answer by an arbitrary site: always one verdict and rule.
+
+#include "probe.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tarnwick;
+    FuzzedDataProvider input(data, size);
+    static const char* const types[] = {"status_code", "message", "response_url"};
+    auto text = [&input](std::size_t max) {
+        return QString::fromStdString(input.ConsumeRandomLengthString(max));
+    };
+    Site::Init init;
+    init.id = QStringLiteral("site");
+    init.name = QStringLiteral("Site");
+    init.category = QStringLiteral("social");
+    init.url = text(200);
+    init.errorType = QString::fromLatin1(types[input.ConsumeIntegralInRange(0, 2)]);
+    if (input.ConsumeBool()) {
+        init.errorUrl = text(200);
+    }
+    for (int i = input.ConsumeIntegralInRange(0, 3); i > 0; --i) {
+        init.errorMessages << text(64);
+        init.errorCodes.insert(input.ConsumeIntegralInRange(0, 1000));
+    }
+    const Site site(std::move(init));
+    const QString handle = text(64);
+    Response response;
+    response.status = input.ConsumeIntegralInRange(0, 1000);
+    if (input.ConsumeBool()) {
+        response.location = text(300);
+    }
+    const QUrl uri(text(200));
+    response.body = QString::fromStdString(input.ConsumeRemainingBytesAsString());
+    try {
+        _classify(site, handle, uri, response);
+    } catch (const CatalogError&) {
+        // An error address that the handle does not fill into a URI: the probe reports it.
+    }
+    return 0;
+}
