@@ -5,10 +5,34 @@
 #include "window_entry.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <dlfcn.h>
 
 namespace tarnwick {
+
+namespace {
+
+// The window library by its full path beside the host's other libraries (lib/tarnwick when
+// installed, lib in the build tree), so nothing on the loader's search path can stand in for
+// it; the bare name through the host's run path is the last resort.
+void* openWindowLibrary() {
+    std::error_code error;
+    const std::filesystem::path host = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path prefix = host.parent_path().parent_path().parent_path();
+        for (const char* folder : {"lib/tarnwick", "lib"}) {
+            const std::filesystem::path candidate = prefix / folder / TARNWICK_WINDOW_LIBRARY;
+            if (std::filesystem::exists(candidate, error)) {
+                return dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+            }
+        }
+    }
+    return dlopen(TARNWICK_WINDOW_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
 
 bool displayAvailable() {
 #ifdef Q_OS_MACOS
@@ -29,9 +53,8 @@ int runWindow(int& argc, char** argv, const QStringList& args) {
             stderr);
         return 1;
     }
-    // Opened from the host itself, so the host's run path finds it beside the other
-    // libraries, in the build tree as when installed. Never closed: Qt Gui does not unload.
-    void* library = dlopen(TARNWICK_WINDOW_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    // Never closed: Qt Gui does not unload.
+    void* library = openWindowLibrary();
     if (!library) {
         std::fprintf(stderr, "tarnwick: could not open the window library: %s\n", dlerror());
         return 1;

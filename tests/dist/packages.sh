@@ -80,16 +80,10 @@ grep -qx 'Exec=/usr/libexec/tarnwick/tarnwick' "$full/usr/share/applications/tar
     fail "the packaged desktop entry does not start /usr/libexec/tarnwick/tarnwick"
 # The program the entry starts opens its window (on Qt's offscreen platform) and keeps it open
 # until stopped, instead of failing at once, as it does when the window library is not found.
-# Not in a sanitizer build: AddressSanitizer's dlopen interceptor becomes the caller, so the
-# host's run path no longer applies to the window library it opens by name.
-if ldd "$full/usr/libexec/tarnwick/tarnwick" | grep -q libasan; then
-    echo "note: sanitizer build, the window start from the package is not checked"
-else
-    window_err=$(QT_QPA_PLATFORM=offscreen TARNWICK_ACCEPT=1 timeout 4 \
-        "$full/usr/libexec/tarnwick/tarnwick" 2>&1 >/dev/null)
-    status=$?
-    [ "$status" -eq 124 ] || fail "the window stopped by itself with status $status: $window_err"
-fi
+window_err=$(QT_QPA_PLATFORM=offscreen TARNWICK_ACCEPT=1 timeout 4 \
+    "$full/usr/libexec/tarnwick/tarnwick" 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 124 ] || fail "the window stopped by itself with status $status: $window_err"
 
 # The command-line package alone, with the window libraries made unloadable: empty files of
 # their names come first in the library path, so loading any of them fails the start.
