@@ -20,24 +20,19 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal dimAlpha = 0.6;
 constexpr int padding = 22;
-// The window behind is copied again at most this often while it changes.
-constexpr int regrabMs = 120;
 
 }  // namespace
 
 PanelDialog::PanelDialog(QWidget* context, const QString& title, QWidget* body)
-    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
-      _window(context ? context->window() : nullptr),
+    : DimmedDialog(context, 10),
       _panel(new QWidget(this)),
       _body(body),
       _title(new QLabel(title, _panel)),
       _actions(new QWidget(_panel)),
       _actionLayout(new WrapRowLayout(_actions)) {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
+    setPanel(_panel);
 
     _panel->setObjectName(QStringLiteral("panel"));
     _panel->setAttribute(Qt::WA_StyledBackground, false);
@@ -54,17 +49,7 @@ PanelDialog::PanelDialog(QWidget* context, const QString& title, QWidget* body)
     }
     column->addSpacing(4);
     column->addWidget(_actions);
-
-    _regrab.setSingleShot(true);
-    _regrab.setInterval(regrabMs);
-    connect(&_regrab, &QTimer::timeout, this, [this] {
-        _grabBehind();
-        update();
-    });
-    if (_window) {
-        _window->installEventFilter(this);
-    }
-    _followWindow();
+    followWindow();
 }
 
 TWButton* PanelDialog::addAction(const PanelAction& action) {
@@ -86,9 +71,7 @@ void PanelDialog::finish(const QVariant& value) {
 }
 
 void PanelDialog::present() {
-    _grabBehind();
-    _placePanel();
-    open();
+    openOver();
     // The last action (the usual "Close") takes the keyboard, so Return or Space closes.
     for (int i = _actionLayout->count() - 1; i >= 0; --i) {
         if (QWidget* widget = _actionLayout->itemAt(i)->widget(); widget && widget->isEnabled()) {
@@ -96,28 +79,19 @@ void PanelDialog::present() {
             break;
         }
     }
-    if (_window) {
-        if (QWindow* handle = _window->windowHandle()) {
-            handle->installEventFilter(this);
-        }
-    }
 }
 
 void PanelDialog::done(int code) {
     if (!_completed) {
         _completed = true;
-        if (_window) {
-            if (QWindow* handle = _window->windowHandle()) {
-                handle->removeEventFilter(this);
-            }
-        }
+        stopFollowing();
         // Escape and clicks outside reject; only finish() carries a value.
         const std::optional<QVariant> value = code == Accepted ? _value : std::nullopt;
         QDialog::done(code);
         // The keyboard goes back to the window behind, where `_done` may put the focus;
         // not every platform hands the activation back by itself.
-        if (_window && _window->isVisible()) {
-            _window->activateWindow();
+        if (QWidget* window = windowBehind(); window && window->isVisible()) {
+            window->activateWindow();
         }
         if (_done) {
             _done(value);
@@ -127,73 +101,17 @@ void PanelDialog::done(int code) {
     QDialog::done(code);
 }
 
-void PanelDialog::_followWindow() {
-    if (_window) {
-        setGeometry(QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size()));
-        return;
-    }
+QSize PanelDialog::sizeAlone() const {
     // No window behind: the panel alone, centred on the screen.
-    const int width = panelWidth + 2 * windowMargin;
-    const int height = _panel->layout()->totalHeightForWidth(panelWidth) + 2 * windowMargin;
-    const QRect screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect(0, 0, width, height);
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(width, height), screen));
+    return {panelWidth + 2 * windowMargin,
+            _panel->layout()->totalHeightForWidth(panelWidth) + 2 * windowMargin};
 }
 
-void PanelDialog::_placePanel() {
+QRect PanelDialog::panelGeometry() const {
     const int width = std::max(0, std::min(panelWidth, this->width() - 2 * windowMargin));
     const int wanted = _panel->layout()->totalHeightForWidth(width);
     const int height = std::min(wanted, std::max(0, this->height() - 2 * windowMargin));
-    _panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
-}
-
-void PanelDialog::_grabBehind() {
-    if (_window && _window->isVisible()) {
-        _behind = _window->grab();
-    }
-}
-
-void PanelDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    _placePanel();
-}
-
-bool PanelDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _window) {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-            _followWindow();
-            _grabBehind();
-        }
-    } else if (_window && watched == _window->windowHandle()) {
-        // Something behind was painted: show it, at a bounded rate.
-        if (event->type() == QEvent::UpdateRequest && !_regrab.isActive()) {
-            _regrab.start();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void PanelDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), paletteColor(PaletteRole::background));
-    if (!_behind.isNull()) {
-        p.drawPixmap(0, 0, _behind);
-    }
-    p.fillRect(rect(), QColor(0, 0, 0, int(dimAlpha * 255)));
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(paletteColor(PaletteRole::line), 1));
-    p.setBrush(paletteColor(PaletteRole::surface));
-    p.drawRoundedRect(QRectF(_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-}
-
-void PanelDialog::mousePressEvent(QMouseEvent* event) {
-    if (!_panel->geometry().contains(event->position().toPoint())) {
-        reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
+    return {(this->width() - width) / 2, (this->height() - height) / 2, width, height};
 }
 
 PanelDialog* showPanelDialog(QWidget* context, const QString& title, QWidget* body,

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "controls/btn_tone.h"
+#include "dialogs/dimmed_dialog.h"
 
-#include <QDialog>
-#include <QPixmap>
-#include <QPointer>
-#include <QTimer>
 #include <QVariant>
 
 #include <functional>
@@ -37,11 +34,10 @@ struct PanelAction {
 // darkened area, closes it without a value. The window behind keeps redrawing while it is
 // open, but receives no clicks or keys. Assistive technology sees a dialog named by the title.
 // The dialog deletes itself once closed.
-class PanelDialog : public QDialog {
+class PanelDialog : public DimmedDialog {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 430;
-    static constexpr int windowMargin = 24;
 
     PanelDialog(QWidget* context, const QString& title, QWidget* body);
 
@@ -63,17 +59,10 @@ public:
     void done(int code) override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QRect panelGeometry() const override;
+    QSize sizeAlone() const override;
 
 private:
-    void _followWindow();
-    void _placePanel();
-    void _grabBehind();
-
-    QPointer<QWidget> _window;
     QWidget* _panel;
     QWidget* _body;
     QLabel* _title;
@@ -82,8 +71,6 @@ private:
     std::optional<QVariant> _value;
     PanelDone _done;
     bool _completed = false;
-    QPixmap _behind;
-    QTimer _regrab;
 };
 
 // Shows a panel dialog over the calling screen's window and returns it (already open). `body`

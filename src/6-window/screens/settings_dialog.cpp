@@ -29,10 +29,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal dimAlpha = 0.6;
 constexpr int railWidth = 200;
-// The window behind is copied again at most this often while it changes (a running scan).
-constexpr int regrabMs = 120;
 
 void registerSettingsAccessibility() {
     static const bool registered = [] {
@@ -79,17 +76,13 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent) {
 }  // namespace
 
 SettingsDialog::SettingsDialog(QWidget* context, AppState& state, SettingsTab tab)
-    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
-      _state(state),
-      _tab(tab),
-      _window(context ? context->window() : nullptr) {
+    : DimmedDialog(context, 12), _state(state), _tab(tab) {
     registerSettingsAccessibility();
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("settingsDialog"));
 
     _panel = new QWidget(this);
     _panel->setObjectName(QStringLiteral("settingsPanel"));
+    setPanel(_panel);
     auto* row = new QHBoxLayout(_panel);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
@@ -103,18 +96,9 @@ SettingsDialog::SettingsDialog(QWidget* context, AppState& state, SettingsTab ta
     row->addWidget(divider);
     row->addWidget(_buildPages(), 1);
 
-    _regrab.setSingleShot(true);
-    _regrab.setInterval(regrabMs);
-    connect(&_regrab, &QTimer::timeout, this, [this] {
-        _grabBehind();
-        update();
-    });
-    if (_window) {
-        _window->installEventFilter(this);
-    }
     _listener = _state.addListener([this] { _stateChanged(); });
     _refresh();
-    _followWindow();
+    followWindow();
 }
 
 SettingsDialog::~SettingsDialog() {
@@ -249,79 +233,18 @@ void SettingsDialog::_open(const QString& address) {
 }
 
 void SettingsDialog::present() {
-    _grabBehind();
-    _placePanel();
-    open();
-    if (_window) {
-        if (QWindow* handle = _window->windowHandle()) {
-            handle->installEventFilter(this);
-        }
-    }
+    openOver();
     _close->setFocus(Qt::OtherFocusReason);
 }
 
-void SettingsDialog::_followWindow() {
-    if (_window) {
-        setGeometry(QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size()));
-    } else {
-        resize(panelSize + QSize(2 * windowMargin, 2 * windowMargin));
-    }
+QSize SettingsDialog::sizeAlone() const {
+    return panelSize + QSize(2 * windowMargin, 2 * windowMargin);
 }
 
-void SettingsDialog::_placePanel() {
+QRect SettingsDialog::panelGeometry() const {
     const int width = std::clamp(this->width() - 2 * windowMargin, 0, panelSize.width());
     const int height = std::clamp(this->height() - 2 * windowMargin, 0, panelSize.height());
-    _panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
-}
-
-void SettingsDialog::_grabBehind() {
-    if (_window && _window->isVisible()) {
-        _behind = _window->grab();
-    }
-}
-
-void SettingsDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    _placePanel();
-}
-
-bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _window) {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-            _followWindow();
-            _grabBehind();
-        } else if (event->type() == QEvent::UpdateRequest && !_regrab.isActive()) {
-            // Something behind was painted (a language change, a running scan): show it, at
-            // a bounded rate.
-            _regrab.start();
-        }
-    } else if (_window && watched == _window->windowHandle()) {
-        if (event->type() == QEvent::UpdateRequest && !_regrab.isActive()) {
-            _regrab.start();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void SettingsDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), paletteColor(PaletteRole::background));
-    if (!_behind.isNull()) {
-        painter.drawPixmap(0, 0, _behind);
-    }
-    painter.fillRect(rect(), QColor(0, 0, 0, int(dimAlpha * 255)));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(paletteColor(PaletteRole::line), 1));
-    painter.setBrush(paletteColor(PaletteRole::surface));
-    painter.drawRoundedRect(QRectF(_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
-
-void SettingsDialog::mousePressEvent(QMouseEvent* event) {
-    if (!_panel->geometry().contains(event->position().toPoint())) {
-        reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
+    return {(this->width() - width) / 2, (this->height() - height) / 2, width, height};
 }
 
 void showSettings(QWidget* parent, AppState& state) {

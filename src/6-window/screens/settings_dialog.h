@@ -1,12 +1,8 @@
 #pragma once
 
+#include "dialogs/dimmed_dialog.h"
 #include "dialogs/open_externally.h"
 #include "updates.h"
-
-#include <QDialog>
-#include <QPixmap>
-#include <QPointer>
-#include <QTimer>
 
 #include <optional>
 
@@ -28,11 +24,10 @@ enum class SettingsTab { general, about };
 // The settings dialog: modal over the darkened window, a page rail (General, About) and the
 // page with its title bar and Close. Changes are stored at once; a language change turns the
 // dialog too. Closed by Close, Escape or a click on the darkened area; deletes itself then.
-class SettingsDialog : public QDialog {
+class SettingsDialog : public DimmedDialog {
     Q_OBJECT
 public:
     static constexpr QSize panelSize{780, 580};
-    static constexpr int windowMargin = 24;
 
     SettingsDialog(QWidget* context, AppState& state, SettingsTab tab = SettingsTab::general);
     ~SettingsDialog() override;
@@ -55,10 +50,8 @@ public:
     SettingsAboutPage* aboutPage() const { return _about; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QRect panelGeometry() const override;
+    QSize sizeAlone() const override;
 
 private:
     QWidget* _buildRail();
@@ -78,9 +71,6 @@ private:
     void _refresh();
     void _checkNow();
     void _open(const QString& address);
-    void _followWindow();
-    void _placePanel();
-    void _grabBehind();
 
     AppState& _state;
     int _listener = 0;
@@ -88,10 +78,6 @@ private:
     std::optional<UpdateOutcome> _outcome;
     Shown _shown;
     UrlOpener _opener = desktopOpener;
-
-    QPointer<QWidget> _window;
-    QPixmap _behind;
-    QTimer _regrab;
 
     QWidget* _panel = nullptr;
     QLabel* _railTitle = nullptr;
