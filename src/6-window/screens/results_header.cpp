@@ -4,7 +4,7 @@
 #include "controls/tw_button.h"
 #include "current_l.h"
 #include "screens/category_menu.h"
-#include "screens/elided_label.h"
+#include "screens/elided_text.h"
 #include "screens/result_tally.h"
 #include "screens/segment.h"
 #include "screens/site_search.h"
@@ -34,7 +34,7 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    _title = new _ElidedLabel(this);
+    _title = new ElidedText(this);
     _title->setObjectName(QStringLiteral("title"));
     applyTextStyle(_title, display(24));
     _allHandles = new TWButton(QString(), BtnTone::ghost, this);

@@ -11,7 +11,7 @@ namespace tarnwick {
 class AppState;
 class TWButton;
 class _CategoryMenu;
-class _ElidedLabel;
+class ElidedText;
 class _Seg;
 class _SiteSearch;
 
@@ -26,7 +26,7 @@ public:
 private:
     AppState& _state;
     ResultTally _tally;
-    _ElidedLabel* _title;
+    ElidedText* _title;
     TWButton* _allHandles;
     QLabel* _found;
     QLabel* _summary;
