@@ -207,7 +207,8 @@ TEST_F(HeaderTest, SegmentsCountTheSelectedHandleAndSetTheFilters) {
     // Pressing Core again turns it off; assistive technology presses a segment too.
     QTest::mouseClick(segment(QStringLiteral("Core")), Qt::LeftButton);
     EXPECT_FALSE(state().coreOnly());
-    const Node* found = findNode(nodes(), QStringLiteral("Found 4"));
+    const std::vector<Node> all = nodes();
+    const Node* found = findNode(all, QStringLiteral("Found 4"));
     ASSERT_NE(found, nullptr);
     ASSERT_NE(found->iface->actionInterface(), nullptr);
     found->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -377,9 +377,15 @@ TEST_F(ResultsTableTest, AssistiveTechnologySeesATableOfHeadingsAndLines) {
                               cellText(1, 4)};
     EXPECT_EQ(line, (QStringList{"@ravelin", "Found", "zeta", "Developer", "zeta.example"}));
     // Each cell names its column by its title.
-    EXPECT_EQ(grid->cellAt(1, 1)->tableCellInterface()->columnHeaderCells().value(0)->text(
-                  QAccessible::Name),
-              QStringLiteral("Status"));
+    const QList<QAccessibleInterface*> headers =
+        grid->cellAt(1, 1)->tableCellInterface()->columnHeaderCells();
+    ASSERT_FALSE(headers.isEmpty());
+    EXPECT_EQ(headers.value(0)->text(QAccessible::Name), QStringLiteral("Status"));
+    // Qt hands header cells out unregistered: whoever asks owns them, and only the registry
+    // may delete an interface.
+    for (QAccessibleInterface* header : headers) {
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    }
 }
 
 TEST_F(ResultsTableTest, InTheMainWindowBesideTheDetailPane) {

@@ -127,8 +127,13 @@ TEST_F(TopBarTest, InvalidPartsShowTheNoticeAndTheFocusComesBack) {
 }
 
 TEST_F(TopBarTest, AddButtonIsEnabledOnlyWithTextOtherThanSpaces) {
-    const auto addNode = [&] { return findNode(nodes(), QStringLiteral("Add")); };
-    ASSERT_NE(addNode(), nullptr);
+    // A copy: the node list that findNode looks into is gone after the call.
+    const auto addNode = [&]() -> std::optional<Node> {
+        const std::vector<Node> all = nodes();
+        const Node* node = findNode(all, QStringLiteral("Add"));
+        return node ? std::optional<Node>(*node) : std::nullopt;
+    };
+    ASSERT_TRUE(addNode().has_value());
     EXPECT_TRUE(addNode()->state.disabled);
     type(QStringLiteral("   "));
     EXPECT_FALSE(add->isEnabled());

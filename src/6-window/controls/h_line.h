@@ -9,6 +9,7 @@ namespace tarnwick {
 
 // A hairline one pixel high across the full width it is given.
 class HLine : public QWidget {
+    Q_OBJECT
 public:
     explicit HLine(const QColor& color = paletteColor(PaletteRole::line),
                    QWidget* parent = nullptr);

@@ -29,6 +29,7 @@ void paintOrrel(QPainter& painter, const QSizeF& area, const QColor& color);
 //
 //     auto* mark = new OrrelMark(22, paletteColor(PaletteRole::accent), topBar);
 class OrrelMark : public QWidget {
+    Q_OBJECT
 public:
     OrrelMark(int size, const QColor& color, QWidget* parent = nullptr);
 

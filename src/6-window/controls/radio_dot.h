@@ -7,6 +7,7 @@ namespace tarnwick {
 // The selection mark of a choice among several: a ring, accent with an accent dot inside when
 // selected, in the line colour otherwise. The choice around it carries the accessible state.
 class RadioDot : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int side = 14;
 

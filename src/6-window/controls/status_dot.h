@@ -9,6 +9,7 @@ namespace tarnwick {
 //
 //     auto* dot = new StatusDot(paletteColor(PaletteRole::accent), false, 6, bar);
 class StatusDot : public QWidget {
+    Q_OBJECT
 public:
     StatusDot(const QColor& color, bool hollow, int size, QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@ namespace tarnwick {
 // Widgets in a row aligned to the right edge, wrapping to further rows when they do not fit;
 // every row keeps the items' order and is aligned right.
 class WrapRowLayout : public QLayout {
+    Q_OBJECT
 public:
     explicit WrapRowLayout(QWidget* parent = nullptr, int spacing = 8);
     ~WrapRowLayout() override;

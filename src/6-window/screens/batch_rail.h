@@ -28,6 +28,7 @@ class ElidedText;
 // button, the scan scope, and the scan action or, while the queue runs, its progress and Stop.
 // Built once; refresh() follows the state, updating rows in place.
 class BatchRail : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int railWidth = 272;
 

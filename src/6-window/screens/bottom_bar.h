@@ -19,6 +19,7 @@ class TransientLine;
 // The band at the bottom: the scan's progress or the scope's counts, the batch's issue count and
 // the export buttons, whose outcome shows in the transient line.
 class BottomBar : public QWidget {
+    Q_OBJECT
 public:
     BottomBar(AppState& state, TransientLine& line, QWidget* parent = nullptr);
     void refresh();

@@ -11,6 +11,7 @@ class Hover;
 // order. A combo box, so its open list is on the accessibility tree and works with the arrow
 // keys and Return; it opens below the button.
 class _CategoryMenu : public QComboBox {
+    Q_OBJECT
 public:
     explicit _CategoryMenu(AppState& state, QWidget* parent = nullptr);
     void refresh();

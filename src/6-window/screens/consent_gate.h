@@ -14,6 +14,7 @@ class TWButton;
 // The acceptable-use terms, shown over the whole window until the user accepts them once.
 // "I understand" stores the consent (the shell then switches at once); Quit ends the program.
 class _ConsentGate : public QWidget {
+    Q_OBJECT
 public:
     explicit _ConsentGate(AppState& state, QWidget* parent = nullptr);
     void refresh();

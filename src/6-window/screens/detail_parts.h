@@ -14,6 +14,7 @@ namespace tarnwick {
 // value wrapping in the rest, monospaced or in the ordinary style. Both are labels that
 // assistive technology reads; the value's description is its label.
 class _Meta : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int labelWidth = 96;
 
@@ -30,6 +31,7 @@ private:
 // Text the user can select and copy that wraps anywhere (an address has no spaces to wrap at),
 // as tall as its text.
 class _SelectableText : public QTextEdit {
+    Q_OBJECT
 public:
     _SelectableText(const TextStyle& style, QWidget* parent = nullptr);
     void setText(const QString& text);
@@ -46,6 +48,7 @@ private:
 // A raised box with a bar in the verdict's colour along its left edge, holding the verdict's
 // sentence.
 class _ExplainBox : public QWidget {
+    Q_OBJECT
 public:
     explicit _ExplainBox(QWidget* parent = nullptr);
     void set(const QString& text, const QColor& bar);

@@ -15,6 +15,7 @@ class ThinProgress;
 
 // An empty batch: the mark, a heading and what to do.
 class _Intro : public QWidget {
+    Q_OBJECT
 public:
     explicit _Intro(AppState& state, QWidget* parent = nullptr);
     void refresh();
@@ -27,6 +28,7 @@ private:
 
 // The queue runs and the view has no row yet: the running handle and its progress.
 class _Scanning : public QWidget {
+    Q_OBJECT
 public:
     explicit _Scanning(AppState& state, QWidget* parent = nullptr);
     void refresh();
@@ -40,6 +42,7 @@ private:
 
 // Nothing passes the filters.
 class _NoMatches : public QWidget {
+    Q_OBJECT
 public:
     explicit _NoMatches(AppState& state, QWidget* parent = nullptr);
     void refresh();

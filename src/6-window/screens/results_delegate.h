@@ -30,6 +30,7 @@ inline constexpr int selectionBar = 3;
 // upper case, its count and a hairline), or one cell of a result line (verdict colour, hollow
 // dot for skipped, the selection bar and tint, the hover background, the odd-row stripe).
 class ResultsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
 public:
     ResultsDelegate(const AppState& state, const ResultsModel& model, QObject* parent = nullptr);
 

@@ -19,6 +19,7 @@ class _SiteSearch;
 // note, the filter segments, the site filter and the category menu. Its counts follow the
 // selected handle and ignore the filters.
 class ResultsHeader : public QWidget {
+    Q_OBJECT
 public:
     explicit ResultsHeader(AppState& state, QWidget* parent = nullptr);
     void refresh();

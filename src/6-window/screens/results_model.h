@@ -26,6 +26,7 @@ int verdictRank(Verdict verdict);
 // results that arrive are inserted in their sorted place; filters, the selected handle and the
 // batch lay the rows out anew.
 class ResultsModel : public QAbstractTableModel {
+    Q_OBJECT
 public:
     enum class Column { handle, status, site, category, profile, button };
 

@@ -13,6 +13,7 @@ class Hover;
 // anywhere on it runs its action. A checkable button, so assistive technology reads its name
 // ("Found 3") and whether it is selected.
 class _Seg : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit _Seg(QWidget* parent = nullptr);
 

@@ -21,6 +21,7 @@ class TWButton;
 // links, where the site data comes from, the platforms checked by hand or left out, the
 // privacy note and the independence statement.
 class SettingsAboutPage : public QWidget {
+    Q_OBJECT
 public:
     // Opens an outside address.
     using Open = std::function<void(const QString&)>;

@@ -22,6 +22,7 @@ class TWButton;
 // The General page of the settings dialog: the language choices, automatic update checks, and
 // Check now with the outcome of the last check made in this dialog.
 class SettingsGeneralPage : public QWidget {
+    Q_OBJECT
 public:
     // The values of the language setting, in the order of the rows.
     static constexpr std::array<const char*, 3> languages{"system", "en", "zh"};

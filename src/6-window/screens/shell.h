@@ -22,6 +22,7 @@ class _ConsentGate;
 // commands. Every notification of the state leads to at most one redraw per frame; the widgets
 // are built once and refreshed, never rebuilt.
 class Shell : public QWidget {
+    Q_OBJECT
 public:
     // Redraws are gathered for this long, one 60 Hz frame.
     static constexpr int frameMs = 16;

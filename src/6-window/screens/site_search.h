@@ -10,6 +10,7 @@ class AppState;
 
 // The site filter: a search glyph and a field; every change of the text sets the site query.
 class _SiteSearch : public QWidget {
+    Q_OBJECT
 public:
     explicit _SiteSearch(AppState& state, QWidget* parent = nullptr);
     void refresh();

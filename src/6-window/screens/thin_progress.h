@@ -9,6 +9,7 @@ namespace tarnwick {
 // A thin progress bar: the accent over a separator-coloured track. Progress 0 shows a moving
 // segment instead (minimum == maximum, so assistive technology reads it as indeterminate).
 class ThinProgress : public QProgressBar {
+    Q_OBJECT
 public:
     static constexpr int steps = 1000;
 

@@ -14,6 +14,7 @@ class IconBtn;
 
 // The field's box: raised, with a border that turns dim accent while the field has the focus.
 class _HandleBox : public QWidget {
+    Q_OBJECT
 public:
     explicit _HandleBox(QWidget* parent = nullptr);
     void setFocused(bool focused);
@@ -29,6 +30,7 @@ private:
 // The band at the top: the mark and wordmark, the handle field that adds handles to the batch,
 // the catalogue's counts and the settings button.
 class TopBar : public QWidget {
+    Q_OBJECT
 public:
     TopBar(AppState& state, QWidget* parent = nullptr);
 

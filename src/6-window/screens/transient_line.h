@@ -8,6 +8,7 @@ namespace tarnwick {
 // A short message floating above the bottom of its parent for a few seconds ("Saved to …"). It
 // is a label while it shows and hidden otherwise, so assistive technology reads it only then.
 class TransientLine : public QLabel {
+    Q_OBJECT
 public:
     static constexpr int showMs = 4000;
 
