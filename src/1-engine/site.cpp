@@ -353,7 +353,9 @@ json SiteCatalog::parse(const char* begin, const char* end) {
     json document;
     try {
         document = json::parse(begin, end);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, or a number too large for a double (out_of_range): both are text
+        // that is not a catalogue.
         fail(
             QStringLiteral("the catalogue is not valid JSON: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -170,3 +170,19 @@ TEST(SitePattern, KeepsItsEcmaScriptMeaning) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// Found by the catalogue fuzzer: a number too large for a double is not a syntax error to the
+// JSON library, and escaped the decoder as a crash.
+TEST(HostileCatalog, TextThatIsNotACatalogueIsACatalogueError) {
+    const std::vector<std::string> texts = {R"({"sites": 1e999})", R"({"upstream": -11e1111111})",
+                                            R"({"sites": [)", std::string("\xff\xfe", 2)};
+    for (const std::string& text : texts) {
+        EXPECT_THROW(SiteCatalog::decode(text), CatalogError) << text;
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
