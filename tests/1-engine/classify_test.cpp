@@ -11,7 +11,7 @@ const QUrl kTarget("https://ex.com/u/alice");
 
 struct ClassifyCase {
     const char* name;
-    SiteSpec site;
+    SiteEntry site;
     int status;
     std::optional<QString> location;
     QString body;
@@ -19,22 +19,22 @@ struct ClassifyCase {
     DetectionRule rule;
 };
 
-SiteSpec statusSite(std::set<int> codes = {}) {
-    SiteSpec s;
+SiteEntry statusSite(std::set<int> codes = {}) {
+    SiteEntry s;
     s.url = QStringLiteral("https://ex.com/u/{}");
     s.errorCodes = std::move(codes);
     return s;
 }
 
-SiteSpec messageSite(QStringList messages) {
-    SiteSpec s = statusSite();
+SiteEntry messageSite(QStringList messages) {
+    SiteEntry s = statusSite();
     s.errorType = QStringLiteral("message");
     s.errorMessages = std::move(messages);
     return s;
 }
 
-SiteSpec redirectSite(std::optional<QString> errorUrl) {
-    SiteSpec s = statusSite();
+SiteEntry redirectSite(std::optional<QString> errorUrl) {
+    SiteEntry s = statusSite();
     s.errorType = QStringLiteral("response_url");
     s.errorUrl = std::move(errorUrl);
     return s;
@@ -219,7 +219,7 @@ TEST(Classify, Contains) {
 }
 
 TEST(Probe, RequestHeadersAndMethod) {
-    SiteSpec plain = statusSite();
+    SiteEntry plain = statusSite();
     const auto defaults = _requestHeaders(*plain.make());
     ASSERT_EQ(defaults.size(), 4u);
     EXPECT_EQ(defaults[0].first, "user-agent");
@@ -230,7 +230,7 @@ TEST(Probe, RequestHeadersAndMethod) {
     EXPECT_EQ(defaults[2].second, "en-US,en;q=0.9");
     EXPECT_EQ(defaults[3], std::make_pair(QByteArray("cache-control"), QByteArray("no-cache")));
 
-    SiteSpec custom = statusSite();
+    SiteEntry custom = statusSite();
     custom.headers = std::vector<std::pair<QString, QString>>{
         {"Host", "evil.example"}, {"USER-AGENT", "bot/1"}, {"X-Extra", "1"}, {"hOsT", "x"}};
     const auto headers = _requestHeaders(*custom.make());
@@ -252,7 +252,7 @@ TEST(Probe, RequestHeadersAndMethod) {
                             {"status_code", QString("GET"), "GET"},
                             {"message", QString("HEAD"), "HEAD"}};
     for (const auto& c : methods) {
-        SiteSpec s = statusSite();
+        SiteEntry s = statusSite();
         s.errorType = c.type;
         s.method = c.method;
         EXPECT_EQ(_method(*s.make()), c.expected) << c.type;

@@ -13,7 +13,7 @@
 namespace tarnwick::test {
 
 // A site built field by field; only what a case needs is set.
-struct SiteSpec {
+struct SiteEntry {
     QString url;
     QString errorType = QStringLiteral("status_code");
     QStringList errorMessages{};

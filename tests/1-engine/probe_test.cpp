@@ -53,8 +53,8 @@ Checked checkWithin1s(const SitePtr& site) {
     return check(makeClient(1000ms), site, "alice", 1s);
 }
 
-SiteSpec at(const HttpServer& server, const QString& path, const QString& type = "status_code") {
-    SiteSpec s;
+SiteEntry at(const HttpServer& server, const QString& path, const QString& type = "status_code") {
+    SiteEntry s;
     s.url = server.url(path);
     s.errorType = type;
     return s;
@@ -173,13 +173,13 @@ TEST_F(ProbeNet, RejectedHandleIsSkippedWithoutARequest) {
 TEST_F(ProbeNet, HandleThatMakesNoAddressOrOverrunsThePatternFailsWithoutARequest) {
     struct Case {
         const char* what;
-        SiteSpec site;
+        SiteEntry site;
         const char* handle;
         const char* detail;
     };
-    SiteSpec badTemplate;
+    SiteEntry badTemplate;
     badTemplate.url = "http://[::1/{}";
-    SiteSpec badHost;
+    SiteEntry badHost;
     badHost.url = "https://{}.example.com/";
     auto hang = at(server, "/u/{}");
     hang.regexCheck = "(a+)+$";
@@ -388,7 +388,7 @@ TEST_F(ProbeNet, ResetAndRefusedConnectionsAreNetworkFailures) {
         HttpServer gone;
         closedPort = gone.port();
     }
-    SiteSpec refused;
+    SiteEntry refused;
     refused.url = QStringLiteral("http://127.0.0.1:%1/{}").arg(closedPort);
     const auto got = check(refused.make());
     EXPECT_EQ(got.result->rule, DetectionRule::networkProblem);
@@ -406,7 +406,7 @@ TEST_F(ProbeNet, TlsFailuresAndStalls) {
         socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
         socket->disconnectFromHost();
     });
-    SiteSpec site;
+    SiteEntry site;
     site.url = QStringLiteral("https://127.0.0.1:%1/{}").arg(plain.serverPort());
     const auto refused = check(site.make());
     EXPECT_EQ(refused.result->verdict, Verdict::failed);

@@ -29,7 +29,7 @@ protected:
     SiteList sites(int n, const QString& prefix = "/s") {
         SiteList list;
         for (int i = 0; i < n; ++i) {
-            SiteSpec s;
+            SiteEntry s;
             s.id = prefix.mid(1) + QString::number(i);
             s.url = server.url(prefix + QString::number(i) + "/{}");
             s.errorType = "message";
@@ -197,7 +197,7 @@ TEST_F(ScannerTest, CancelBeforeAnyResultAndDroppingTheStream) {
 }
 
 TEST_F(ScannerTest, SiteWhoseTemplateIsNotAnAddressFailsWithItsReason) {
-    SiteSpec bad;
+    SiteEntry bad;
     bad.url = "http://[::1/{}";
     auto list = sites(2);
     list.insert(list.begin() + 1, bad.make());

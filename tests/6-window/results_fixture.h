@@ -15,7 +15,7 @@
 
 namespace tarnwick::test {
 
-struct SiteSpec {
+struct SiteEntry {
     QString id;
     QString name;
     QString category;
@@ -25,8 +25,8 @@ struct SiteSpec {
 // A catalogue of the given sites in three categories: "dev" (with a Chinese name), "social"
 // (without one) and "media", and of the given platforms that are checked by hand. Profile
 // addresses are https://<id>.example/<handle>.
-inline SiteCatalog catalogOf(const std::vector<SiteSpec>& sites,
-                             const std::vector<SiteSpec>& manual = {}) {
+inline SiteCatalog catalogOf(const std::vector<SiteEntry>& sites,
+                             const std::vector<SiteEntry>& manual = {}) {
     nlohmann::ordered_json doc;
     doc["generated"] = "2025-03-01";
     doc["categories"] =
@@ -34,7 +34,7 @@ inline SiteCatalog catalogOf(const std::vector<SiteSpec>& sites,
                                        {{"id", "social"}, {"name", "Social"}},
                                        {{"id", "media"}, {"name", "Media"}, {"nameZh", "媒体"}}});
     doc["sites"] = nlohmann::ordered_json::array();
-    for (const SiteSpec& site : sites) {
+    for (const SiteEntry& site : sites) {
         doc["sites"].push_back({{"id", site.id.toStdString()},
                                 {"name", site.name.toStdString()},
                                 {"category", site.category.toStdString()},
@@ -43,7 +43,7 @@ inline SiteCatalog catalogOf(const std::vector<SiteSpec>& sites,
                                 {"errorType", "status_code"}});
     }
     doc["excluded"] = nlohmann::ordered_json::array();
-    for (const SiteSpec& site : manual) {
+    for (const SiteEntry& site : manual) {
         doc["excluded"].push_back({{"id", site.id.toStdString()},
                                    {"name", site.name.toStdString()},
                                    {"category", site.category.toStdString()},

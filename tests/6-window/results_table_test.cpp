@@ -189,7 +189,7 @@ TEST_F(ResultsTableTest, ArrivingResultsAreInsertedInPlaceNotLaidOutAgain) {
 
 TEST_F(ResultsTableTest, InsertionsAboveTheFirstLineInViewKeepWhatTheUserReads) {
     // Sixty sites in one category: more lines than the view shows.
-    std::vector<SiteSpec> sites;
+    std::vector<SiteEntry> sites;
     for (int i = 0; i < 60; ++i) {
         sites.push_back({QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')),
                          QStringLiteral("Site %1").arg(i, 2, 10, QLatin1Char('0')),

@@ -12,9 +12,9 @@ namespace tarnwick {
 namespace {
 
 // The descriptions by class name; the accessibility factory is process-wide in Qt, so this is.
-QHash<QString, AccessibleSpec>& registry() {
-    static QHash<QString, AccessibleSpec> specs;
-    return specs;
+QHash<QString, AccessibleTraits>& registry() {
+    static QHash<QString, AccessibleTraits> traits;
+    return traits;
 }
 
 QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
@@ -30,8 +30,8 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
 
 }  // namespace
 
-void registerAccessible(const QMetaObject& type, AccessibleSpec spec) {
-    registry().insert(QString::fromLatin1(type.className()), std::move(spec));
+void registerAccessible(const QMetaObject& type, AccessibleTraits traits) {
+    registry().insert(QString::fromLatin1(type.className()), std::move(traits));
 }
 
 void installAccessibility() {

@@ -17,11 +17,11 @@ namespace tarnwick {
 //
 //     class Seg : public QAbstractButton { Q_OBJECT ... };
 //
-//     AccessibleSpec spec;
-//     spec.role = QAccessible::PageTab;
-//     spec.name = [](const QWidget* w) { return static_cast<const Seg*>(w)->caption(); };
-//     spec.selected = [](const QWidget* w) { return static_cast<const Seg*>(w)->isChecked(); };
-//     registerAccessible(Seg::staticMetaObject, spec);
+//     AccessibleTraits traits;
+//     traits.role = QAccessible::PageTab;
+//     traits.name = [](const QWidget* w) { return static_cast<const Seg*>(w)->caption(); };
+//     traits.selected = [](const QWidget* w) { return static_cast<const Seg*>(w)->isChecked(); };
+//     registerAccessible(Seg::staticMetaObject, traits);
 //
 // Every field may stay empty:
 // - name: what a person sees on it, with any count ("All 10"). Empty: the widget's
@@ -36,7 +36,7 @@ namespace tarnwick {
 //
 // Registering is process-wide and may happen before or after installAccessibility(); register
 // from the control's constructor through a function-local static, or at start-up.
-struct AccessibleSpec {
+struct AccessibleTraits {
     QAccessible::Role role = QAccessible::Button;
     std::function<QString(const QWidget*)> name;
     std::function<bool(const QWidget*)> checked;
@@ -44,7 +44,7 @@ struct AccessibleSpec {
     std::function<void(QWidget*)> press;
 };
 
-void registerAccessible(const QMetaObject& type, AccessibleSpec spec);
+void registerAccessible(const QMetaObject& type, AccessibleTraits traits);
 
 // Installs the factory that answers for the registered classes (TWButton and IconBtn are
 // registered here). Once, at start-up; later calls do nothing.

@@ -24,13 +24,13 @@ QString defaultName(const QWidget* widget) {
 
 }  // namespace
 
-AccessiblePainted::AccessiblePainted(QWidget* widget, AccessibleSpec spec)
-    : QAccessibleWidget(widget, spec.role), _spec(std::move(spec)) {}
+AccessiblePainted::AccessiblePainted(QWidget* widget, AccessibleTraits traits)
+    : QAccessibleWidget(widget, traits.role), _traits(std::move(traits)) {}
 
 QString AccessiblePainted::text(QAccessible::Text t) const {
     switch (t) {
         case QAccessible::Name:
-            return _spec.name ? _spec.name(widget()) : defaultName(widget());
+            return _traits.name ? _traits.name(widget()) : defaultName(widget());
         case QAccessible::Description: {
             // The tooltip, unless it already is the name.
             const QString tip = widget()->toolTip();
@@ -43,23 +43,23 @@ QString AccessiblePainted::text(QAccessible::Text t) const {
 
 QAccessible::State AccessiblePainted::state() const {
     QAccessible::State st = QAccessibleWidget::state();
-    if (_spec.checked) {
+    if (_traits.checked) {
         st.checkable = true;
-        st.checked = _spec.checked(widget());
+        st.checked = _traits.checked(widget());
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget());
                button && button->isCheckable()) {
         st.checkable = true;
         st.checked = button->isChecked();
     }
-    if (_spec.selected) {
+    if (_traits.selected) {
         st.selectable = true;
-        st.selected = _spec.selected(widget());
+        st.selected = _traits.selected(widget());
     }
     return st;
 }
 
 bool AccessiblePainted::_hasPress() const {
-    return _spec.press || qobject_cast<QAbstractButton*>(widget()) != nullptr;
+    return _traits.press || qobject_cast<QAbstractButton*>(widget()) != nullptr;
 }
 
 QStringList AccessiblePainted::actionNames() const {
@@ -80,7 +80,7 @@ void AccessiblePainted::doAction(const QString& actionName) {
     // the click starts (a dialog, a scan).
     QMetaObject::invokeMethod(
         target,
-        [target = QPointer<QWidget>(target), press = _spec.press] {
+        [target = QPointer<QWidget>(target), press = _traits.press] {
             if (!target || !target->isEnabled()) {
                 return;
             }

@@ -6,10 +6,10 @@
 
 namespace tarnwick {
 
-// The description of one painted widget, after its class's AccessibleSpec.
+// The description of one painted widget, after its class's AccessibleTraits.
 class AccessiblePainted : public QAccessibleWidget {
 public:
-    AccessiblePainted(QWidget* widget, AccessibleSpec spec);
+    AccessiblePainted(QWidget* widget, AccessibleTraits traits);
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
@@ -20,7 +20,7 @@ public:
 private:
     bool _hasPress() const;
 
-    AccessibleSpec _spec;
+    AccessibleTraits _traits;
 };
 
 }  // namespace tarnwick

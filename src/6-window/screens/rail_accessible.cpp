@@ -24,13 +24,13 @@ public:
     }
 };
 
-AccessibleSpec rowSpec(std::function<bool(const QWidget*)> selected,
-                       std::function<void(QWidget*)> press) {
-    AccessibleSpec spec;
-    spec.role = QAccessible::ListItem;
-    spec.selected = std::move(selected);
-    spec.press = std::move(press);
-    return spec;
+AccessibleTraits rowTraits(std::function<bool(const QWidget*)> selected,
+                           std::function<void(QWidget*)> press) {
+    AccessibleTraits traits;
+    traits.role = QAccessible::ListItem;
+    traits.selected = std::move(selected);
+    traits.press = std::move(press);
+    return traits;
 }
 
 QAccessibleInterface* rowFactory(const QString& className, QObject* object) {
@@ -41,37 +41,39 @@ QAccessibleInterface* rowFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(EntryRow::staticMetaObject.className())) {
         return new RowAccessible(
             widget,
-            rowSpec([](const QWidget* w) { return static_cast<const EntryRow*>(w)->selected(); },
-                    [](QWidget* w) { static_cast<EntryRow*>(w)->press(); }));
+            rowTraits([](const QWidget* w) { return static_cast<const EntryRow*>(w)->selected(); },
+                      [](QWidget* w) { static_cast<EntryRow*>(w)->press(); }));
     }
     if (className == QLatin1String(HistoryRow::staticMetaObject.className())) {
         return new RowAccessible(
-            widget, rowSpec({}, [](QWidget* w) { static_cast<HistoryRow*>(w)->recheck(); }));
+            widget, rowTraits({}, [](QWidget* w) { static_cast<HistoryRow*>(w)->recheck(); }));
     }
     return nullptr;
 }
 
-AccessibleSpec chipSpec(QAccessible::Role role) {
-    AccessibleSpec spec;
-    spec.role = role;
-    spec.selected = [](const QWidget* w) { return static_cast<const ChoiceChip*>(w)->selected(); };
-    spec.press = [](QWidget* w) { static_cast<ChoiceChip*>(w)->press(); };
-    return spec;
+AccessibleTraits chipTraits(QAccessible::Role role) {
+    AccessibleTraits traits;
+    traits.role = role;
+    traits.selected = [](const QWidget* w) {
+        return static_cast<const ChoiceChip*>(w)->selected();
+    };
+    traits.press = [](QWidget* w) { static_cast<ChoiceChip*>(w)->press(); };
+    return traits;
 }
 
-AccessibleSpec graphicSpec() {
-    AccessibleSpec spec;
-    spec.role = QAccessible::Graphic;
-    return spec;
+AccessibleTraits graphicTraits() {
+    AccessibleTraits traits;
+    traits.role = QAccessible::Graphic;
+    return traits;
 }
 
 }  // namespace
 
 void registerRailAccessibility() {
     static const bool registered = [] {
-        registerAccessible(RailTabButton::staticMetaObject, chipSpec(QAccessible::PageTab));
-        registerAccessible(ScopeChoice::staticMetaObject, chipSpec(QAccessible::RadioButton));
-        registerAccessible(GlyphMark::staticMetaObject, graphicSpec());
+        registerAccessible(RailTabButton::staticMetaObject, chipTraits(QAccessible::PageTab));
+        registerAccessible(ScopeChoice::staticMetaObject, chipTraits(QAccessible::RadioButton));
+        registerAccessible(GlyphMark::staticMetaObject, graphicTraits());
         QAccessible::installFactory(&rowFactory);
         return true;
     }();

@@ -33,7 +33,7 @@ constexpr int railWidth = 200;
 
 void registerSettingsAccessibility() {
     static const bool registered = [] {
-        AccessibleSpec item;
+        AccessibleTraits item;
         item.role = QAccessible::PageTab;
         item.selected = [](const QWidget* w) {
             return static_cast<const SettingsRailItem*>(w)->selected();
@@ -41,7 +41,7 @@ void registerSettingsAccessibility() {
         item.press = [](QWidget* w) { static_cast<SettingsRailItem*>(w)->press(); };
         registerAccessible(SettingsRailItem::staticMetaObject, item);
 
-        AccessibleSpec choice;
+        AccessibleTraits choice;
         choice.role = QAccessible::RadioButton;
         choice.selected = [](const QWidget* w) {
             return static_cast<const ChoiceRow*>(w)->chosen();
@@ -49,7 +49,7 @@ void registerSettingsAccessibility() {
         choice.press = [](QWidget* w) { static_cast<ChoiceRow*>(w)->press(); };
         registerAccessible(ChoiceRow::staticMetaObject, choice);
 
-        AccessibleSpec toggle;
+        AccessibleTraits toggle;
         toggle.role = QAccessible::CheckBox;
         toggle.checked = [](const QWidget* w) {
             return static_cast<const ToggleSwitch*>(w)->value();
