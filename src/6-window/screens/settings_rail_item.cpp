@@ -43,7 +43,7 @@ void SettingsRailItem::press() {
 void SettingsRailItem::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0, 0, 0, 0);
+    const QRectF box(rect());
     if (_selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(paletteColor(PaletteRole::raised));
