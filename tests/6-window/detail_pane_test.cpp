@@ -320,6 +320,21 @@ TEST_F(DetailPaneTest, AssistiveTechnologyReadsTheValueLinesAndTheButtons) {
     EXPECT_EQ(value->text(QAccessible::Name), QStringLiteral("200"));
     EXPECT_EQ(value->text(QAccessible::Description), QStringLiteral("HTTP status"));
 
+    // The address field is named by its caption; its text is the address itself.
+    QTextEdit* address = nullptr;
+    for (QTextEdit* field : pane->findChildren<QTextEdit*>()) {
+        if (field->isVisible() && field->accessibleName() == QStringLiteral("Profile URL")) {
+            address = field;
+        }
+    }
+    ASSERT_NE(address, nullptr);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(address);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->textInterface(), nullptr);
+    EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()),
+              address->toPlainText());
+    EXPECT_TRUE(address->toPlainText().contains(QStringLiteral("zeta")));
+
     for (const QString& name : {QStringLiteral("Open profile"), QStringLiteral("Copy")}) {
         QAccessibleInterface* press = QAccessible::queryAccessibleInterface(button(name));
         ASSERT_NE(press, nullptr);

@@ -245,6 +245,8 @@ void DetailPane::_show(const L& l, const ScanResult& result) {
     _rule->setText(ruleLabel(l, result.rule));
     _profile->setCaption(texts.profileUrl());
     _url->setText(_address(result));
+    // A read-only field is read by its name, then its text: the caption says what the text is.
+    _url->setAccessibleName(texts.profileUrl());
     _failure->setText(result.detail.value_or(QString()));
     _failure->setVisible(result.detail.has_value());
     _explain->set(verdictNote(l, result.verdict), colour);
