@@ -16,6 +16,7 @@ import csv
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -136,9 +137,9 @@ class Session:
         return env
 
     def start(self):
-        log = open(self.scratch / "program.log", "ab")
-        self.process = subprocess.Popen(self.command, env=self.environment(), stdout=log,
-                                        stderr=subprocess.STDOUT, cwd=self.scratch)
+        with open(self.scratch / "program.log", "ab") as log:
+            self.process = subprocess.Popen(self.command, env=self.environment(), stdout=log,
+                                            stderr=subprocess.STDOUT, cwd=self.scratch)
         self.window = Window(self.process.pid)
 
     def close(self):
@@ -176,11 +177,15 @@ class Session:
     def expect_text(self, text, timeout=10.0):
         wait_for(f"the window to show {text!r}", lambda: text in self.window.texts(), timeout)
 
-    def finish(self):
+    def finish(self, keep):
         if self.process is not None:
             self.process.kill()
             self.process.wait(timeout=10)
         self.sites.stop()
+        if keep:
+            print(f"kept for a look: {self.scratch}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def desktop_entry_command(prefix):
@@ -355,12 +360,14 @@ def main():
         old.unlink()  # the folder holds this run's pictures only, ready to become the gallery
 
     session = Session(arguments.prefix.resolve(), arguments.shots, arguments.language)
+    failed = True
     try:
         session.start()
         for walk in (accept_terms, add_handles, scan_and_stop, copy_found_address,
                      export_reports, restart_and_recheck, settings_and_language):
             walk(session)
-    except StepFailed as failure:
+        failed = False
+    except Exception as failure:  # a failed step, or a tool that broke under it
         print(f"FAIL: {failure}", file=sys.stderr)
         if session.window is not None and session.process is not None:
             try:
@@ -373,7 +380,7 @@ def main():
             sys.stderr.write(log.read_text(errors="replace")[-4000:])
         return 1
     finally:
-        session.finish()
+        session.finish(keep=failed)
     print(f"ok: {session.step_number} steps, screenshots in {arguments.shots}")
     return 0
 
