@@ -38,17 +38,17 @@ def _showing(node):
     return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
 
 
-def walk(node, only_showing=True, depth=0):
-    """Every descendant of node, depth first; hidden subtrees are left out when only_showing."""
+def walk(node, depth=0):
+    """Every descendant of node that is on screen, depth first; hidden subtrees are left out."""
     for index in range(node.childCount):
         child = node.getChildAtIndex(index)
         if child is None:
             continue
-        if only_showing and not _showing(child):
+        if not _showing(child):
             continue
         yield child
         if depth < 40:
-            yield from walk(child, only_showing, depth + 1)
+            yield from walk(child, depth + 1)
 
 
 def extents(node):
@@ -77,27 +77,24 @@ class Window:
                 return app
         return None
 
-    def nodes(self, role=None, name=None, contains=None):
+    def nodes(self, role=None, name=None):
         found = []
         for node in walk(self.app):
             if role is not None and node.getRole() != role:
                 continue
             if name is not None and node.name != name:
                 continue
-            if contains is not None and contains not in (node.name or ""):
-                continue
             found.append(node)
         return found
 
-    def find(self, role=None, name=None, contains=None, timeout=15.0):
-        what = (f"a {str(role).lower() if role is not None else 'control'}"
-                + (f" named {name!r}" if name is not None else "")
-                + (f" containing {contains!r}" if contains is not None else ""))
-        return wait_for(what, lambda: next(iter(self.nodes(role, name, contains)), None), timeout)
+    def find(self, role=None, name=None, timeout=15.0):
+        kind = str(role).lower().removeprefix("role_").replace("_", " ") if role else "control"
+        what = (f"a {kind}"
+                + (f" named {name!r}" if name is not None else ""))
+        return wait_for(what, lambda: next(iter(self.nodes(role, name)), None), timeout)
 
-    def gone(self, role=None, name=None, contains=None, timeout=15.0):
-        what = f"{name or contains!r} to disappear"
-        wait_for(what, lambda: not self.nodes(role, name, contains), timeout)
+    def gone(self, role=None, name=None, timeout=15.0):
+        wait_for(f"{name!r} to disappear", lambda: not self.nodes(role, name), timeout)
 
     def texts(self):
         """Every name and description on screen, for checks of what the window says."""
@@ -122,12 +119,11 @@ class Display:
     def __init__(self):
         self._x = display.Display()
 
-    def click(self, node, x_offset=None):
+    def click(self, node):
         x, y, width, height = extents(node)
         if width <= 0 or height <= 0:
             raise StepFailed(f"{node.name!r} has no area on the screen to click")
-        px = x + (width // 2 if x_offset is None else x_offset)
-        self.click_at(px, y + height // 2)
+        self.click_at(x + width // 2, y + height // 2)
 
     def click_at(self, x, y):
         _xdotool("mousemove", "--sync", str(x), str(y))
