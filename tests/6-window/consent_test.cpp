@@ -82,13 +82,17 @@ TEST_F(ShellTest, IUnderstandStoresTheConsentAndShowsTheMainLayoutAtOnce) {
 TEST_F(ShellTest, QuitEndsTheEventLoopWithZeroAndLeavesTheConsentUnset) {
     prepare(false, false);
     open();
-    QEventLoop loop;
-    // Stands in for the program's own loop; a Quit that did nothing would end it with 99.
-    QTimer::singleShot(0, &loop, [&] {
+    // The program's own loop: a Quit that did nothing would end it with 99. A nested loop would
+    // not do: an exit outside the application's loop leaves every later loop of this process
+    // ending at once.
+    QTimer::singleShot(0, shell, [&] {
         QTest::mouseClick(child<TWButton>(QStringLiteral("quit")), Qt::LeftButton);
     });
-    QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
-    EXPECT_EQ(loop.exec(), 0);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(state().settings().acceptedUse());
 }
 
