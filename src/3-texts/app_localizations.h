@@ -8,6 +8,7 @@
 #include "texts_settings.h"
 #include "texts_shell.h"
 #include "texts_table.h"
+#include "texts_update.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@ public:
     DialogTexts dialogs() const { return DialogTexts(isZh()); }
     TableTexts table() const { return TableTexts(isZh()); }
     PaneTexts pane() const { return PaneTexts(isZh()); }
+    UpdateTexts update() const { return UpdateTexts(isZh()); }
 
     // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
     // locale.

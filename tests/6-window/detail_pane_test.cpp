@@ -5,6 +5,7 @@
 #include "controls/tw_button.h"
 #include "current_l.h"
 #include "screens/detail_pane.h"
+#include "screens/detail_parts.h"
 #include "screens/transient_line.h"
 #include "verdicts.h"
 
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QUrl>
 
 namespace tarnwick::test {
@@ -253,6 +255,56 @@ TEST_F(DetailPaneTest, SkippedAndFailedResultsHaveNoStatusCode) {
     EXPECT_TRUE(visibleTexts().contains(*failed.detail));
     EXPECT_TRUE(visibleTexts().contains(QStringLiteral("NO ANSWER")));
     shot(QStringLiteral("pane-failed-en"));
+}
+
+// Where a label's first line has its baseline, in the pane: Qt draws that line at the top of
+// the label's contents, as high as the tallest font it uses (the fallback font of a Chinese
+// character stands taller than the Latin one).
+int baseline(const QLabel* label, const QWidget* pane) {
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(label->contentsRect().width());
+    layout.endLayout();
+    return label->mapTo(pane, label->contentsRect().topLeft()).y() + qRound(line.ascent());
+}
+
+TEST_F(DetailPaneTest, EachValueSitsOnTheBaselineOfItsCaption) {
+    build();
+    scan({answer("zeta", Verdict::found)});
+    struct Case {
+        const char* site;
+        const char* language;
+        int lines;
+    };
+    const Case cases[] = {
+        {"zeta", "en", 4}, {"zeta", "zh", 4}, {"mast", "en", 2}, {"mast", "zh", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.site) + " " + c.language);
+        language(c.language);
+        select(QString::fromUtf8(c.site));
+        QApplication::processEvents();
+        int lines = 0;
+        for (_Meta* meta : pane->findChildren<_Meta*>()) {
+            if (!meta->isVisibleTo(pane.get())) {
+                continue;
+            }
+            QLabel* caption = nullptr;
+            QLabel* value = nullptr;
+            for (QLabel* label : meta->findChildren<QLabel*>()) {
+                (label->accessibleDescription().isEmpty() ? caption : value) = label;
+            }
+            ASSERT_NE(caption, nullptr);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(baseline(caption, pane.get()), baseline(value, pane.get()))
+                << caption->text().toStdString() << " / " << value->text().toStdString();
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 TEST_F(DetailPaneTest, ASelectedResultStaysWhileAFilterHidesIt) {

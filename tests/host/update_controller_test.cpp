@@ -1,11 +1,16 @@
 #include "update_controller.h"
+#include "app_localizations.h"
 #include "dialogs/update_dialog.h"
+#include "settings.h"
+#include "tarnwick_app.h"
 #include "update_feed.h"
 #include "updater.h"
 
 #include "support/http_server.h"
 #include "support/qt_print.h"
+#include "support/temp_home.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
@@ -63,30 +68,72 @@ TEST(UpdateFeed, ReadsAndCompares) {
     }
 }
 
-TEST(UpdateDialog, TextsForEachAnswer) {
-    UpdateCheckResult newer{
-        Kind::updateAvailable, "1.2.0", 3, "https://example.org/get?a=1&b=<2>", {}};
-    const UpdateMessage available = updateMessage(newer);
-    EXPECT_TRUE(available.text.contains("Tarnwick 1.2.0 (build 3) is available; you have 1.1.0"))
-        << available.text.toStdString();
-    EXPECT_TRUE(available.text.contains("href=\"https://example.org/get?a=1&amp;b=&lt;2&gt;\""))
-        << available.text.toStdString();
-    EXPECT_EQ(updateMessage({Kind::upToDate, "1.1.0", 2, {}, {}}).title, "You're up to date");
-    const UpdateMessage failed = updateMessage({Kind::failed, {}, 0, {}, "no <route>"});
-    EXPECT_TRUE(failed.text.contains("no &lt;route&gt;")) << failed.text.toStdString();
-
-    // The real window shows the answer, one window for successive answers.
-    DialogUpdatePresenter presenter;
-    presenter.show(newer);
-    presenter.show({Kind::upToDate, "1.1.0", 2, {}, {}});
+// The answer windows on screen.
+QList<QMessageBox*> visibleBoxes() {
     QList<QMessageBox*> boxes;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
             boxes << box;
         }
     }
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->windowTitle(), "You're up to date");
+    return boxes;
+}
+
+TEST(UpdateDialog, ShowsEachAnswerInTheInterfaceLanguage) {
+    const UpdateCheckResult newer{
+        Kind::updateAvailable, "1.2.0", 3, "https://example.org/get?a=1&b=<2>", {}};
+    const QString link = "https://example.org/get?a=1&amp;b=&lt;2&gt;";
+    const UpdateCheckResult current{Kind::upToDate, "1.1.0", 2, {}, {}};
+    const UpdateCheckResult failed{Kind::failed, {}, 0, {}, "no <route>"};
+    struct Case {
+        const L& l;
+        UpdateCheckResult result;
+        QString title;
+        QString text;
+        QString ok;
+    };
+    const Case cases[] = {
+        {L::en(), newer, "A new version of Tarnwick is available",
+         "<p>Tarnwick 1.2.0 (build 3) is available; you have 1.1.0.</p>"
+         "<p>Download it from <a href=\"" +
+             link + "\">" + link + "</a>.</p>",
+         "OK"},
+        {L::zh(), newer, "Tarnwick 有新版本可用",
+         "<p>Tarnwick 1.2.0（构建 3）已发布；当前版本为 1.1.0。</p>"
+         "<p>请从 <a href=\"" +
+             link + "\">" + link + "</a> 下载。</p>",
+         "确定"},
+        {L::en(), current, "You're up to date",
+         "<p>Tarnwick 1.1.0 is the newest version available.</p>", "OK"},
+        {L::zh(), current, "已是最新版本", "<p>Tarnwick 1.1.0 是目前最新的版本。</p>", "确定"},
+        {L::en(), failed, "Update check failed",
+         "<p>Tarnwick could not check for updates: no &lt;route&gt;.</p>", "OK"},
+        {L::zh(), failed, "检查更新失败", "<p>Tarnwick 无法检查更新：no &lt;route&gt;。</p>",
+         "确定"},
+        // The feed's words are shown as they are, never read as place holders.
+        {L::en(),
+         {Kind::updateAvailable, "2.0 %3", 4, "https://example.org/%1", {}},
+         "A new version of Tarnwick is available",
+         "<p>Tarnwick 2.0 %3 (build 4) is available; you have 1.1.0.</p>"
+         "<p>Download it from <a href=\"https://example.org/%1\">https://example.org/%1</a>.</p>",
+         "OK"},
+    };
+    // One window for successive answers, each in the language in force when it comes.
+    const L* language = &L::en();
+    DialogUpdatePresenter presenter([&language]() -> const L& { return *language; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        language = &c.l;
+        presenter.show(c.result);
+        const QList<QMessageBox*> boxes = visibleBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0]->windowTitle(), c.title);
+        EXPECT_EQ(boxes[0]->text(), c.text);
+        ASSERT_NE(boxes[0]->button(QMessageBox::Ok), nullptr);
+        EXPECT_EQ(boxes[0]->button(QMessageBox::Ok)->text(), c.ok);
+        EXPECT_EQ(boxes[0]->icon(),
+                  c.result.kind == Kind::failed ? QMessageBox::Warning : QMessageBox::Information);
+    }
 }
 
 // Keeps what the controller would show.
@@ -102,22 +149,23 @@ struct FixedDelegate : UpdaterDelegate {
     std::optional<QString> feedURLString() const override { return answer; }
 };
 
+// A feed naming build `build` as version 1.`build`.0.
+Reply feedReply(int build) {
+    Reply reply;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = QStringLiteral(R"({"version":"1.%1.0","build":%1,"downloadURL":"%2"})")
+                     .arg(build)
+                     .arg("https://example.org/Tarnwick.tar.gz")
+                     .toUtf8();
+    return reply;
+}
+
 class UpdateControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.listening());
         server.on("/feed.json", feedReply(3));
-    }
-
-    static Reply feedReply(int build) {
-        Reply reply;
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = QStringLiteral(R"({"version":"1.%1.0","build":%1,"downloadURL":"%2"})")
-                         .arg(build)
-                         .arg("https://example.org/Tarnwick.tar.gz")
-                         .toUtf8();
-        return reply;
     }
 
     std::unique_ptr<UpdateController> make(UpdateController::Clock clock = {}) {
@@ -301,6 +349,44 @@ TEST_F(UpdateControllerTest, TheChannelAnswersBeforeTheCheckEnds) {
     EXPECT_TRUE(shown.empty());
     ASSERT_TRUE(waitShown(1));
     EXPECT_EQ(static_cast<int>(shown[0].kind), static_cast<int>(Kind::updateAvailable));
+}
+
+// As the window library wires it: the host's own updater, its answers forwarded to the dialog
+// the library puts in place, which speaks the language the interface root applied.
+TEST(UpdateDialog, TheHostsAnswersFollowTheInterfaceLanguage) {
+    test::TempHome home;
+    HttpServer server;
+    ASSERT_TRUE(server.listening());
+    server.on("/feed.json", feedReply(2));
+    {
+        QSettings store(HostDefaults::defaultPath(), QSettings::IniFormat);
+        store.setValue(HostDefaults::testFeedKey(), server.url("/feed.json"));
+    }
+    std::unique_ptr<Settings> settings = Settings::load();
+    settings->setLanguage(QStringLiteral("zh"));
+    TarnwickApp app(*settings, [] { return QStringList{QStringLiteral("en-US")}; });
+    DialogUpdatePresenter dialog;
+    Updater& updater = Updater::shared();
+    updater.setPresenter(&dialog);
+    MethodMessenger messenger;
+    updater.attach(messenger);
+
+    const auto checkShows = [&](const QString& title) {
+        messenger.send(Updater::channelName(), {"check", {}}, [](const MethodResult&) {});
+        return QTest::qWaitFor(
+            [&] {
+                const QList<QMessageBox*> boxes = visibleBoxes();
+                return boxes.size() == 1 && boxes[0]->windowTitle() == title;
+            },
+            5000);
+    };
+    EXPECT_TRUE(checkShows("已是最新版本"));
+    settings->setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(checkShows("You're up to date"));
+    EXPECT_EQ(server.requestCount("/feed.json"), 2);
+
+    updater.setPresenter(nullptr);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 }  // namespace

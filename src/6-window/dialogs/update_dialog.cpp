@@ -1,45 +1,58 @@
 #include "dialogs/update_dialog.h"
 
+#include "app_localizations.h"
 #include "app_version.h"
+#include "current_l.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace tarnwick {
 
-UpdateMessage updateMessage(const UpdateCheckResult& result) {
-    const QString current = QString::fromLatin1(appVersion);
+namespace {
+
+QString paragraph(const QString& text) {
+    return QStringLiteral("<p>") + text + QStringLiteral("</p>");
+}
+
+}  // namespace
+
+UpdateMessage updateMessage(const UpdateCheckResult& result, const L& l) {
+    const UpdateTexts texts = l.update();
+    const QString current = QString::fromLatin1(appVersion).toHtmlEscaped();
     UpdateMessage message;
     switch (result.kind) {
-        case UpdateCheckResult::Kind::updateAvailable:
-            message.title = QStringLiteral("A new version of Tarnwick is available");
-            message.text = QStringLiteral(
-                               "<p>Tarnwick %1 (build %2) is available; you have %3.</p>"
-                               "<p>Download it from <a href=\"%4\">%5</a>.</p>")
-                               .arg(result.version.toHtmlEscaped())
-                               .arg(result.build)
-                               .arg(current, result.downloadURL.toHtmlEscaped(),
-                                    result.downloadURL.toHtmlEscaped());
-            break;
-        case UpdateCheckResult::Kind::upToDate:
-            message.title = QStringLiteral("You're up to date");
+        case UpdateCheckResult::Kind::updateAvailable: {
+            const QString link = result.downloadURL.toHtmlEscaped();
+            message.title = texts.availableTitle();
             message.text =
-                QStringLiteral("<p>Tarnwick %1 is the newest version available.</p>").arg(current);
+                paragraph(texts.available(result.version.toHtmlEscaped(),
+                                          QString::number(result.build), current)) +
+                paragraph(texts.downloadFrom(QStringLiteral("<a href=\"%1\">%1</a>").arg(link)));
+            break;
+        }
+        case UpdateCheckResult::Kind::upToDate:
+            message.title = texts.upToDateTitle();
+            message.text = paragraph(texts.upToDate(current));
             break;
         case UpdateCheckResult::Kind::failed:
-            message.title = QStringLiteral("Update check failed");
-            message.text = QStringLiteral("<p>Tarnwick could not check for updates: %1.</p>")
-                               .arg(result.error.toHtmlEscaped());
+            message.title = texts.failedTitle();
+            message.text = paragraph(texts.failed(result.error.toHtmlEscaped()));
             break;
     }
     return message;
 }
+
+DialogUpdatePresenter::DialogUpdatePresenter(Language language)
+    : _language(language ? std::move(language) : Language(defaultLocaleL)) {}
 
 DialogUpdatePresenter::~DialogUpdatePresenter() {
     delete _box.data();
 }
 
 void DialogUpdatePresenter::show(const UpdateCheckResult& result) {
-    const UpdateMessage message = updateMessage(result);
+    const L& l = _language();
+    const UpdateMessage message = updateMessage(result, l);
     if (!_box) {
         _box = new QMessageBox();
         _box->setAttribute(Qt::WA_DeleteOnClose);
@@ -51,6 +64,7 @@ void DialogUpdatePresenter::show(const UpdateCheckResult& result) {
                                                                  : QMessageBox::Information);
     _box->setWindowTitle(message.title);
     _box->setText(message.text);
+    _box->button(QMessageBox::Ok)->setText(l.update().ok());
     _box->show();
     _box->raise();
     _box->activateWindow();

@@ -6,10 +6,35 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include <cmath>
 
 namespace tarnwick {
+
+namespace {
+
+// How far below the top of a label's contents its first line has its baseline. The line is as
+// high as the tallest font it uses, and a Chinese character's fallback font stands taller than
+// the Latin font, so the label's own font metrics are not enough.
+int firstBaseline(const QLabel* label) {
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    const int width = label->contentsRect().width();
+    if (line.isValid() && width > 0) {
+        line.setLineWidth(width);
+    }
+    layout.endLayout();
+    return line.isValid() ? qRound(line.ascent()) : label->fontMetrics().ascent();
+}
+
+}  // namespace
 
 _Meta::_Meta(bool monospaced, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
@@ -34,6 +59,21 @@ void _Meta::set(const QString& label, const QString& value) {
     _label->setText(label);
     _value->setText(value);
     _value->setAccessibleDescription(label);
+    _alignBaselines();
+}
+
+void _Meta::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The value's first line may break elsewhere at the new width.
+    _alignBaselines();
+}
+
+// Both sit at the top of the line; the one whose baseline is higher moves down to the other's.
+void _Meta::_alignBaselines() {
+    const int label = firstBaseline(_label);
+    const int value = firstBaseline(_value);
+    _label->setContentsMargins(0, std::max(0, value - label), 0, 0);
+    _value->setContentsMargins(0, std::max(0, label - value), 0, 0);
 }
 
 QString _Meta::label() const {

@@ -11,8 +11,9 @@ class QLabel;
 namespace tarnwick {
 
 // One labelled value line of the detail pane: the label in a fixed-width column, faint; the
-// value wrapping in the rest, monospaced or in the ordinary style. Both are labels that
-// assistive technology reads; the value's description is its label.
+// value wrapping in the rest, monospaced or in the ordinary style, its first line on the
+// label's baseline. Both are labels that assistive technology reads; the value's description is
+// its label.
 class _Meta : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +24,12 @@ public:
     QString label() const;
     QString value() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void _alignBaselines();
+
     QLabel* _label;
     QLabel* _value;
 };
