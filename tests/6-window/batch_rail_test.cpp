@@ -421,7 +421,8 @@ TEST_F(RailTest, RowsTabsAndButtonsAreDescribedToAssistiveTechnology) {
     QAccessibleInterface* all = accessible(rail->allChoice());
     EXPECT_EQ(all->role(), QAccessible::RadioButton);
     EXPECT_EQ(all->text(QAccessible::Name), QStringLiteral("All sites · 5"));
-    EXPECT_TRUE(all->state().selected);
+    EXPECT_TRUE(all->state().checked);
+    EXPECT_FALSE(accessible(rail->coreChoice())->state().checked);
     EXPECT_EQ(accessible(rail->clearButton())->text(QAccessible::Name), QStringLiteral("Clear"));
 
     click(rail->historyTabButton());

@@ -200,6 +200,40 @@ TEST(IconBtn, DisabledShowsTooltipButNoHoverAndNoHand) {
     EXPECT_TRUE(near(image.pixelColor(4, 14), QColor(0xFF171C18)));
 }
 
+// A person moving with Tab sees where the keyboard is: every focusable button paints a ring
+// while it has the focus, the accent-filled one included.
+TEST(FocusRing, EveryFocusableButtonShowsWhereTheKeyboardIs) {
+    Canvas canvas;
+    canvas.setFocusPolicy(Qt::StrongFocus);
+    auto* row = new QHBoxLayout(&canvas);
+    std::vector<QWidget*> controls;
+    for (const BtnTone tone :
+         {BtnTone::primary, BtnTone::outline, BtnTone::ghost, BtnTone::danger}) {
+        auto* button = new TWButton(QStringLiteral("Scan"), tone, &canvas);
+        button->setOnPressed([] {});
+        controls.push_back(button);
+    }
+    auto* icon = new IconBtn(Glyph::close, QStringLiteral("Remove"), 28,
+                             paletteColor(PaletteRole::muted), &canvas);
+    icon->setOnTap([] {});
+    controls.push_back(icon);
+    for (QWidget* control : controls) {
+        row->addWidget(control);
+    }
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
+
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        canvas.setFocus();
+        ASSERT_FALSE(control->hasFocus());
+        const QImage resting = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_NE(control->grab().toImage(), resting);
+    }
+}
+
 TEST(SectionLabel, UpperCasesLatinAndKeepsChinese) {
     SectionLabel latin(QStringLiteral("history"));
     EXPECT_EQ(latin.text(), "HISTORY");

@@ -215,6 +215,22 @@ TEST_F(HeaderTest, SegmentsCountTheSelectedHandleAndSetTheFilters) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return state().resultFilter() == ResultFilter::found; }, 2000));
 
+    // The keyboard reaches them as it reaches radio buttons: an arrow key moves to the next
+    // filter and chooses it, Tab goes on to Core, Space presses it.
+    redrawn();
+    segment(QStringLiteral("Found"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), segment(QStringLiteral("Not found")));
+    EXPECT_EQ(state().resultFilter(), ResultFilter::notFound);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), segment(QStringLiteral("Core")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(state().coreOnly());
+    segment(QStringLiteral("Core"))->click();
+    segment(QStringLiteral("Found"))->click();
+    ASSERT_FALSE(state().coreOnly());
+    ASSERT_EQ(state().resultFilter(), ResultFilter::found);
+
     settings->setLanguage(QStringLiteral("zh"));
     redrawn();
     check({{"全部 14", false},

@@ -398,10 +398,11 @@ TEST_F(SettingsDialogTest, PagesAndChoicesAreDescribedToAssistiveTechnology) {
         QAccessible::queryAccessibleInterface(dialog->generalPage()->languageRow(1));
     EXPECT_EQ(english->role(), QAccessible::RadioButton);
     EXPECT_EQ(english->text(QAccessible::Name), QStringLiteral("English"));
-    EXPECT_FALSE(english->state().selected);
+    EXPECT_TRUE(english->state().checkable);
+    EXPECT_FALSE(english->state().checked);
     english->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->language() == QLatin1String("en"); }, 1000));
-    EXPECT_TRUE(english->state().selected);
+    EXPECT_TRUE(english->state().checked);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog->closeButton())->text(QAccessible::Name),
               QStringLiteral("Close"));
 }

@@ -1,5 +1,6 @@
 #include "controls/icon_btn.h"
 
+#include "controls/focus_ring.h"
 #include "controls/hover.h"
 #include "theme/palette.h"
 
@@ -102,6 +103,9 @@ void IconBtn::paintEvent(QPaintEvent*) {
     const qreal glyph = _size / 2.0;
     paintGlyph(p, _glyph, QRectF((_size - glyph) / 2, (_size - glyph) / 2, glyph, glyph),
                shownGlyphColor());
+    if (hasFocus()) {
+        paintFocusRing(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
+    }
 }
 
 }  // namespace tarnwick

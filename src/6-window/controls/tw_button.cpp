@@ -1,5 +1,6 @@
 #include "controls/tw_button.h"
 
+#include "controls/focus_ring.h"
 #include "controls/hover.h"
 #include "theme/text_styles.h"
 
@@ -169,6 +170,14 @@ void TWButton::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(_shown.label);
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    if (hasFocus()) {
+        // On the accent fill the ring goes inside, in the fill's label colour, to stay visible.
+        if (_tone == BtnTone::primary) {
+            paintFocusRing(p, box.adjusted(2, 2, -2, -2), m.radius - 2, _shown.label);
+        } else {
+            paintFocusRing(p, box, m.radius);
+        }
+    }
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "screens/choice_chip.h"
 
+#include "controls/focus_ring.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
@@ -128,9 +129,7 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
                          Qt::AlignLeft | Qt::AlignVCenter, _count);
     }
     if (hasFocus()) {
-        painter.setPen(QPen(paletteColor(PaletteRole::accentDim), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box, 6, 6);
+        paintFocusRing(painter, box, 6);
     }
 }
 

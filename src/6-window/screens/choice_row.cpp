@@ -1,5 +1,6 @@
 #include "screens/choice_row.h"
 
+#include "controls/focus_ring.h"
 #include "controls/hover.h"
 #include "controls/radio_dot.h"
 #include "theme/text_styles.h"
@@ -67,9 +68,7 @@ void ChoiceRow::paintEvent(QPaintEvent*) {
         textRect, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(style.font).elidedText(_caption, Qt::ElideRight, textRect.width()));
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(paletteColor(PaletteRole::accentDim), 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintFocusRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
     }
 }
 

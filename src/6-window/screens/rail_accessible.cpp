@@ -51,12 +51,16 @@ QAccessibleInterface* rowFactory(const QString& className, QObject* object) {
     return nullptr;
 }
 
+// A tab is selected; a radio choice is checked, which is what screen readers announce for it.
 AccessibleTraits chipTraits(QAccessible::Role role) {
     AccessibleTraits traits;
     traits.role = role;
-    traits.selected = [](const QWidget* w) {
-        return static_cast<const ChoiceChip*>(w)->selected();
-    };
+    auto chosen = [](const QWidget* w) { return static_cast<const ChoiceChip*>(w)->selected(); };
+    if (role == QAccessible::RadioButton) {
+        traits.checked = chosen;
+    } else {
+        traits.selected = chosen;
+    }
     traits.press = [](QWidget* w) { static_cast<ChoiceChip*>(w)->press(); };
     return traits;
 }

@@ -1,5 +1,6 @@
 #include "screens/segment.h"
 
+#include "controls/focus_ring.h"
 #include "controls/hover.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -22,7 +23,9 @@ QFont segFont(bool bold) {
 
 _Seg::_Seg(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab and pressed with Space; the filters are a radio group, moved through
+    // with the arrow keys.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(segHeight);
     _hover = new Hover(this, [this](bool) { update(); });
     _hover->setCursor(Qt::PointingHandCursor);
@@ -82,6 +85,9 @@ void _Seg::paintEvent(QPaintEvent*) {
         painter.setFont(segFont(false));
         painter.setPen(paletteColor(PaletteRole::faint));
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QString::number(*_count));
+    }
+    if (hasFocus()) {
+        paintFocusRing(painter, box, 5);
     }
 }
 

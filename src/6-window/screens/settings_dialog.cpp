@@ -43,7 +43,7 @@ void registerSettingsAccessibility() {
 
         AccessibleTraits choice;
         choice.role = QAccessible::RadioButton;
-        choice.selected = [](const QWidget* w) {
+        choice.checked = [](const QWidget* w) {
             return static_cast<const ChoiceRow*>(w)->chosen();
         };
         choice.press = [](QWidget* w) { static_cast<ChoiceRow*>(w)->press(); };

@@ -1,5 +1,6 @@
 #include "screens/settings_rail_item.h"
 
+#include "controls/focus_ring.h"
 #include "controls/hover.h"
 #include "theme/text_styles.h"
 
@@ -67,9 +68,7 @@ void SettingsRailItem::paintEvent(QPaintEvent*) {
         textRect, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(style.font).elidedText(_caption, Qt::ElideRight, textRect.width()));
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(paletteColor(PaletteRole::accentDim), 1));
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintFocusRing(painter, box.adjusted(0.5, 0.5, -0.5, -0.5), 6);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "screens/toggle_switch.h"
 
+#include "controls/focus_ring.h"
 #include "theme/palette.h"
 
 #include <QKeyEvent>
@@ -58,10 +59,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     painter.setBrush(paletteColor(_position > 0.5 ? PaletteRole::background : PaletteRole::muted));
     painter.drawEllipse(knobRect);
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(paletteColor(PaletteRole::accentDim), 1));
-        painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), track.height() / 2,
-                                track.height() / 2);
+        paintFocusRing(painter, track.adjusted(-0.5, -0.5, 0.5, 0.5), track.height() / 2);
     }
 }
 
