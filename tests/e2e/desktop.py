@@ -56,6 +56,22 @@ def extents(node):
     return box.x, box.y, box.width, box.height
 
 
+# What a person operates; each needs a name to be announced by.
+_CONTROL_ROLES = {
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
+    pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
+    pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_SLIDER,
+}
+
+
+def _has_action(node, name):
+    try:
+        actions = node.queryAction()
+    except NotImplementedError:
+        return False
+    return any(actions.getName(index) == name for index in range(actions.nActions))
+
+
 def text_of(node):
     """The text a text field holds."""
     text = node.queryText()
@@ -105,6 +121,22 @@ class Window:
             if node.description:
                 shown.append(node.description)
         return shown
+
+    def unreadable_controls(self):
+        """Controls a screen reader could not announce or use: no name, or an enabled button
+        without a press."""
+        faults = []
+        for node in walk(self.app):
+            role = node.getRole()
+            if role not in _CONTROL_ROLES:
+                continue
+            label = f"{node.getRoleName()} at {extents(node)[:2]}"
+            if not node.name:
+                faults.append(f"{label} has no name")
+            enabled = node.getState().contains(pyatspi.STATE_ENABLED)
+            if role == pyatspi.ROLE_PUSH_BUTTON and enabled and not _has_action(node, "Press"):
+                faults.append(f"{label} {node.name!r} has no Press action")
+        return faults
 
     def frame(self):
         """The main window's box on the screen."""

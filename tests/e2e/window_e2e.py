@@ -166,6 +166,12 @@ class Session:
         time.sleep(0.4)
         self.display.screenshot(path, self.window.frame())
 
+    def audit(self, screen):
+        """Every control on screen can be announced: checked on each screen the walk visits."""
+        faults = self.window.unreadable_controls()
+        if faults:
+            raise StepFailed(f"on {screen}: " + "; ".join(faults))
+
     def row(self, handle):
         return self.window.find(name="@" + handle)
 
@@ -204,6 +210,7 @@ def accept_terms(s):
     s.expect_text(s.texts["consent_title"], timeout=30)
     button = s.window.find(BUTTON, s.texts["understand"])
     s.shot("consent-gate")
+    s.audit("the consent gate")
     s.display.click(button)
     s.window.gone(BUTTON, s.texts["understand"])
 
@@ -213,6 +220,7 @@ def add_handles(s):
     field = s.window.find(pyatspi.ROLE_TEXT, s.texts["hint"])
     s.expect_text(s.texts["intro"])
     s.shot("empty-window")
+    s.audit("the empty window")
     pasted = f"{FOUND_HANDLE}, {SLOW_HANDLE}, {INVALID_ENTRY}"
     s.display.set_clipboard(pasted)
     s.display.click(field)
@@ -225,6 +233,7 @@ def add_handles(s):
     if not any(text.endswith(INVALID_ENTRY) for text in s.window.texts()):
         raise StepFailed(f"the skipped-entries dialog does not name {INVALID_ENTRY!r}")
     s.shot("skipped-entries")
+    s.audit("the skipped-entries dialog")
     s.display.click(s.window.find(BUTTON, s.texts["close"]))
     s.window.gone(name=s.texts["skipped_title"])
     s.row_says(FOUND_HANDLE, s.texts["queued"])
@@ -240,6 +249,7 @@ def scan_and_stop(s):
     s.row_says(SLOW_HANDLE, s.texts["running"].format(0, SITE_COUNT))
     s.window.find(pyatspi.ROLE_PROGRESS_BAR)
     s.shot("scanning")
+    s.audit("the window while scanning")
     s.display.click(s.window.find(BUTTON, s.texts["stop"]))
     s.row_says(SLOW_HANDLE, s.texts["stopped"].format(0))
     s.window.find(BUTTON, s.texts["scan"])
@@ -257,6 +267,7 @@ def copy_found_address(s):
     wait_for("the profile address on the clipboard", lambda: s.display.clipboard() == address)
     s.expect_text(s.texts["copied"])
     s.shot("results")
+    s.audit("the results with the detail pane")
 
 
 def export_reports(s):
@@ -271,6 +282,7 @@ def export_reports(s):
                              if node.getState().contains(pyatspi.STATE_FOCUSED)))
         if extension == "csv":
             s.shot("save-dialog")
+            s.audit("the save dialog")
         target = s.saved / f"ravelin report.{extension}"
         s.display.key("ctrl+a")
         s.display.type(str(target))
@@ -315,6 +327,7 @@ def restart_and_recheck(s):
     wait_for("the history rows", lambda: _history_line(s, FOUND_HANDLE, s.texts["found"].format(
         FOUND_SITES)) and _history_line(s, SLOW_HANDLE, s.texts["stopped_word"]))
     s.shot("history")
+    s.audit("the history")
     s.display.click(s.row(FOUND_HANDLE))
     s.row_says(FOUND_HANDLE, s.texts["queued"])
     s.display.click(s.window.find(BUTTON, s.texts["scan"]))
@@ -331,9 +344,11 @@ def settings_and_language(s):
     s.display.key("ctrl+comma")
     s.window.find(name=s.texts["general"])
     s.shot("settings-general")
+    s.audit("the settings, General")
     s.display.click(s.window.find(name=s.texts["about"]))
     s.expect_text(s.texts["version"])
     s.shot("settings-about")
+    s.audit("the settings, About")
 
     other = TEXTS[s.texts["other"]]
     s.step(f"switch the language to {s.texts['switch_to']}")
