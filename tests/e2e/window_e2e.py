@@ -120,9 +120,9 @@ class Session:
 
     def environment(self):
         env = {key: value for key, value in os.environ.items()
-               if not key.startswith("TARNWICK_") and key not in ("LANGUAGE", "LC_ALL",
-                                                                  "LC_MESSAGES", "QT_QPA_PLATFORM",
-                                                                  "LD_LIBRARY_PATH")}
+               if not key.startswith("TARNWICK_")
+               and key not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LD_LIBRARY_PATH",
+                               "WAYLAND_DISPLAY")}
         env.update({
             "HOME": str(self.home),
             "XDG_CONFIG_HOME": str(self.home / ".config"),
@@ -130,6 +130,7 @@ class Session:
             "TARNWICK_SITES": str(self.catalogue),
             "XDG_RUNTIME_DIR": str(self.runtime),
             "LANG": self.texts["locale"],
+            "QT_QPA_PLATFORM": "xcb",  # the X server of this run, whatever the caller uses
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "no_proxy": "127.0.0.1,localhost",
             "NO_PROXY": "127.0.0.1,localhost",
