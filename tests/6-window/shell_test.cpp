@@ -8,7 +8,9 @@
 #include "screens/settings_dialog.h"
 #include "screens/top_bar.h"
 
+#include <QAccessible>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace tarnwick::test {
 namespace {
@@ -129,6 +131,44 @@ TEST_F(ShellTest, ResultsArrivingFasterThanFramesRedrawOncePerFrame) {
     EXPECT_EQ(shell->refreshCount(), before + 1);
     EXPECT_EQ(child<QLabel>(QStringLiteral("scanStatus"))->text(),
               QStringLiteral("ravelin · 200 / 5 sites"));
+}
+
+// Tab goes through the window in reading order: the top bar, the rail with its rows, the
+// results header, the table, and round to the handle field; every stop is a control with a
+// name, none an empty container.
+TEST_F(ShellTest, TabGoesThroughTheWindowInReadingOrder) {
+    prepare(true, false);
+    open();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ravelin, osterby"));
+    keys(Qt::Key_Return);
+    redrawn();
+    auto* field = child<QLineEdit>(QStringLiteral("handleField"));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    QStringList stops;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (focused == field) {
+            break;
+        }
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focused);
+        ASSERT_NE(node, nullptr);
+        const QString name = node->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty())
+            << focused->metaObject()->className() << " after " << stops.join(" | ").toStdString();
+        stops << name;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), field) << stops.join(" | ").toStdString();
+    const QStringList order = {"Settings",   "BATCH 2", "@ravelin",     "@osterby",
+                               "Scan batch", "All 0",   "Filter sites", "All categories"};
+    qsizetype last = -1;
+    for (const QString& name : order) {
+        const qsizetype at = stops.indexOf(name);
+        EXPECT_GT(at, last) << name.toStdString() << " in " << stops.join(" | ").toStdString();
+        last = std::max(last, at);
+    }
 }
 
 TEST_F(ShellTest, RedrawsKeepTheHandleFieldsTextAndFocus) {

@@ -37,6 +37,8 @@ constexpr int sidePad = 14;
 // order and a stretch keeps them at the top.
 QScrollArea* rowScroller(QWidget* parent, QVBoxLayout*& column) {
     auto* scroll = new QScrollArea(parent);
+    // The rows take the keyboard; the area itself has nothing to announce.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -53,7 +55,9 @@ QScrollArea* rowScroller(QWidget* parent, QVBoxLayout*& column) {
 }
 
 // Puts the rows into the column in this order, touching the layout only when it differs.
-void arrange(QVBoxLayout* column, const QList<QWidget*>& rows) {
+// Tab reaches the rows where they are shown, after `before` and ahead of the scope, instead of
+// at the end of the window where a widget created later would land.
+void arrange(QVBoxLayout* column, const QList<QWidget*>& rows, QWidget* before) {
     const int shown = column->count() - 1;  // the last item is the stretch
     bool same = shown == rows.size();
     for (int i = 0; same && i < shown; ++i) {
@@ -68,6 +72,7 @@ void arrange(QVBoxLayout* column, const QList<QWidget*>& rows) {
     for (int i = 0; i < rows.size(); ++i) {
         column->insertWidget(i, rows[i]);
         rows[i]->show();
+        QWidget::setTabOrder(i == 0 ? before : rows[i - 1], rows[i]);
     }
 }
 
@@ -287,7 +292,7 @@ void BatchRail::_refreshBatchRows() {
         order << row;
     }
     dropRows(_entryRows, kept);
-    arrange(_batchColumn, order);
+    arrange(_batchColumn, order, _clear);
     _lists->setCurrentWidget(_batchScroll);
 }
 
@@ -319,7 +324,7 @@ void BatchRail::_refreshHistoryRows() {
         order << row;
     }
     dropRows(_historyRows, kept);
-    arrange(_historyColumn, order);
+    arrange(_historyColumn, order, _clear);
     _lists->setCurrentWidget(_historyScroll);
 }
 

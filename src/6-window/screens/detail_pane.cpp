@@ -101,6 +101,8 @@ QWidget* DetailPane::_buildEmpty() {
 QWidget* DetailPane::_buildDetails() {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("paneDetails"));
+    // The buttons and texts take the keyboard; the area itself has nothing to announce.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

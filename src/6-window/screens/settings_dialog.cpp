@@ -63,6 +63,8 @@ void registerSettingsAccessibility() {
 
 QScrollArea* scrolling(QWidget* page, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
+    // The page's controls take the keyboard; the area itself has nothing to announce.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -56,14 +56,14 @@ QWidget* Shell::_buildMain() {
     // Clicks on empty places take the focus here, so the keyboard commands keep working.
     main->setFocusPolicy(Qt::ClickFocus);
 
+    // Created in reading order, which is the order Tab goes through them.
     _topBar = new TopBar(_state, main);
     _topBar->setOnSettings([this] { _openSettings(); });
-    _header = new ResultsHeader(_state, main);
-    _bottomBar = new BottomBar(_state, *_line, main);
-
     _rail = new BatchRail(_state, main);
+    _header = new ResultsHeader(_state, main);
     _table = new ResultsTable(_state, main);
     _pane = new DetailPane(_state, main);
+    _bottomBar = new BottomBar(_state, *_line, main);
 
     auto* results = new QWidget(main);
     results->setObjectName(QStringLiteral("resultsArea"));
