@@ -161,8 +161,10 @@ TEST_F(ShellTest, TabGoesThroughTheWindowInReadingOrder) {
         stops << name;
     }
     ASSERT_EQ(QApplication::focusWidget(), field) << stops.join(" | ").toStdString();
-    const QStringList order = {"Settings",   "BATCH 2", "@ravelin",     "@osterby",
-                               "Scan batch", "All 0",   "Filter sites", "All categories"};
+    // The selected row offers its remove button right after it.
+    const QStringList order = {"Settings",      "BATCH 2",    "@ravelin", "Remove from batch",
+                               "@osterby",      "Scan batch", "All 0",    "Filter sites",
+                               "All categories"};
     qsizetype last = -1;
     for (const QString& name : order) {
         const qsizetype at = stops.indexOf(name);

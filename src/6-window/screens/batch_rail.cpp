@@ -69,10 +69,19 @@ void arrange(QVBoxLayout* column, const QList<QWidget*>& rows, QWidget* before) 
     while (column->count() > 1) {
         delete column->takeAt(0);
     }
+    QWidget* previous = before;
     for (int i = 0; i < rows.size(); ++i) {
         column->insertWidget(i, rows[i]);
         rows[i]->show();
-        QWidget::setTabOrder(i == 0 ? before : rows[i - 1], rows[i]);
+        // The row, then its own buttons: Qt moves only the widget named.
+        QWidget::setTabOrder(previous, rows[i]);
+        previous = rows[i];
+        for (QWidget* inner : rows[i]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (inner->focusPolicy() & Qt::TabFocus) {
+                QWidget::setTabOrder(previous, inner);
+                previous = inner;
+            }
+        }
     }
 }
 
