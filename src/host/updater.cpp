@@ -25,12 +25,16 @@ private:
 
 Updater& Updater::shared() {
     // Never destroyed: static destruction would run after the application object is gone.
-    static Updater* const instance = new Updater([](Updater& delegate) {
+    static Updater* const instance = new Updater(standardControllers());
+    return *instance;
+}
+
+Updater::ControllerFactory Updater::standardControllers() {
+    return [](Updater& delegate) {
         return std::make_unique<UpdateController>(QStringLiteral(TARNWICK_UPDATE_FEED_URL),
                                                   &delegate,
                                                   std::make_unique<ForwardingPresenter>(delegate));
-    });
-    return *instance;
+    };
 }
 
 Updater::Updater(ControllerFactory factory, HostDefaults defaults, QObject* parent)

@@ -23,6 +23,9 @@ public:
 
     // The one instance of the process, created on first use and never destroyed.
     static Updater& shared();
+    // What the program's updater runs: the built-in feed (or the test feed setting), its
+    // answers passed on to the presenter the window puts in place.
+    static ControllerFactory standardControllers();
 
     explicit Updater(ControllerFactory factory, HostDefaults defaults = {},
                      QObject* parent = nullptr);

@@ -366,7 +366,9 @@ TEST(UpdateDialog, TheHostsAnswersFollowTheInterfaceLanguage) {
     settings->setLanguage(QStringLiteral("zh"));
     TarnwickApp app(*settings, [] { return QStringList{QStringLiteral("en-US")}; });
     DialogUpdatePresenter dialog;
-    Updater& updater = Updater::shared();
+    // The program's updater as shared() makes it, but this test's own, so that it reads this
+    // test's settings.
+    Updater updater(Updater::standardControllers());
     updater.setPresenter(&dialog);
     MethodMessenger messenger;
     updater.attach(messenger);
@@ -385,7 +387,6 @@ TEST(UpdateDialog, TheHostsAnswersFollowTheInterfaceLanguage) {
     EXPECT_TRUE(checkShows("You're up to date"));
     EXPECT_EQ(server.requestCount("/feed.json"), 2);
 
-    updater.setPresenter(nullptr);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
