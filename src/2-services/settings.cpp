@@ -141,27 +141,15 @@ void Settings::_flush() {
 }
 
 void Settings::_notify() {
-    // A listener may add or remove listeners: this round goes to those registered when it began
-    // and still registered when their turn comes.
-    const auto listeners = _listeners;
-    for (const auto& [token, listener] : listeners) {
-        const bool registered =
-            std::any_of(_listeners.begin(), _listeners.end(),
-                        [token = token](const auto& entry) { return entry.first == token; });
-        if (registered) {
-            listener();
-        }
-    }
+    _listeners.notify();
 }
 
 int Settings::addListener(Listener listener) {
-    const int token = _nextToken++;
-    _listeners.emplace_back(token, std::move(listener));
-    return token;
+    return _listeners.add(std::move(listener));
 }
 
 void Settings::removeListener(int token) {
-    std::erase_if(_listeners, [token](const auto& entry) { return entry.first == token; });
+    _listeners.remove(token);
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listener_list.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -92,8 +94,7 @@ private:
     std::unique_ptr<QSettings> _prefs;
     QString _prefix;
     QString _directory;
-    std::vector<std::pair<int, Listener>> _listeners;
-    int _nextToken = 1;
+    ListenerList<> _listeners;
 };
 
 }  // namespace tarnwick

@@ -3,6 +3,7 @@
 #include "batch_entry.h"
 #include "export.h"
 #include "history.h"
+#include "listener_list.h"
 #include "report.h"
 #include "scanner.h"
 #include "site.h"
@@ -183,8 +184,7 @@ private:
 
     std::uint64_t _lastSerial = 0;
 
-    std::vector<std::pair<int, ChangeListener>> _listeners;
-    int _nextToken = 1;
+    ListenerList<const StateChange&> _listeners;
     // Continuations run from the event loop through this object, and die with the state.
     std::unique_ptr<QObject> _context;
 };
