@@ -4,6 +4,7 @@
 #include "controls/h_line.h"
 #include "controls/icon_btn.h"
 #include "controls/orrel_mark.h"
+#include "controls/plain_scroll_area.h"
 #include "controls/section_label.h"
 #include "controls/tw_button.h"
 #include "current_l.h"
@@ -36,22 +37,12 @@ constexpr int sidePad = 14;
 // A vertically scrolling column of rows on the rail's own background; rows are added in
 // order and a stretch keeps them at the top.
 QScrollArea* rowScroller(QWidget* parent, QVBoxLayout*& column) {
-    auto* scroll = new QScrollArea(parent);
-    // The rows take the keyboard; the area itself has nothing to announce.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(scroll);
+    auto* content = new QWidget;
     column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addStretch(1);
-    scroll->setWidget(content);
-    // setWidget turns the background on; the rows lie on the rail's own colour.
-    content->setAutoFillBackground(false);
-    return scroll;
+    return plainScrollArea(content, parent);
 }
 
 // Puts the rows into the column in this order, touching the layout only when it differs.

@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "controls/orrel_mark.h"
+#include "controls/plain_scroll_area.h"
 #include "controls/section_label.h"
 #include "controls/status_dot.h"
 #include "controls/tw_button.h"
@@ -99,16 +100,7 @@ QWidget* DetailPane::_buildEmpty() {
 }
 
 QWidget* DetailPane::_buildDetails() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("paneDetails"));
-    // The buttons and texts take the keyboard; the area itself has nothing to announce.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
+    auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(sidePad, 20, sidePad, 22);
     column->setSpacing(0);
@@ -188,9 +180,8 @@ QWidget* DetailPane::_buildDetails() {
     column->addWidget(_explain);
     column->addStretch(1);
 
-    scroll->setWidget(content);
-    // The pane's own surface shows through (setWidget turns filling on).
-    content->setAutoFillBackground(false);
+    QScrollArea* scroll = plainScrollArea(content, this);
+    scroll->setObjectName(QStringLiteral("paneDetails"));
     return scroll;
 }
 

@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "controls/h_line.h"
 #include "controls/orrel_mark.h"
+#include "controls/plain_scroll_area.h"
 #include "controls/tw_button.h"
 #include "current_l.h"
 #include "screens/choice_row.h"
@@ -59,20 +60,6 @@ void registerSettingsAccessibility() {
         return true;
     }();
     (void)registered;
-}
-
-QScrollArea* scrolling(QWidget* page, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    // The page's controls take the keyboard; the area itself has nothing to announce.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(page);
-    // setWidget turns the background on; the page lies on the panel's own colour.
-    page->setAutoFillBackground(false);
-    return scroll;
 }
 
 }  // namespace
@@ -170,8 +157,8 @@ QWidget* SettingsDialog::_buildPages() {
     _about =
         new SettingsAboutPage(_state.catalog(), [this](const QString& address) { _open(address); });
     _pages = new QStackedWidget(column);
-    _pages->addWidget(scrolling(_general, _pages));
-    _pages->addWidget(scrolling(_about, _pages));
+    _pages->addWidget(plainScrollArea(_general, _pages));
+    _pages->addWidget(plainScrollArea(_about, _pages));
     layout->addWidget(_pages, 1);
     return column;
 }
