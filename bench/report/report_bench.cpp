@@ -3,6 +3,7 @@
 // and how the time grows with ten times the results.
 //   build/bin/bench-report [repeats] [writer]
 #include "app_localizations.h"
+#include "bench_measure.h"
 #include "report.h"
 #include "report_file.h"
 #include "site_asset.h"
@@ -66,12 +67,6 @@ std::vector<ScanResult> makeResults(const SiteCatalog& catalog, std::size_t coun
     return results;
 }
 
-double cpuMillis() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 struct Timing {
     double wall = 1e300;  // ms, best run
     double cpu = 1e300;   // ms of the process's processor time (user and system), best run
@@ -82,11 +77,11 @@ struct Timing {
 Timing bestOf(int repeats, const std::function<qint64()>& write, qint64& size) {
     Timing best;
     for (int i = 0; i < repeats; ++i) {
-        const double c0 = cpuMillis();
+        const double c0 = bench::processCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         size = write();
         const auto t1 = std::chrono::steady_clock::now();
-        const double c1 = cpuMillis();
+        const double c1 = bench::processCpuMs();
         best.wall = std::min(best.wall, std::chrono::duration<double, std::milli>(t1 - t0).count());
         best.cpu = std::min(best.cpu, c1 - c0);
     }

@@ -6,6 +6,7 @@
 //   bench-state [handles] [sites] [repeats]
 
 #include "app_state.h"
+#include "bench_measure.h"
 #include "scanner.h"
 #include "settings.h"
 #include "site.h"
@@ -22,21 +23,6 @@
 using namespace tarnwick;
 
 namespace {
-
-// Kibibytes of a /proc/self/status field (VmRSS, VmHWM).
-long statusKiB(const char* field) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(prefix)) {
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
 
 double mib(long kib) {
     return double(kib) / 1024.0;
@@ -146,7 +132,7 @@ int main(int argc, char** argv) {
     qunsetenv("TARNWICK_PROFILE");
     const std::unique_ptr<Settings> settings = Settings::load();
     const SiteCatalog catalog = bigCatalog(siteCount);
-    const long baseline = statusKiB("VmRSS");
+    const long baseline = bench::statusKiB("VmRSS");
 
     AppState state(catalog, *settings, nullptr,
                    AppState::ScanFunction([](const QString& handle, SiteList sites) {
@@ -199,7 +185,7 @@ int main(int argc, char** argv) {
     flat.clear();
     flat.shrink_to_fit();
 
-    const long peak = statusKiB("VmHWM");
+    const long peak = bench::statusKiB("VmHWM");
     std::printf(
         "state batch: %d handles x %d sites = %zu results, filled in %.0f ms (%ld notifications)\n",
         handles, siteCount, total, fillMs, notifications);

@@ -12,6 +12,7 @@
 // Each child prints one line of "key=value" figures; the parent prints medians and ratios.
 
 #include "app_state.h"
+#include "bench_measure.h"
 #include "main_window.h"
 #include "screens/shell.h"
 #include "settings.h"
@@ -47,12 +48,6 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double peakMiB() {
@@ -204,11 +199,11 @@ int batch(int& argc, char** argv, bool withWindow) {
             return;
         }
         // CPU time of this thread: other processes on the machine do not count.
-        const double t0 = threadCpuMs();
+        const double t0 = bench::threadCpuMs();
         shell->refresh();
-        const double refreshMs = threadCpuMs() - t0;
+        const double refreshMs = bench::threadCpuMs() - t0;
         window->repaint();
-        const double ms = threadCpuMs() - t0;
+        const double ms = bench::threadCpuMs() - t0;
         std::fprintf(stderr, "frame: refresh %.2f ms, refresh + repaint %.2f ms (cpu)\n", refreshMs,
                      ms);
         frameMax = std::max(frameMax, ms);

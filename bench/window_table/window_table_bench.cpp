@@ -15,6 +15,7 @@
 //   bench-window-table [handles] [sites] [repeats]
 
 #include "app_state.h"
+#include "bench_measure.h"
 #include "screens/results_model.h"
 #include "screens/results_table.h"
 #include "screens/results_view.h"
@@ -40,30 +41,8 @@ namespace {
 
 using Watch = std::chrono::steady_clock;
 
-long statusKiB(const char* field) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(prefix)) {
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
-
 double ms(Watch::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// Milliseconds of processor time this thread has used: on a machine shared with other work
-// the wall time also counts the waits for a core.
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 // Fourteen categories, as many as the shipped catalogue, and four platforms checked by hand.
@@ -199,9 +178,9 @@ Timing median(int repeats, Fn fn) {
     std::vector<double> wall;
     for (int i = 0; i < repeats; ++i) {
         const auto start = Watch::now();
-        const double startCpu = cpuMs();
+        const double startCpu = bench::threadCpuMs();
         fn(i);
-        cpu.push_back(cpuMs() - startCpu);
+        cpu.push_back(bench::threadCpuMs() - startCpu);
         wall.push_back(ms(Watch::now() - start));
     }
     return {percentile(cpu, 0.5), percentile(wall, 0.5)};
@@ -244,7 +223,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QCoreApplication::processEvents();
-    const long baseline = statusKiB("VmRSS");
+    const long baseline = bench::statusKiB("VmRSS");
 
     QStringList names;
     for (int i = 0; i < handles; ++i) {
@@ -262,14 +241,14 @@ int main(int argc, char** argv) {
     state.selectUsername(std::nullopt);
 
     const auto fillStart = Watch::now();
-    const double fillCpuStart = cpuMs();
+    const double fillCpuStart = bench::threadCpuMs();
     state.scanQueue();
     while (state.scanning()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     QCoreApplication::processEvents();
     const double fillWallMs = ms(Watch::now() - fillStart);
-    const double fillCpuMs = cpuMs() - fillCpuStart;
+    const double fillCpuMs = bench::threadCpuMs() - fillCpuStart;
     state.removeListener(keepAll);
     const int rows = table->model().rowCount();
     const double arrived = double(std::max<std::size_t>(deliveries.size(), 1));
@@ -317,7 +296,7 @@ int main(int argc, char** argv) {
         state.setSiteQuery(QString());
     }
 
-    const long peak = statusKiB("VmHWM");
+    const long peak = bench::statusKiB("VmHWM");
     const double frameMs = 1000.0 / 60.0;
     std::printf(
         "window table: %d handles x %d sites, %.0f results arrived, %d rows over all "
