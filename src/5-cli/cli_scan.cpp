@@ -35,6 +35,17 @@ long long millis(std::chrono::microseconds duration) {
     return duration.count() / 1000;
 }
 
+// The verdict counts of a summary or of the whole run, in the order both records list them.
+void putCounts(nlohmann::ordered_json& record, const HandleSummary& counts) {
+    record["found"] = counts.found;
+    record["notFound"] = counts.notFound;
+    record["blocked"] = counts.blocked;
+    record["unclear"] = counts.unclear;
+    record["skipped"] = counts.skipped;
+    record["failed"] = counts.failed;
+    record["manual"] = counts.manual;
+}
+
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
@@ -156,13 +167,7 @@ int Cli::_scan(const QStringList& rawArgs) {
             record["sites"] = summary.total;
             record["scanned"] = selected;
             record["checked"] = checked;
-            record["found"] = summary.found;
-            record["notFound"] = summary.notFound;
-            record["blocked"] = summary.blocked;
-            record["unclear"] = summary.unclear;
-            record["skipped"] = summary.skipped;
-            record["failed"] = summary.failed;
-            record["manual"] = summary.manual;
+            putCounts(record, summary);
             record["elapsedMs"] = millis(since(handleStart));
             _reporter.emit(record);
         } else {
@@ -195,13 +200,7 @@ int Cli::_scan(const QStringList& rawArgs) {
         record["type"] = "done";
         record["handles"] = parsed.valid.size();
         record["sites"] = totals.total;
-        record["found"] = totals.found;
-        record["notFound"] = totals.notFound;
-        record["blocked"] = totals.blocked;
-        record["unclear"] = totals.unclear;
-        record["skipped"] = totals.skipped;
-        record["failed"] = totals.failed;
-        record["manual"] = totals.manual;
+        putCounts(record, totals);
         record["elapsedMs"] = millis(since(runStart));
         if (written) {
             record["file"] = utf8(*written);
