@@ -1,15 +1,10 @@
 #include "screens/entry_row.h"
 
 #include "app_state.h"
-#include "controls/hover.h"
 #include "controls/icon_btn.h"
 #include "controls/status_dot.h"
-#include "theme/text_styles.h"
+#include "theme/palette.h"
 
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -25,29 +20,17 @@ constexpr int rightPad = 10;
 }  // namespace
 
 EntryRow::EntryRow(AppState& state, const QString& handle, QWidget* parent)
-    : QWidget(parent),
+    : RailRow(handle, parent),
       _state(state),
       _handle(handle),
       _dot(new StatusDot(paletteColor(PaletteRole::faint), true, dotSize, this)),
-      _remove(
-          new IconBtn(Glyph::close, QString(), buttonSide, paletteColor(PaletteRole::muted), this)),
-      _hover(new Hover(this, [this](bool) {
-          _placeRemove();
-          update();
-      })) {
-    setFixedHeight(height);
-    setFocusPolicy(Qt::TabFocus);
-    _hover->setCursor(Qt::PointingHandCursor);
+      _remove(new IconBtn(Glyph::close, QString(), buttonSide, paletteColor(PaletteRole::muted),
+                          this)) {
     _dot->setFixedSize(dotSize, dotSize);
     _dot->move(leftPad, 17 - dotSize / 2);
     // The button's slot stays reserved when it is hidden: the texts never move.
     _remove->setOnTap([this] { _state.removeEntry(_handle); });
     _remove->hide();
-    setAccessibleName(QLatin1Char('@') + handle);
-}
-
-bool EntryRow::hovering() const {
-    return _hover->hovering();
 }
 
 void EntryRow::setLook(const EntryLook& look, const LookKey& key) {
@@ -83,46 +66,13 @@ void EntryRow::press() {
 
 void EntryRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (_selected) {
-        painter.fillRect(rect(), paletteColor(PaletteRole::raised));
-        painter.fillRect(QRect(0, 0, 2, height), paletteColor(PaletteRole::accent));
-    } else if (hovering()) {
-        painter.fillRect(rect(), paletteColor(PaletteRole::raised, 0.55));
-    }
-    painter.fillRect(QRect(0, height - 1, width(), 1), paletteColor(PaletteRole::separator));
-
-    const int textWidth = width() - textLeft - rightPad - buttonSide - 6;
-    const TextStyle handleStyle = mono(12.5);
-    const TextStyle lineStyle = sans(11, paletteColor(PaletteRole::faint));
-    const QFontMetrics handleMetrics(handleStyle.font);
-    const QFontMetrics lineMetrics(lineStyle.font);
-    painter.setFont(handleStyle.font);
-    painter.setPen(handleStyle.color);
-    painter.drawText(QRect(textLeft, 8, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     handleMetrics.elidedText(accessibleName(), Qt::ElideRight, textWidth));
-    painter.setFont(lineStyle.font);
-    painter.setPen(lineStyle.color);
-    painter.drawText(QRect(textLeft, 27, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     lineMetrics.elidedText(_look.line, Qt::ElideRight, textWidth));
-}
-
-void EntryRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        press();
-    }
+    paintRow(painter, _selected, textLeft, width() - textLeft - rightPad - buttonSide - 6,
+             _look.line);
 }
 
 void EntryRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _placeRemove();
-}
-
-void EntryRow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
-        press();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tarnwick

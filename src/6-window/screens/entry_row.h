@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/entry_look.h"
+#include "screens/rail_row.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,14 +9,13 @@
 namespace tarnwick {
 
 class AppState;
-class Hover;
 class IconBtn;
 class StatusDot;
 
 // One batch entry in the rail: status dot, "@handle" over its status line, and the remove
 // button, offered only while idle and when the row is selected or under the pointer. A click
 // elsewhere selects the handle. Refreshed in place; it never holds the entry itself.
-class EntryRow : public QWidget {
+class EntryRow : public RailRow {
     Q_OBJECT
 public:
     EntryRow(AppState& state, const QString& handle, QWidget* parent = nullptr);
@@ -37,20 +37,15 @@ public:
 
     const EntryLook& look() const { return _look; }
     bool selected() const { return _selected; }
-    bool hovering() const;
     IconBtn* removeButton() const { return _remove; }
     StatusDot* dot() const { return _dot; }
     // Selects the handle, as a click on the row does.
     void press();
 
-    QSize sizeHint() const override { return {240, height}; }
-
-    static constexpr int height = 50;
-
 protected:
+    void activate() override { press(); }
+    void hoverChanged() override { _placeRemove(); }
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -64,7 +59,6 @@ private:
     bool _scanning = false;
     StatusDot* _dot;
     IconBtn* _remove;
-    Hover* _hover;
 };
 
 }  // namespace tarnwick

@@ -1,15 +1,11 @@
 #include "screens/history_row.h"
 
 #include "app_state.h"
-#include "controls/hover.h"
 #include "controls/icon_btn.h"
 #include "screens/glyph_mark.h"
 #include "screens/history_when.h"
-#include "theme/text_styles.h"
+#include "theme/palette.h"
 
-#include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -37,7 +33,7 @@ QString statusWord(const HistoryEntry& entry, const RailTexts& texts) {
 
 HistoryRow::HistoryRow(AppState& state, const HistoryEntry& entry, Rechecked rechecked,
                        QWidget* parent)
-    : QWidget(parent),
+    : RailRow(entry.username, parent),
       _state(state),
       _entry(entry),
       _rechecked(std::move(rechecked)),
@@ -45,25 +41,13 @@ HistoryRow::HistoryRow(AppState& state, const HistoryEntry& entry, Rechecked rec
           new GlyphMark(Glyph::checkMark, buttonSide, paletteColor(PaletteRole::accentDim), this)),
       _add(
           new IconBtn(Glyph::plus, QString(), buttonSide, paletteColor(PaletteRole::accent), this)),
-      _remove(
-          new IconBtn(Glyph::close, QString(), buttonSide, paletteColor(PaletteRole::faint), this)),
-      _hover(new Hover(this, [this](bool) {
-          _placeSlots();
-          update();
-      })) {
+      _remove(new IconBtn(Glyph::close, QString(), buttonSide, paletteColor(PaletteRole::faint),
+                          this)) {
     setObjectName(QStringLiteral("history-") + entry.username);
-    setFixedHeight(height);
-    setFocusPolicy(Qt::TabFocus);
-    _hover->setCursor(Qt::PointingHandCursor);
     _add->setOnTap([this] { recheck(); });
     _remove->setOnTap([this] { _state.removeHistory(_entry.username); });
     _check->hide();
     _add->hide();
-    setAccessibleName(QLatin1Char('@') + entry.username);
-}
-
-bool HistoryRow::hovering() const {
-    return _hover->hovering();
 }
 
 void HistoryRow::apply(const HistoryEntry& entry, bool inBatch, const RailTexts& texts) {
@@ -110,37 +94,8 @@ void HistoryRow::recheck() {
 
 void HistoryRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (hovering()) {
-        painter.fillRect(rect(), paletteColor(PaletteRole::raised, 0.55));
-    }
-    painter.fillRect(QRect(0, height - 1, width(), 1), paletteColor(PaletteRole::separator));
-
-    const int textWidth = width() - leftPad - rightPad - 2 * buttonSide - slotGap - 6;
-    const TextStyle handleStyle = mono(12.5);
-    const TextStyle lineStyle = sans(11, paletteColor(PaletteRole::faint));
-    painter.setFont(handleStyle.font);
-    painter.setPen(handleStyle.color);
-    painter.drawText(
-        QRect(leftPad, 8, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(handleStyle.font).elidedText(accessibleName(), Qt::ElideRight, textWidth));
-    painter.setFont(lineStyle.font);
-    painter.setPen(lineStyle.color);
-    painter.drawText(QRect(leftPad, 27, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(lineStyle.font).elidedText(_line, Qt::ElideRight, textWidth));
-}
-
-void HistoryRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        recheck();
-    }
-}
-
-void HistoryRow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
-        recheck();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    paintRow(painter, false, leftPad, width() - leftPad - rightPad - 2 * buttonSide - slotGap - 6,
+             _line);
 }
 
 void HistoryRow::resizeEvent(QResizeEvent* event) {

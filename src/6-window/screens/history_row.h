@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history.h"
+#include "screens/rail_row.h"
 #include "texts_rail.h"
 
 #include <QString>
@@ -12,14 +13,13 @@ namespace tarnwick {
 
 class AppState;
 class GlyphMark;
-class Hover;
 class IconBtn;
 
 // One remembered handle in the rail: "@handle" over its status word and check time; the
 // check mark when it is in the batch, else the add button under the pointer; the remove
 // button. A click re-checks it (queues it again and selects it). Keyed by its username, so it
 // keeps its hover state while the list around it changes.
-class HistoryRow : public QWidget {
+class HistoryRow : public RailRow {
     Q_OBJECT
 public:
     // Called after a re-check that put the handle into the batch or found it there.
@@ -34,21 +34,16 @@ public:
     // The line under the handle: status word, date and time.
     const QString& line() const { return _line; }
     bool inBatch() const { return _inBatch; }
-    bool hovering() const;
     GlyphMark* checkMark() const { return _check; }
     IconBtn* addButton() const { return _add; }
     IconBtn* removeButton() const { return _remove; }
     // Re-checks the record, as a click on the row does.
     void recheck();
 
-    QSize sizeHint() const override { return {240, height}; }
-
-    static constexpr int height = 50;
-
 protected:
+    void activate() override { recheck(); }
+    void hoverChanged() override { _placeSlots(); }
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -64,7 +59,6 @@ private:
     GlyphMark* _check;
     IconBtn* _add;
     IconBtn* _remove;
-    Hover* _hover;
 };
 
 }  // namespace tarnwick
