@@ -2,6 +2,7 @@
 #include "controls/h_line.h"
 #include "controls/icon_btn.h"
 #include "controls/orrel_mark.h"
+#include "controls/press.h"
 #include "controls/radio_dot.h"
 #include "controls/section_label.h"
 #include "controls/status_dot.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -231,6 +234,41 @@ TEST(FocusRing, EveryFocusableButtonShowsWhereTheKeyboardIs) {
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(control->hasFocus());
         EXPECT_NE(control->grab().toImage(), resting);
+    }
+}
+
+// A painted widget is pressed as a button is: a left click released inside it, Space or Return;
+// nothing else.
+TEST(Press, ClickInsideSpaceAndReturnPressNothingElseDoes) {
+    Canvas canvas;
+    auto* target = new QWidget(&canvas);
+    target->setGeometry(40, 40, 100, 30);
+    target->setFocusPolicy(Qt::TabFocus);
+    int presses = 0;
+    new Press(target, [&presses] { ++presses; });
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
+    target->setFocus();
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int presses;
+    };
+    const std::vector<Case> cases = {
+        {"left click", [&] { QTest::mouseClick(target, Qt::LeftButton); }, 1},
+        {"right click", [&] { QTest::mouseClick(target, Qt::RightButton); }, 0},
+        {"released outside",
+         [&] { QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(150, 10)); }, 0},
+        {"Space", [&] { QTest::keyClick(target, Qt::Key_Space); }, 1},
+        {"Return", [&] { QTest::keyClick(target, Qt::Key_Return); }, 1},
+        {"another key", [&] { QTest::keyClick(target, Qt::Key_A); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        presses = 0;
+        c.act();
+        EXPECT_EQ(presses, c.presses);
     }
 }
 

@@ -1,13 +1,12 @@
 #include "screens/choice_chip.h"
 
 #include "controls/focus_ring.h"
+#include "controls/press.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -33,6 +32,7 @@ ChoiceChip::ChoiceChip(Qt::Alignment alignment, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     setEnabled(false);
+    new Press(this, [this] { press(); });
 }
 
 void ChoiceChip::setCaption(const QString& caption, const QString& count) {
@@ -143,20 +143,6 @@ void ChoiceChip::leaveEvent(QEvent* event) {
     _hovered = false;
     update();
     QWidget::leaveEvent(event);
-}
-
-void ChoiceChip::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        press();
-    }
-}
-
-void ChoiceChip::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
-        press();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tarnwick

@@ -2,11 +2,10 @@
 
 #include "controls/focus_ring.h"
 #include "controls/hover.h"
+#include "controls/press.h"
 #include "controls/radio_dot.h"
 #include "theme/text_styles.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -26,6 +25,7 @@ ChoiceRow::ChoiceRow(std::function<void()> action, QWidget* parent)
     setFixedHeight(sizeHint().height());
     setFocusPolicy(Qt::TabFocus);
     _hover->setCursor(Qt::PointingHandCursor);
+    new Press(this, [this] { press(); });
     _dot->move(dotLeft, (height() - RadioDot::side) / 2);
 }
 
@@ -70,20 +70,6 @@ void ChoiceRow::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         paintFocusRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
     }
-}
-
-void ChoiceRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        press();
-    }
-}
-
-void ChoiceRow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
-        press();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tarnwick

@@ -1,11 +1,10 @@
 #include "screens/rail_row.h"
 
 #include "controls/hover.h"
+#include "controls/press.h"
 #include "theme/text_styles.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -19,6 +18,7 @@ RailRow::RailRow(const QString& handle, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     _hover->setCursor(Qt::PointingHandCursor);
     setAccessibleName(QLatin1Char('@') + handle);
+    new Press(this, [this] { activate(); });
 }
 
 bool RailRow::hovering() const {
@@ -46,20 +46,6 @@ void RailRow::paintRow(QPainter& painter, bool selected, int left, int textWidth
     painter.setPen(lineStyle.color);
     painter.drawText(QRect(left, 27, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(lineStyle.font).elidedText(line, Qt::ElideRight, textWidth));
-}
-
-void RailRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        activate();
-    }
-}
-
-void RailRow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
-        activate();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tarnwick

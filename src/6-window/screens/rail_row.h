@@ -11,7 +11,7 @@ class Hover;
 
 // What the rail's rows share: a fixed height, the pointer's hover, "@handle" over one status
 // line (each cut with an ellipsis) with a hairline below, and one action for a click elsewhere
-// on the row, Space or Return. Named "@handle" for assistive technology.
+// on the row, Space or Return (through Press). Named "@handle" for assistive technology.
 class RailRow : public QWidget {
     Q_OBJECT
 public:
@@ -31,9 +31,6 @@ protected:
     // The background (raised with an accent bar when selected, lighter under the pointer), the
     // hairline, and the two lines from x = left, textWidth wide.
     void paintRow(QPainter& painter, bool selected, int left, int textWidth, const QString& line);
-
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Hover* _hover;

@@ -2,10 +2,9 @@
 
 #include "controls/focus_ring.h"
 #include "controls/hover.h"
+#include "controls/press.h"
 #include "theme/text_styles.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -18,6 +17,7 @@ SettingsRailItem::SettingsRailItem(Glyph glyph, std::function<void()> action, QW
     setFixedHeight(sizeHint().height());
     setFocusPolicy(Qt::TabFocus);
     _hover->setCursor(Qt::PointingHandCursor);
+    new Press(this, [this] { press(); });
 }
 
 void SettingsRailItem::setCaption(const QString& caption) {
@@ -70,20 +70,6 @@ void SettingsRailItem::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         paintFocusRing(painter, box.adjusted(0.5, 0.5, -0.5, -0.5), 6);
     }
-}
-
-void SettingsRailItem::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        press();
-    }
-}
-
-void SettingsRailItem::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
-        press();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tarnwick
