@@ -6,6 +6,14 @@
 //       the engine over --large sites; prints the figures and their ratios.
 //   bench_engine scan --catalog sites.json --count N [--concurrency 12]
 //       one scan of the handle "bench"; prints "key value" lines.
+//   bench_engine batch --catalog sites.json --count N --handles H [--concurrency 12]
+//                      [--timeout 5] [--sequential]
+//       a batch of H handles over N sites, taken in turn as the window and the command line
+//       take them (or strictly one after another with --sequential); prints "key value" lines.
+//
+// The batch case of `all` serves --batch-sites sites of which --stall-percent never answer, and
+// compares the batch's wall time with the pooled reference: every request of every handle
+// list-scheduled on one pool of --concurrency slots, one request per site at a time.
 
 #include "scanner.h"
 
@@ -80,12 +88,74 @@ int runScan(const QString& catalogPath, int count, int concurrency) {
     return 0;
 }
 
+// Handles in turn over one schedule: each handle's stream is listened to while at most
+// kScansAhead handles before it are unfinished, as the queue and the command line do.
+int runBatch(const QString& catalogPath, int count, int handles, int concurrency, int timeout,
+             bool sequential) {
+    QFile file(catalogPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(catalogPath));
+        return 4;
+    }
+    const SiteCatalog catalog = SiteCatalog::decode(file.readAll());
+    SiteList sites(catalog.sites.begin(),
+                   catalog.sites.begin() + std::min<std::size_t>(count, catalog.sites.size()));
+
+    const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout)));
+    const int ahead = sequential ? 0 : kScansAhead;
+    std::vector<std::shared_ptr<ScanStream>> streams(static_cast<std::size_t>(handles));
+    std::vector<bool> closed(streams.size(), false);
+    std::map<QString, int> verdicts;
+    int results = 0;
+    std::size_t current = 0;
+    std::size_t listened = 0;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer wall;
+    wall.start();
+    std::function<void()> advance = [&] {
+        while (current < streams.size() && closed[current]) {
+            ++current;
+        }
+        if (current == streams.size()) {
+            QCoreApplication::quit();
+            return;
+        }
+        while (listened < streams.size() && listened <= current + std::size_t(ahead)) {
+            const std::size_t index = listened++;
+            streams[index] = pool.scan(QStringLiteral("bench%1").arg(index), sites);
+            streams[index]->listen(
+                [&](ScanResult r) {
+                    ++results;
+                    ++verdicts[verdictName(r.verdict)];
+                },
+                [&, index] {
+                    closed[index] = true;
+                    advance();
+                });
+        }
+    };
+    QTimer::singleShot(0, advance);
+    QCoreApplication::exec();
+    const double wallSeconds = wall.nsecsElapsed() / 1e9;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("sites %zu\nhandles %d\nresults %d\nwall_s %.4f\ncpu_s %.4f\nmaxrss_kib %ld\n",
+                sites.size(), handles, results, wallSeconds, cpuSeconds(after) - cpuSeconds(before),
+                after.ru_maxrss);
+    for (const auto& [name, n] : verdicts) {
+        std::printf("verdict_%s %d\n", qPrintable(name), n);
+    }
+    return 0;
+}
+
 struct PlanRow {
     QString url;
     QStringList methods;
     bool follow = true;
     int latencyMs = 0;
     QString expected;
+    bool stalls = false;
 };
 
 std::vector<PlanRow> readPlan(const QString& path) {
@@ -100,7 +170,8 @@ std::vector<PlanRow> readPlan(const QString& path) {
         if (cols.size() < 7) {
             continue;
         }
-        rows.push_back({cols[0], cols[2].split(','), cols[3] == "1", cols[4].toInt(), cols[6]});
+        rows.push_back({cols[0], cols[2].split(','), cols[3] == "1", cols[4].toInt(), cols[6],
+                        cols.value(7) == "1"});
     }
     return rows;
 }
@@ -118,6 +189,50 @@ double idealSeconds(const std::vector<PlanRow>& plan, std::size_t count, int lan
         const double finish = start + plan[i].latencyMs * plan[i].methods.size() / 1000.0;
         end = std::max(end, finish);
         free.push(finish);
+    }
+    return end;
+}
+
+// The pooled reference of a batch: the requests of `handles` handles over the first `count`
+// sites, in handle order and then site order, list-scheduled on `lanes` slots with at most one
+// request per site at a time (a request whose site is busy lets the next one go first). A
+// retried site costs two latencies; a site that never answers costs the timeout.
+double pooledSeconds(const std::vector<PlanRow>& plan, std::size_t count, int handles, int lanes,
+                     double timeout) {
+    const std::size_t sites = std::min(count, plan.size());
+    std::vector<double> cost(sites);
+    for (std::size_t i = 0; i < sites; ++i) {
+        cost[i] = plan[i].stalls ? timeout : plan[i].latencyMs * plan[i].methods.size() / 1000.0;
+    }
+    std::vector<std::size_t> pending;  // site index of every request not started, in order
+    for (int h = 0; h < handles; ++h) {
+        for (std::size_t i = 0; i < sites; ++i) {
+            pending.push_back(i);
+        }
+    }
+    std::vector<double> siteFree(sites, 0);
+    // Ends of the requests in flight.
+    std::priority_queue<double, std::vector<double>, std::greater<>> running;
+    double now = 0;
+    double end = 0;
+    while (!pending.empty()) {
+        while (static_cast<int>(running.size()) < lanes) {
+            const auto next = std::find_if(pending.begin(), pending.end(),
+                                           [&](std::size_t site) { return siteFree[site] <= now; });
+            if (next == pending.end()) {
+                break;
+            }
+            const double finish = now + cost[*next];
+            siteFree[*next] = finish;
+            running.push(finish);
+            end = std::max(end, finish);
+            pending.erase(next);
+        }
+        if (running.empty()) {
+            break;
+        }
+        now = running.top();
+        running.pop();
     }
     return end;
 }
@@ -145,6 +260,50 @@ Measured runChildScan(const QString& catalog, int count, int concurrency) {
         }
     }
     return m;
+}
+
+Measured runChildBatch(const QString& catalog, int count, int handles, int concurrency, int timeout,
+                       bool sequential) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = {"batch",
+                        "--catalog",
+                        catalog,
+                        "--count",
+                        QString::number(count),
+                        "--handles",
+                        QString::number(handles),
+                        "--concurrency",
+                        QString::number(concurrency),
+                        "--timeout",
+                        QString::number(timeout)};
+    if (sequential) {
+        args << "--sequential";
+    }
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(15 * 60 * 1000);
+    Measured m;
+    for (const auto& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n')) {
+        const auto parts = line.split(' ');
+        if (parts.size() == 2) {
+            m.values[parts[0]] = parts[1];
+        }
+    }
+    return m;
+}
+
+// The most requests that overlapped on one site of the fake internet since it was last asked.
+int askMaxPerSite(QProcess& fake) {
+    fake.write("stats\n");
+    while (fake.waitForReadyRead(10000)) {
+        while (fake.canReadLine()) {
+            const QByteArray line = fake.readLine().trimmed();
+            if (line.startsWith("max_per_site ")) {
+                return line.mid(13).toInt();
+            }
+        }
+    }
+    return -1;
 }
 
 // curl over the same requests, with the same headers, limits and parallelism.
@@ -207,6 +366,86 @@ Measured runCurl(const std::vector<PlanRow>& plan, std::size_t count, int parall
     return m;
 }
 
+struct BatchCase {
+    int sites = 200;
+    int handles = 5;
+    int timeout = 5;
+    double stallPercent = 3;
+};
+
+// The batch case on a fake internet of its own, with sites that never answer.
+int runBatchCase(const BatchCase& batch, int concurrency) {
+    QTemporaryDir dir;
+    const QString fakePath =
+        QDir(QCoreApplication::applicationDirPath()).filePath("bench_fake_internet");
+    QProcess fake;
+    fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fake.start(fakePath,
+               {"--count", QString::number(batch.sites), "--dir", dir.path(), "--lifetime", "900",
+                "--stall-percent", QString::number(batch.stallPercent)});
+    if (!fake.waitForReadyRead(120000) || !fake.readLine().startsWith("ready")) {
+        std::fprintf(stderr, "the fake internet did not start\n");
+        return 4;
+    }
+    const auto plan = readPlan(dir.filePath("plan.tsv"));
+    const QString catalog = dir.filePath("sites.json");
+    int stalled = 0;
+    for (int i = 0; i < batch.sites && i < int(plan.size()); ++i) {
+        stalled += plan[std::size_t(i)].stalls ? 1 : 0;
+    }
+    std::printf("\nbatch: %d handles x %d sites (%d never answer), concurrency %d, timeout %ds\n",
+                batch.handles, batch.sites, stalled, concurrency, batch.timeout);
+    runChildBatch(catalog, 24, 1, concurrency, batch.timeout, false);
+    askMaxPerSite(fake);
+
+    const Measured single =
+        runChildBatch(catalog, batch.sites, 1, concurrency, batch.timeout, false);
+    const int singlePerSite = askMaxPerSite(fake);
+    const Measured overlapped =
+        runChildBatch(catalog, batch.sites, batch.handles, concurrency, batch.timeout, false);
+    const int batchPerSite = askMaxPerSite(fake);
+    const Measured sequential =
+        runChildBatch(catalog, batch.sites, batch.handles, concurrency, batch.timeout, true);
+    fake.closeWriteChannel();
+    fake.terminate();
+    fake.waitForFinished(5000);
+
+    const double pooledOne = pooledSeconds(plan, batch.sites, 1, concurrency, batch.timeout);
+    const double pooled =
+        pooledSeconds(plan, batch.sites, batch.handles, concurrency, batch.timeout);
+    const int requests = batch.sites * batch.handles;
+    std::printf("\n%-34s %12s %12s %9s %s\n", "figure", "engine", "reference", "ratio", "target");
+    std::printf(
+        "%-34s %11.2fs %11.2fs %9.3f %s\n",
+        qPrintable(
+            QStringLiteral("wall, %1 x %2 batch / pooled").arg(batch.handles).arg(batch.sites)),
+        overlapped.num("wall_s"), pooled, overlapped.num("wall_s") / pooled, "<= 1.05");
+    std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall, one after another / pooled",
+                sequential.num("wall_s"), pooled, sequential.num("wall_s") / pooled, "(before)");
+    std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall, one handle / pooled",
+                single.num("wall_s"), pooledOne, single.num("wall_s") / pooledOne, "");
+    std::printf("%-34s %10.3fms %10.3fms %9.3f %s\n", "CPU per request, batch / in turn",
+                overlapped.num("cpu_s") / requests * 1000,
+                sequential.num("cpu_s") / requests * 1000,
+                overlapped.num("cpu_s") / sequential.num("cpu_s"), "~1");
+    std::printf("%-34s %9.1fMiB %9.1fMiB %9.3f %s\n", "peak RSS, batch / in turn",
+                overlapped.num("maxrss_kib") / 1024, sequential.num("maxrss_kib") / 1024,
+                overlapped.num("maxrss_kib") / sequential.num("maxrss_kib"), "~1");
+    std::printf("%-34s %12d %12s %9s %s\n", "most in flight on one site, batch", batchPerSite, "",
+                "", "1");
+    std::printf("%-34s %12d %12s %9s %s\n", "most in flight on one site, single", singlePerSite, "",
+                "", "1");
+    std::printf("\nbatch results %s/%d, in turn %s/%d; failed %s (expected %d)\n",
+                qPrintable(overlapped.values.count("results") ? overlapped.values.at("results")
+                                                              : QString("?")),
+                requests,
+                qPrintable(sequential.values.count("results") ? sequential.values.at("results")
+                                                              : QString("?")),
+                requests, qPrintable(QString::number(overlapped.num("verdict_failed"))),
+                stalled * batch.handles);
+    return 0;
+}
+
 int runAll(int count, int large, int concurrency) {
     QTemporaryDir dir;
     const QString fakePath =
@@ -230,6 +469,7 @@ int runAll(int count, int large, int concurrency) {
     const Measured engine = runChildScan(catalog, count, concurrency);
     const Measured curl = runCurl(plan, count, concurrency, dir.path());
     const Measured engineLarge = runChildScan(catalog, large, concurrency);
+    fake.closeWriteChannel();
     fake.terminate();
     fake.waitForFinished(5000);
 
@@ -283,11 +523,16 @@ int runAll(int count, int large, int concurrency) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument("mode", "all or scan");
+    parser.addPositionalArgument("mode", "all, batch-case, scan or batch");
     parser.addOptions({{"catalog", "catalogue file", "path"},
                        {"count", "sites", "n", "400"},
                        {"large", "sites of the large run", "n", "4000"},
-                       {"concurrency", "probes in flight", "n", "12"}});
+                       {"concurrency", "probes in flight", "n", "12"},
+                       {"handles", "handles of a batch", "n", "5"},
+                       {"batch-sites", "sites of the batch case", "n", "200"},
+                       {"timeout", "seconds per wait of a probe in the batch case", "s", "5"},
+                       {"stall-percent", "sites of the batch case that never answer", "p", "3"},
+                       {"sequential", "batch: one handle after another"}});
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0, "all");
     const int count = parser.value("count").toInt();
@@ -295,5 +540,18 @@ int main(int argc, char** argv) {
     if (mode == "scan") {
         return runScan(parser.value("catalog"), count, concurrency);
     }
-    return runAll(count, parser.value("large").toInt(), concurrency);
+    if (mode == "batch") {
+        return runBatch(parser.value("catalog"), count, parser.value("handles").toInt(),
+                        concurrency, parser.value("timeout").toInt(), parser.isSet("sequential"));
+    }
+    BatchCase batch;
+    batch.sites = parser.value("batch-sites").toInt();
+    batch.handles = parser.value("handles").toInt();
+    batch.timeout = parser.value("timeout").toInt();
+    batch.stallPercent = parser.value("stall-percent").toDouble();
+    if (mode == "batch-case") {
+        return runBatchCase(batch, concurrency);
+    }
+    const int single = runAll(count, parser.value("large").toInt(), concurrency);
+    return single != 0 ? single : runBatchCase(batch, concurrency);
 }

@@ -1,9 +1,12 @@
 // A fake internet on loopback: N sites, each on its own 127.x address, with a latency drawn
 // from a long-tailed distribution, pages of realistic sizes and the answers the probe tells
 // apart. Writes a catalogue and a plan into --dir, prints "ready", and serves until its parent
-// goes away or --lifetime seconds pass.
+// goes away or --lifetime seconds pass. With --stall-percent some sites read the request and
+// never answer (the probe's timeout ends them). A line "stats" on standard input answers
+// "max_per_site N": the most requests that overlapped on one site since the last "stats".
 //
 //   bench_fake_internet --count 4000 --dir /tmp/x [--seed 7] [--lifetime 900]
+//                       [--stall-percent 0]
 
 #include "support/http_server.h"
 
@@ -11,12 +14,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -47,6 +52,7 @@ struct Plan {
     Kind kind;
     int latencyMs;
     int pageBytes;
+    bool stalls = false;
 };
 
 Kind drawKind(std::mt19937& rng) {
@@ -119,6 +125,10 @@ QByteArray page(int bytes, bool withMessage) {
 
 Reply replyFor(const Plan& plan, const Received& request) {
     Reply r;
+    if (plan.stalls) {
+        r.stall = Reply::Stall::silent;
+        return r;
+    }
     r.headDelayMs = plan.latencyMs;
     r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
     switch (plan.kind) {
@@ -176,7 +186,8 @@ int main(int argc, char** argv) {
     parser.addOptions({{"count", "sites", "n", "400"},
                        {"dir", "output folder", "path"},
                        {"seed", "random seed", "n", "7"},
-                       {"lifetime", "seconds before stopping", "s", "900"}});
+                       {"lifetime", "seconds before stopping", "s", "900"},
+                       {"stall-percent", "sites that never answer, in percent", "p", "0"}});
     parser.process(app);
     const int count = parser.value("count").toInt();
     const QDir dir(parser.value("dir"));
@@ -189,6 +200,9 @@ int main(int argc, char** argv) {
     std::lognormal_distribution<double> latency(std::log(150.0), 0.45);
     std::lognormal_distribution<double> pageSize(std::log(24.0 * 1024), 1.0);
     std::uniform_real_distribution<double> unit(0, 1);
+    const double stallShare = parser.value("stall-percent").toDouble() / 100;
+    // Its own generator, so that the sites' other draws do not depend on the stall share.
+    std::mt19937 stallRng(parser.value("seed").toUInt() + 1);
 
     std::vector<Plan> plans;
     nlohmann::ordered_json sites = nlohmann::ordered_json::array();
@@ -196,7 +210,7 @@ int main(int argc, char** argv) {
     if (!planFile.open(QIODevice::WriteOnly)) {
         return 4;
     }
-    planFile.write("address\ttype\tmethods\tfollow\tlatency_ms\tpage_bytes\texpected\n");
+    planFile.write("address\ttype\tmethods\tfollow\tlatency_ms\tpage_bytes\texpected\tstalls\n");
     for (int i = 0; i < count; ++i) {
         Plan p;
         p.address =
@@ -208,6 +222,7 @@ int main(int argc, char** argv) {
         }
         p.latencyMs = std::clamp(static_cast<int>(ms), 20, 3000);
         p.pageBytes = std::clamp(static_cast<int>(pageSize(rng)), 3 * 1024, 300 * 1024);
+        p.stalls = unit(stallRng) < stallShare;
         plans.push_back(p);
 
         const QString base = QStringLiteral("http://%1:8080").arg(p.address);
@@ -225,12 +240,13 @@ int main(int argc, char** argv) {
         sites.push_back(site);
         const bool head = QByteArray(typeOf(p.kind)) == "status_code";
         const char* methods = p.kind == Kind::headRefused ? "HEAD,GET" : head ? "HEAD" : "GET";
-        planFile.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+        planFile.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
                            .arg(base + "/u/bench", typeOf(p.kind), methods)
                            .arg(QByteArray(typeOf(p.kind)) == "response_url" ? 0 : 1)
                            .arg(p.latencyMs)
                            .arg(p.pageBytes)
-                           .arg(expectedVerdict(p.kind))
+                           .arg(p.stalls ? "failed" : expectedVerdict(p.kind))
+                           .arg(p.stalls ? 1 : 0)
                            .toUtf8());
     }
     planFile.close();
@@ -254,6 +270,30 @@ int main(int argc, char** argv) {
         server->setFallback([p](const Received& r) { return replyFor(p, r); });
         servers.push_back(std::move(server));
     }
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, n);
+        while (pending.contains('\n')) {
+            const QByteArray line = pending.left(pending.indexOf('\n')).trimmed();
+            pending.remove(0, pending.indexOf('\n') + 1);
+            if (line == "stats") {
+                int most = 0;
+                for (const auto& server : servers) {
+                    most = std::max(most, server->maxInFlight());
+                    server->clearRecords();
+                }
+                std::printf("max_per_site %d\n", most);
+                std::fflush(stdout);
+            }
+        }
+    });
     std::printf("ready\n");
     std::fflush(stdout);
     QTimer::singleShot(parser.value("lifetime").toInt() * 1000, &app, &QCoreApplication::quit);

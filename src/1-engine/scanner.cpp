@@ -3,22 +3,106 @@
 #include "http_client.h"
 #include "probe.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace tarnwick {
 
 namespace {
 
-// The state of one scan: its client, its position in the list and its probes in flight.
+// The host part of an address template ("127.0.0.1:8080", "{}.example.org"), lower-cased: sites
+// whose requests go to one host are one site to be polite to.
+QString templateHost(const QString& templ) {
+    const qsizetype scheme = templ.indexOf(QLatin1String("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    qsizetype end = start;
+    while (end < templ.size() && templ[end] != u'/' && templ[end] != u'?' && templ[end] != u'#') {
+        ++end;
+    }
+    QString host = templ.mid(start, end - start);
+    const qsizetype at = host.lastIndexOf(u'@');
+    if (at >= 0) {
+        host = host.mid(at + 1);
+    }
+    return host.toLower();
+}
+
+class ScanRun;
+
+}  // namespace
+
+// The slots, the busy sites and hosts, and the scans taking part, in the order they joined.
+class ScanSchedule : public std::enable_shared_from_this<ScanSchedule> {
+public:
+    ScanSchedule(int concurrency, std::chrono::microseconds timeout, int ahead)
+        : concurrency(std::max(concurrency, 1)), timeout(timeout), ahead(std::max(ahead, 0)) {}
+
+    void join(std::shared_ptr<ScanRun> run) { _runs.push_back(std::move(run)); }
+    void leave(const ScanRun* run) {
+        std::erase_if(_runs, [run](const std::shared_ptr<ScanRun>& r) { return r.get() == run; });
+    }
+    // Starts what may start now, earlier scans first.
+    void pump();
+    // From the loop: a cancelled scan may have left room for a later one.
+    void pumpLater() {
+        QTimer::singleShot(0, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->pump();
+            }
+        });
+    }
+
+    bool mayStart(const Site& site) const {
+        return !_busySites.contains(&site) && !_busyHosts.contains(hostOf(site));
+    }
+    void occupy(const Site& site) {
+        ++_inFlight;
+        _busySites.insert(&site);
+        _busyHosts.insert(hostOf(site));
+    }
+    void release(const Site& site) {
+        --_inFlight;
+        _busySites.remove(&site);
+        _busyHosts.remove(hostOf(site));
+    }
+    bool slotFree() const { return _inFlight < concurrency; }
+
+    const int concurrency;
+    const std::chrono::microseconds timeout;
+    const int ahead;
+
+private:
+    const QString& hostOf(const Site& site) const {
+        auto it = _hosts.constFind(&site);
+        if (it == _hosts.constEnd()) {
+            it = _hosts.insert(&site, templateHost(site.probe().value_or(site.url())));
+        }
+        return *it;
+    }
+
+    std::vector<std::shared_ptr<ScanRun>> _runs;
+    int _inFlight = 0;
+    QSet<const Site*> _busySites;
+    QSet<QString> _busyHosts;
+    mutable QHash<const Site*, QString> _hosts;
+    bool _pumping = false;
+    bool _again = false;
+};
+
+namespace {
+
+// The state of one scan: its client, the sites it has started and its probes in flight.
 class ScanRun : public ScanStream, public std::enable_shared_from_this<ScanRun> {
 public:
-    ScanRun(QString handle, SiteList sites, int concurrency, std::chrono::microseconds timeout)
-        : _handle(std::move(handle)),
+    ScanRun(std::shared_ptr<ScanSchedule> schedule, QString handle, SiteList sites)
+        : _schedule(std::move(schedule)),
+          _handle(std::move(handle)),
           _sites(std::move(sites)),
-          _concurrency(std::max(concurrency, 1)),
-          _timeout(timeout) {}
+          _started(_sites.size(), false) {}
 
     ~ScanRun() override { closeClient(); }
 
@@ -29,16 +113,8 @@ public:
         _listened = true;
         _onResult = std::move(onResult);
         _onDone = std::move(onDone);
-        const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(_timeout);
-        // Deleted from the loop: the last reference may go inside one of its own callbacks.
-        _client.reset(new HttpClient({limit, limit, probeUserAgent()}), [](HttpClient* client) {
-            client->close();
-            client->deleteLater();
-        });
-        const auto starts = std::min<std::size_t>(_concurrency, _sites.size());
-        for (std::size_t i = 0; i < starts; ++i) {
-            pump();
-        }
+        _schedule->join(shared_from_this());
+        _schedule->pump();
         if (_sites.empty()) {
             // Like every other event of the stream, the end arrives from the loop.
             QTimer::singleShot(0, [self = shared_from_this()] { self->closeIfDone(); });
@@ -52,39 +128,80 @@ public:
         _cancelled = true;
         closeClient();
         _closed = true;
+        if (_listened && _inFlight == 0) {
+            _schedule->leave(this);
+        }
+        // Probes in flight free their slots when their aborted requests end; sites not started
+        // may now be another scan's turn.
+        _schedule->pumpLater();
+    }
+
+    bool cancelled() const { return _cancelled; }
+    bool hasSitesLeft() const { return !_cancelled && _first < _sites.size(); }
+
+    // Starts this scan's sites in list order while slots are free, passing over sites that are
+    // busy with another probe.
+    void startWhatMay() {
+        skipStarted();
+        for (std::size_t i = _first; i < _sites.size() && _schedule->slotFree() && !_cancelled;
+             ++i) {
+            if (_started[i] || !_schedule->mayStart(*_sites[i])) {
+                continue;
+            }
+            start(i);
+        }
+        skipStarted();
     }
 
 private:
-    void pump() {
-        if (_cancelled || _next >= _sites.size()) {
-            closeIfDone();
-            return;
-        }
-        const SitePtr site = _sites[_next++];
+    void start(std::size_t index) {
+        _started[index] = true;
+        const SitePtr site = _sites[index];
         ++_inFlight;
-        _check(_client, site, _handle, _timeout,
-               [self = shared_from_this()](std::optional<ScanResult> result) {
-                   self->probeFinished(std::move(result));
+        _schedule->occupy(*site);
+        if (!_client) {
+            const auto limit =
+                std::chrono::duration_cast<std::chrono::milliseconds>(_schedule->timeout);
+            // Deleted from the loop: the last reference may go inside one of its own callbacks.
+            _client.reset(new HttpClient({limit, limit, probeUserAgent()}), [](HttpClient* client) {
+                client->close();
+                client->deleteLater();
+            });
+        }
+        _check(_client, site, _handle, _schedule->timeout,
+               [self = shared_from_this(), site](std::optional<ScanResult> result) {
+                   self->probeFinished(*site, std::move(result));
                });
     }
 
-    void probeFinished(std::optional<ScanResult> result) {
+    void probeFinished(const Site& site, std::optional<ScanResult> result) {
+        --_inFlight;
+        _schedule->release(site);
         if (result && !_cancelled && !_closed && _onResult) {
             _onResult(std::move(*result));
         }
-        --_inFlight;
-        pump();
+        _schedule->pump();
         closeIfDone();
+    }
+
+    void skipStarted() {
+        while (_first < _sites.size() && _started[_first]) {
+            ++_first;
+        }
     }
 
     void closeIfDone() {
         if (_inFlight != 0) {
             return;
         }
-        if (!_cancelled && _next < _sites.size()) {
+        skipStarted();
+        if (!_cancelled && _first < _sites.size()) {
             return;
         }
         closeClient();
+        // Keeps this object alive to the end of the call, whatever the listener drops.
+        const auto self = shared_from_this();
+        _schedule->leave(this);
         if (!_closed) {
             _closed = true;
             if (!_cancelled && _onDone) {
@@ -99,14 +216,15 @@ private:
         }
     }
 
+    std::shared_ptr<ScanSchedule> _schedule;
     QString _handle;
     SiteList _sites;
-    int _concurrency;
-    std::chrono::microseconds _timeout;
+    std::vector<bool> _started;
+    // Every site before this one has been started.
+    std::size_t _first = 0;
     std::shared_ptr<HttpClient> _client;
     ResultCallback _onResult;
     DoneCallback _onDone;
-    std::size_t _next = 0;
     int _inFlight = 0;
     bool _listened = false;
     bool _cancelled = false;
@@ -115,8 +233,42 @@ private:
 
 }  // namespace
 
+void ScanSchedule::pump() {
+    // A probe may end, and a listener may join or cancel a scan, while the schedule is busy
+    // starting probes: those calls ask for one more round instead of nesting.
+    if (_pumping) {
+        _again = true;
+        return;
+    }
+    _pumping = true;
+    do {
+        _again = false;
+        // The scans may leave while their probes start: walk a copy.
+        const std::vector<std::shared_ptr<ScanRun>> runs = _runs;
+        int considered = 0;
+        for (const auto& run : runs) {
+            if (!slotFree() || considered > ahead) {
+                break;
+            }
+            if (!run->hasSitesLeft()) {
+                continue;
+            }
+            ++considered;
+            run->startWhatMay();
+        }
+    } while (_again && slotFree());
+    _pumping = false;
+}
+
+ScanPool::ScanPool(const Scanner& scanner, int ahead)
+    : _schedule(std::make_shared<ScanSchedule>(scanner.concurrency(), scanner.timeout(), ahead)) {}
+
+std::shared_ptr<ScanStream> ScanPool::scan(const QString& handle, SiteList sites) const {
+    return std::make_shared<ScanRun>(_schedule, handle, std::move(sites));
+}
+
 std::shared_ptr<ScanStream> Scanner::scan(const QString& handle, SiteList sites) const {
-    return std::make_shared<ScanRun>(handle, std::move(sites), _concurrency, _timeout);
+    return ScanPool(*this).scan(handle, std::move(sites));
 }
 
 }  // namespace tarnwick

@@ -14,17 +14,17 @@ Scanner AppState::defaultScanner() {
 
 AppState::AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates,
                    Scanner scanner)
-    : AppState(catalog, settings, updates,
-               ScanFunction([scanner](const QString& handle, SiteList sites) {
-                   return scanner.scan(handle, std::move(sites));
-               })) {}
+    : AppState(catalog, settings, updates, ScanFunction(), kScansAhead) {
+    _scanner = scanner;
+}
 
 AppState::AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates,
-                   ScanFunction scan)
+                   ScanFunction scan, int scansAhead)
     : _catalog(catalog),
       _settings(settings),
       _updates(updates),
       _scan(std::move(scan)),
+      _scansAhead(std::max(scansAhead, 0)),
       _history(settings.handleHistory()),
       _clock(&nowMicros),
       _platformChinese(&platformPrefersChinese),
@@ -36,6 +36,9 @@ AppState::~AppState() {
     _settings.removeListener(_settingsToken);
     if (_subscription) {
         _subscription->cancel();
+    }
+    for (const EarlyScan& early : _early) {
+        early.stream->cancel();
     }
 }
 

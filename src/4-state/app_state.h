@@ -48,7 +48,10 @@ public:
     AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates,
              Scanner scanner = defaultScanner());
     // As above with another source of result streams (tests script the streams themselves).
-    AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates, ScanFunction scan);
+    // With `scansAhead` above 0 the queue listens to that many queued entries' streams ahead of
+    // their turn, as it does over a scanner.
+    AppState(const SiteCatalog& catalog, Settings& settings, Updates* updates, ScanFunction scan,
+             int scansAhead = 0);
     ~AppState();
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
@@ -73,6 +76,9 @@ public:
     AddOutcome addHandles(const QString& text);
     // Scans the queued entries one after another until none is left or a stop is asked for.
     // Returns at once; `done` is called when the run has ended (at once when nothing runs).
+    // One entry runs at a time, but the next queued entries' requests already use the slots the
+    // running one leaves idle: what they find is kept aside, unseen, and becomes the entry's
+    // first results when its turn comes. A stop or the end of the run drops it.
     void scanQueue(RunDone done = {});
     void stop();
     void removeEntry(const QString& handle);
@@ -137,6 +143,21 @@ public:
     void _remember(const BatchEntry& entry);
 
 private:
+    // A queued entry's stream, listened to ahead of its turn, and what it has delivered so far.
+    struct EarlyScan {
+        QString handle;
+        std::uint64_t id = 0;
+        std::shared_ptr<ScanStream> stream;
+        std::vector<ScanResult> results;
+        bool closed = false;
+    };
+
+    std::shared_ptr<ScanStream> _openScan(const QString& handle);
+    void _listen(const std::shared_ptr<ScanStream>& stream, std::uint64_t id);
+    void _streamResult(std::uint64_t id, ScanResult result);
+    void _streamClosed(std::uint64_t id);
+    void _openEarlyScans();
+    void _dropEarlyScans();
     void _runNext();
     void _entryStreamClosed(std::uint64_t generation);
     void _finishEntry();
@@ -152,6 +173,10 @@ private:
     Settings& _settings;
     Updates* _updates;
     ScanFunction _scan;
+    // Over a scanner, each run's streams share one schedule.
+    std::optional<Scanner> _scanner;
+    std::optional<ScanPool> _pool;
+    int _scansAhead = 0;
     int _settingsToken = 0;
 
     std::deque<BatchEntry> _batch;
@@ -174,8 +199,12 @@ private:
     bool _entryPending = false;
     // The running entry's stream was cut short by stop, not ended by itself.
     bool _entryStopped = false;
-    // Tells a late continuation of an earlier entry from the current one.
+    // The id of the running entry's stream (0: none); tells a late continuation of an earlier
+    // entry, or a stream listened to ahead, from the current one.
     std::uint64_t _generation = 0;
+    std::uint64_t _lastStreamId = 0;
+    // In batch order, at most `_scansAhead` of them.
+    std::vector<EarlyScan> _early;
     RunDone _runDone;
 
     std::shared_ptr<SaveDialog> _saveDialog;

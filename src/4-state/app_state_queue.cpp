@@ -29,6 +29,10 @@ AddOutcome AppState::addHandles(const QString& text) {
         change.handleSelection = true;
     }
     _notify(change);
+    if (change.batch) {
+        // Added during a run: they may use the slots the running entry leaves idle.
+        _openEarlyScans();
+    }
     return AddOutcome{parse.valid, parse.invalid, parse.repeated};
 }
 
@@ -76,6 +80,9 @@ void AppState::scanQueue(RunDone done) {
     _scanning = true;
     _stopRequested = false;
     _runDone = std::move(done);
+    if (_scanner) {
+        _pool.emplace(*_scanner);
+    }
     try {
         StateChange change;
         change.run = true;
@@ -84,6 +91,96 @@ void AppState::scanQueue(RunDone done) {
     } catch (...) {
         _endRun(std::current_exception());
     }
+}
+
+std::shared_ptr<ScanStream> AppState::_openScan(const QString& handle) {
+    return _pool ? _pool->scan(handle, scanSites()) : _scan(handle, scanSites());
+}
+
+void AppState::_listen(const std::shared_ptr<ScanStream>& stream, std::uint64_t id) {
+    stream->listen([this, id](ScanResult result) { _streamResult(id, std::move(result)); },
+                   [this, id] { _streamClosed(id); });
+}
+
+void AppState::_streamResult(std::uint64_t id, ScanResult result) {
+    if (id == _generation) {
+        if (!_entryPending || !_current) {
+            return;
+        }
+        StateChange change;
+        change.appended = AppendedResults{_indexOf(*_current), _current->results.size(), 1};
+        _keep(*_current, std::move(result));
+        _notify(change);
+        return;
+    }
+    // Early results are nobody's to see yet: kept without a notification.
+    for (EarlyScan& early : _early) {
+        if (early.id == id) {
+            early.results.push_back(std::move(result));
+            return;
+        }
+    }
+}
+
+void AppState::_streamClosed(std::uint64_t id) {
+    if (id == _generation) {
+        _entryStreamClosed(id);
+        return;
+    }
+    for (EarlyScan& early : _early) {
+        if (early.id == id) {
+            early.closed = true;
+            return;
+        }
+    }
+}
+
+// Listens to the streams of the next queued entries, in batch order, so that they can use the
+// slots the running entry leaves idle.
+void AppState::_openEarlyScans() {
+    // Never before the running entry's own stream is listened to (a listener of its start may
+    // add handles).
+    if (!_scanning || _stopRequested || !_entryPending || !_subscription) {
+        return;
+    }
+    for (const BatchEntry& entry : _batch) {
+        if (int(_early.size()) >= _scansAhead) {
+            return;
+        }
+        if (entry.status != EntryStatus::queued ||
+            std::any_of(_early.begin(), _early.end(),
+                        [&](const EarlyScan& early) { return early.handle == entry.handle; })) {
+            continue;
+        }
+        std::shared_ptr<ScanStream> stream;
+        try {
+            stream = _openScan(entry.handle);
+        } catch (const std::exception& error) {
+            // The entry tries again in its own turn.
+            qCDebug(debugLog) << "AppState: the early scan of" << entry.handle
+                              << "did not start:" << error.what();
+            return;
+        }
+        if (!stream) {
+            return;
+        }
+        const std::uint64_t id = ++_lastStreamId;
+        _early.push_back(EarlyScan{entry.handle, id, stream, {}, false});
+        _listen(stream, id);
+    }
+}
+
+void AppState::_dropEarlyScans() {
+    if (_early.empty()) {
+        return;
+    }
+    std::vector<EarlyScan> dropped = std::move(_early);
+    _early.clear();
+    for (const EarlyScan& early : dropped) {
+        early.stream->cancel();
+    }
+    // Released from the loop, in case one of the streams is on the stack.
+    QTimer::singleShot(0, _context.get(), [dropped = std::move(dropped)] {});
 }
 
 void AppState::_runNext() {
@@ -99,8 +196,9 @@ void AppState::_runNext() {
         return;
     }
     BatchEntry& entry = *next;
+    const int index = int(next - _batch.begin());
     StateChange change;
-    change.entryStatus = int(next - _batch.begin());
+    change.entryStatus = index;
     if (!_selectedUsername) {
         _selectedUsername = entry.handle;
         change.handleSelection = true;
@@ -112,42 +210,59 @@ void AppState::_runNext() {
     entry.startedAt = _clock();
     entry.finishedAt.reset();
     _current = &entry;
-    const std::uint64_t generation = ++_generation;
     _entryPending = true;
     _entryStopped = false;
+
+    const SiteList& sites = scanSites();
+    entry.results.reserve(sites.size() + _catalog.manualSites().size());
+    // Its stream may have been listened to already: what it found so far is its first results.
+    std::optional<EarlyScan> early;
+    const auto found = std::find_if(_early.begin(), _early.end(),
+                                    [&](const EarlyScan& e) { return e.handle == entry.handle; });
+    if (found != _early.end()) {
+        early = std::move(*found);
+        _early.erase(found);
+        for (ScanResult& result : early->results) {
+            _keep(entry, std::move(result));
+        }
+        if (!entry.results.empty()) {
+            change.appended = AppendedResults{index, 0, entry.results.size()};
+        }
+        _generation = early->id;
+        _subscription = early->stream;
+    } else {
+        _generation = ++_lastStreamId;
+    }
+    const std::uint64_t generation = _generation;
     _notify(change);
     if (!_entryPending) {
-        // Stopped by a listener of the start: the entry ends before anything was requested.
+        // Stopped by a listener of the start: the entry ends before anything more is requested.
         return;
     }
 
-    const SiteList sites = scanSites();
-    entry.results.reserve(sites.size() + _catalog.manualSites().size());
-    try {
-        _subscription = _scan(entry.handle, sites);
-    } catch (const std::exception& error) {
-        // A stream that cannot even start ends its entry like a stream that reports an error.
-        qCDebug(debugLog) << "AppState: the scan of" << entry.handle
-                          << "did not start:" << error.what();
-        _subscription.reset();
+    if (!early) {
+        try {
+            _subscription = _openScan(entry.handle);
+        } catch (const std::exception& error) {
+            // A stream that cannot even start ends its entry like a stream that reports an
+            // error.
+            qCDebug(debugLog) << "AppState: the scan of" << entry.handle
+                              << "did not start:" << error.what();
+            _subscription.reset();
+        }
+        if (!_subscription) {
+            _entryStreamClosed(generation);
+            return;
+        }
+        // Keep the stream alive for as long as it may call back, whatever happens to the member.
+        const std::shared_ptr<ScanStream> stream = _subscription;
+        _listen(stream, generation);
     }
-    if (!_subscription) {
+    // Listened to after the running entry's own stream, so that its requests go first.
+    _openEarlyScans();
+    if (early && early->closed) {
         _entryStreamClosed(generation);
-        return;
     }
-    // Keep the stream alive for as long as it may call back, whatever happens to the member.
-    const std::shared_ptr<ScanStream> stream = _subscription;
-    stream->listen(
-        [this, generation](ScanResult result) {
-            if (generation != _generation || !_entryPending || !_current) {
-                return;
-            }
-            StateChange change;
-            change.appended = AppendedResults{_indexOf(*_current), _current->results.size(), 1};
-            _keep(*_current, std::move(result));
-            _notify(change);
-        },
-        [this, generation] { _entryStreamClosed(generation); });
 }
 
 void AppState::_entryStreamClosed(std::uint64_t generation) {
@@ -198,12 +313,15 @@ void AppState::_endRun(std::exception_ptr failure) {
     _stopRequested = false;
     _entryPending = false;
     _current = nullptr;
-    ++_generation;
+    _generation = 0;
     if (_subscription) {
         _subscription->cancel();
         // Released from the loop, in case the stream itself is on the stack.
         QTimer::singleShot(0, _context.get(), [stream = std::move(_subscription)] {});
     }
+    // Entries that had not had their turn stay queued, with nothing of what was found early.
+    _dropEarlyScans();
+    _pool.reset();
     RunDone done = std::move(_runDone);
     _runDone = nullptr;
     try {
@@ -233,6 +351,8 @@ void AppState::stop() {
         return;
     }
     _stopRequested = true;
+    // The entries after the running one keep their place in the queue, and nothing of them.
+    _dropEarlyScans();
     StateChange change;
     // A stream that has already ended keeps its entry as it ended: the stop then only ends the
     // run once that entry is finished and remembered.

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,34 @@ void putCounts(nlohmann::ordered_json& record, const HandleSummary& counts) {
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
+
+// One handle's scan, listened to up to a few handles ahead of its turn: what it found so far,
+// whether it has ended, and the time from its first request to its last answer.
+struct HandleScan {
+    std::shared_ptr<ScanStream> stream;
+    std::vector<ScanResult> results;
+    bool closed = false;
+    SteadyClock::time_point listened{};
+    std::optional<SteadyClock::time_point> firstRequest;
+    SteadyClock::time_point lastAnswer{};
+
+    std::chrono::microseconds elapsed() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+            lastAnswer - firstRequest.value_or(listened));
+    }
+};
+
+// Cancels the scans still open when the command leaves early (a failure while printing).
+struct OpenScans {
+    std::vector<HandleScan> scans;
+    ~OpenScans() {
+        for (HandleScan& scan : scans) {
+            if (scan.stream && !scan.closed) {
+                scan.stream->cancel();
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -117,37 +146,73 @@ int Cli::_scan(const QStringList& rawArgs) {
     const bool several = parsed.valid.size() > 1;
     const int selected = int(selection.size());
 
-    const Scanner scanner(concurrency, std::chrono::seconds(timeout));
+    // One schedule serves all handles: the next handles' requests use the slots that the
+    // current handle's last, slow sites leave idle. Output stays handle by handle.
+    const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout)));
     const SteadyClock::time_point runStart = SteadyClock::now();
     // The seven verdict counts and the rows, over all handles.
     HandleSummary totals;
     std::vector<ScanResult> everything;
 
+    OpenScans open;
+    open.scans.resize(std::size_t(parsed.valid.size()));
+    std::size_t current = 0;
+    QEventLoop loop;
+    const auto progress = [&](int collected) {
+        if (collected % 30 == 0 && collected < selected) {
+            _reporter.info(QStringLiteral("  %1/%2").arg(collected).arg(selected));
+        }
+    };
+    const auto listen = [&](std::size_t index) {
+        HandleScan& scan = open.scans[index];
+        scan.stream = pool.scan(parsed.valid[qsizetype(index)], selection);
+        scan.results.reserve(selection.size());
+        scan.listened = SteadyClock::now();
+        scan.stream->listen(
+            [&, index](ScanResult result) {
+                HandleScan& scan = open.scans[index];
+                const SteadyClock::time_point now = SteadyClock::now();
+                const SteadyClock::time_point asked = now - result.elapsed;
+                scan.firstRequest = std::min(scan.firstRequest.value_or(asked), asked);
+                scan.lastAnswer = now;
+                scan.results.push_back(std::move(result));
+                if (index == current) {
+                    progress(int(scan.results.size()));
+                }
+            },
+            [&, index] {
+                HandleScan& scan = open.scans[index];
+                scan.closed = true;
+                if (scan.results.empty()) {
+                    scan.lastAnswer = SteadyClock::now();
+                }
+                if (index == current) {
+                    loop.quit();
+                }
+            });
+    };
+    std::size_t listened = 0;
+
     for (const QString& handle : parsed.valid) {
         _reporter.info(QStringLiteral("Scanning @%1 against %2 sites").arg(handle).arg(selected) +
                        QChar(0x2026));
-        const SteadyClock::time_point handleStart = SteadyClock::now();
-        std::vector<ScanResult> results;
-        results.reserve(selection.size());
-        bool closed = false;
-        QEventLoop loop;
-        const std::shared_ptr<ScanStream> stream = scanner.scan(handle, selection);
-        stream->listen(
-            [&](ScanResult result) {
-                results.push_back(std::move(result));
-                const int collected = int(results.size());
-                if (collected % 30 == 0 && collected < selected) {
-                    _reporter.info(QStringLiteral("  %1/%2").arg(collected).arg(selected));
-                }
-            },
-            [&] {
-                closed = true;
-                loop.quit();
-            });
-        // The stream may close inside listen() (nothing to request); otherwise wait for it.
-        if (!closed) {
+        // This handle and the few after it take part in the schedule, in handle order.
+        while (listened < open.scans.size() && listened <= current + std::size_t(kScansAhead)) {
+            listen(listened++);
+        }
+        HandleScan& scan = open.scans[current];
+        // What arrived before its turn counts towards its progress now.
+        for (int collected = 1; collected <= int(scan.results.size()); ++collected) {
+            progress(collected);
+        }
+        // The stream may have closed already; otherwise wait for it.
+        if (!scan.closed) {
             loop.exec();
         }
+        std::vector<ScanResult> results = std::move(scan.results);
+        scan.results = {};
+        const std::chrono::microseconds elapsed = scan.elapsed();
+        ++current;
 
         if (addManual) {
             _addManualRows(results, handle);
@@ -168,7 +233,7 @@ int Cli::_scan(const QStringList& rawArgs) {
             record["scanned"] = selected;
             record["checked"] = checked;
             putCounts(record, summary);
-            record["elapsedMs"] = millis(since(handleStart));
+            record["elapsedMs"] = millis(elapsed);
             _reporter.emit(record);
         } else {
             if (several) {
@@ -181,7 +246,7 @@ int Cli::_scan(const QStringList& rawArgs) {
                     .arg(summary.notFound)
                     .arg(checked)
                     .arg(summary.total)
-                    .arg(shortDuration(since(handleStart))));
+                    .arg(shortDuration(elapsed)));
             _printRows(results, all);
         }
         // A handle's output is complete: let a reader of a pipe see it now.

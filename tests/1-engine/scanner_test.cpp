@@ -25,13 +25,15 @@ std::shared_ptr<Collected> listenTo(const std::shared_ptr<ScanStream>& stream) {
 
 class ScannerTest : public ::testing::Test {
 protected:
-    // Sites /s0 .. /s<n-1> on the one server, as message sites (GET).
-    SiteList sites(int n, const QString& prefix = "/s") {
+    // Sites /s0 .. /s<n-1> on the one server, as message sites (GET). Each site has a host name
+    // of its own (s0.localhost, ...: all of them loopback), unless they are to share one.
+    SiteList sites(int n, const QString& prefix = "/s", bool shareHost = false) {
         SiteList list;
         for (int i = 0; i < n; ++i) {
             SiteEntry s;
             s.id = prefix.mid(1) + QString::number(i);
-            s.url = server.url(prefix + QString::number(i) + "/{}");
+            s.url = shareHost ? server.url(prefix + QString::number(i) + "/{}")
+                              : hostUrl(s.id, prefix + QString::number(i) + "/{}");
             s.errorType = "message";
             list.push_back(s.make());
         }
@@ -39,6 +41,11 @@ protected:
     }
 
     void delay(const QString& path, int ms) { server.on(path, Reply{.headDelayMs = ms}); }
+
+    // The server's address under a host name of its own.
+    QString hostUrl(const QString& host, const QString& path) const {
+        return QStringLiteral("http://%1.localhost:%2%3").arg(host).arg(server.port()).arg(path);
+    }
 
     HttpServer server;
     Scanner scanner{12, 5s};
@@ -127,7 +134,7 @@ TEST_F(ScannerTest, ResultsArriveInFinishingOrder) {
 
 TEST_F(ScannerTest, ConcurrencyOfOneRunsInListOrderOnOneConnection) {
     Scanner serial(1, 5s);
-    auto list = sites(5);
+    auto list = sites(5, "/s", true);
     auto out = listenTo(serial.scan("alice", list));
     EXPECT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
     ASSERT_EQ(out->results.size(), 5u);
@@ -231,6 +238,135 @@ TEST_F(ScannerTest, MixedOutcomesEachGiveOneResult) {
     EXPECT_EQ(byId["s3"], Verdict::found);
     EXPECT_EQ(byId["s4"], Verdict::failed);
     EXPECT_EQ(byId["s5"], Verdict::notFound);  // no reply scripted: 404
+}
+
+// --- one schedule over the scans of a batch
+
+class ScanPoolTest : public ScannerTest {
+protected:
+    // Sites /p0 .. /p<n-1>, each on a host of its own, asked for the handle in the query: the
+    // server sees one path per site whatever the handle.
+    SiteList poolSites(int n) {
+        SiteList list;
+        for (int i = 0; i < n; ++i) {
+            SiteEntry s;
+            s.id = QStringLiteral("p%1").arg(i);
+            s.url = hostUrl(s.id, "/" + s.id + "?u={}");
+            s.errorType = "message";
+            list.push_back(s.make());
+        }
+        return list;
+    }
+
+    static QString handleOf(const Received& r) {
+        return QString::fromLatin1(r.target).section(QStringLiteral("u="), 1);
+    }
+};
+
+TEST_F(ScanPoolTest, LaterScansFillIdleSlotsInOrderAndNeverAskOneSiteTwiceAtOnce) {
+    // One slow site holds the first scan open; its other sites are quick.
+    server.setFallback(
+        [](const Received& r) { return Reply{.headDelayMs = r.path() == "/p0" ? 700 : 120}; });
+    const SiteList list = poolSites(6);
+    ScanPool pool(Scanner(4, 5s));
+    std::vector<std::shared_ptr<Collected>> outs;
+    int requestsAtFirstDone = -1;
+    int laterAtFirstDone = -1;
+    std::vector<std::shared_ptr<ScanStream>> streams;
+    for (const QString handle : {"a", "b", "c"}) {
+        streams.push_back(pool.scan(handle, list));
+    }
+    auto first = std::make_shared<Collected>();
+    streams[0]->listen([first](ScanResult r) { first->results.push_back(std::move(r)); },
+                       [&, first] {
+                           ++first->done;
+                           requestsAtFirstDone = server.requestCount();
+                           laterAtFirstDone = 0;
+                           for (const auto& r : server.requests()) {
+                               laterAtFirstDone += handleOf(r) != "a" ? 1 : 0;
+                           }
+                       });
+    outs.push_back(first);
+    outs.push_back(listenTo(streams[1]));
+    outs.push_back(listenTo(streams[2]));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(outs.begin(), outs.end(), [](auto& o) { return o->done; }); },
+        10000));
+    for (const auto& out : outs) {
+        EXPECT_EQ(out->results.size(), 6u);
+        EXPECT_EQ(out->done, 1);
+    }
+    // The slots the slow site left idle went to the next scans before the first one ended.
+    EXPECT_GT(laterAtFirstDone, 0);
+    EXPECT_LT(requestsAtFirstDone, 18);
+    EXPECT_EQ(server.maxInFlight(), 4);
+    EXPECT_EQ(server.maxInFlightOnOnePath(), 1);
+    // Every site was asked for a, then b, then c; and all of a went out before any of b.
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 18);
+    std::map<QByteArray, QStringList> byPath;
+    int lastOfA = -1;
+    int firstOfB = int(requests.size());
+    for (int i = 0; i < int(requests.size()); ++i) {
+        const QString handle = handleOf(requests[i]);
+        byPath[requests[i].path()] << handle;
+        if (handle == "a") {
+            lastOfA = i;
+        } else if (handle == "b") {
+            firstOfB = std::min(firstOfB, i);
+        }
+    }
+    EXPECT_LT(lastOfA, firstOfB);
+    for (const auto& [path, handles] : byPath) {
+        EXPECT_EQ(handles, QStringList({"a", "b", "c"})) << path.constData();
+    }
+}
+
+TEST_F(ScanPoolTest, SitesThatShareAHostAreAskedOneAtATime) {
+    // Two sites on one host (one path, told apart by the query) and three on hosts of their own.
+    SiteList list = poolSites(3);
+    for (const QString id : {"x", "y"}) {
+        SiteEntry s;
+        s.id = id;
+        s.url = hostUrl("shared", "/shared?" + id + "={}");
+        s.errorType = "message";
+        list.push_back(s.make());
+    }
+    server.setFallback([](const Received&) { return Reply{.headDelayMs = 250}; });
+    auto out = listenTo(scanner.scan("alice", list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out->done == 1; }, 5000));
+    EXPECT_EQ(out->results.size(), 5u);
+    EXPECT_EQ(server.requestCount("/shared"), 2);
+    EXPECT_EQ(server.maxInFlight("/shared"), 1);
+    EXPECT_EQ(server.maxInFlight(), 4);  // the others still go side by side
+}
+
+TEST_F(ScanPoolTest, CancellingALaterScanAbortsOnlyItsRequests) {
+    // The first scan waits on its slow site; the second's requests never get an answer.
+    server.setFallback([](const Received& r) {
+        if (handleOf(r) == "b") {
+            return Reply{.stall = Reply::Stall::silent};
+        }
+        return Reply{.headDelayMs = r.path() == "/p0" ? 900 : 50};
+    });
+    const SiteList list = poolSites(4);
+    ScanPool pool(Scanner(4, 5s));
+    auto first = pool.scan("a", list);
+    auto second = pool.scan("b", list);
+    auto a = listenTo(first);
+    int calls = 0;
+    second->listen([&](ScanResult) { ++calls; }, [&] { ++calls; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 7; }, 5000));
+    EXPECT_EQ(a->results.size(), 3u);
+    EXPECT_EQ(a->done, 0);
+    second->cancel();
+    // b's three requests are dropped at once; a's slow one goes on to its answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.inFlight() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->done == 1; }, 5000));
+    EXPECT_EQ(a->results.size(), 4u);
+    QTest::qWait(100);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(server.requestCount(), 7);  // b's fourth site was never asked
 }
 
 }  // namespace

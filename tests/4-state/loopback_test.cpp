@@ -5,6 +5,8 @@
 #include "support/http_server.h"
 
 #include <chrono>
+#include <optional>
+#include <stdexcept>
 
 namespace tarnwick::test {
 namespace {
@@ -39,6 +41,10 @@ protected:
         state->addListener([this] { ++notifications; });
         return state;
     }
+
+    // Every site on a host of its own (all of them this server): the queue's next entries can
+    // then use the slots a slow site leaves idle. Before the state is made.
+    void useHostPerSite() { catalog = smallCatalog(server.url(QStringLiteral("/")), true); }
 
     static std::map<QString, Verdict> verdictsOf(const BatchEntry& entry) {
         std::map<QString, Verdict> verdicts;
@@ -80,8 +86,10 @@ TEST_F(LoopbackTest, TheQueueScansEachHandleOverEverySiteInTurn) {
 }
 
 TEST_F(LoopbackTest, StoppingTheThirdOfFiveOverTheNetwork) {
+    useHostPerSite();
     server.on(QStringLiteral("/alpha/three"), answer(200));
-    // One site never answers the third handle, so its entry is still running when stopped.
+    // One site never answers the third handle, so its entry is still running when stopped,
+    // while the next entries' requests already use the idle slots.
     server.on(QStringLiteral("/delta/three"), silent());
     auto state = makeLoopbackState(10s);
     state->addHandles(QStringLiteral("one, two, three, four, five"));
@@ -90,9 +98,14 @@ TEST_F(LoopbackTest, StoppingTheThirdOfFiveOverTheNetwork) {
         [&] {
             const BatchEntry* running = state->runningEntry();
             return running && running->handle == QStringLiteral("three") &&
-                   running->results.size() == 4;
+                   running->results.size() == 4 &&
+                   server.requestCount(QStringLiteral("/alpha/four")) == 1 &&
+                   server.requestCount(QStringLiteral("/alpha/five")) == 1;
         },
         20000));
+    // The early answers are not shown while their entries wait.
+    EXPECT_TRUE(state->batch()[3].results.empty());
+    EXPECT_EQ(state->batch()[3].status, S::queued);
     state->stop();
     ASSERT_TRUE(waitIdle(*state));
 
@@ -102,18 +115,101 @@ TEST_F(LoopbackTest, StoppingTheThirdOfFiveOverTheNetwork) {
     EXPECT_EQ(third.results.size(), 4u + 2u);
     EXPECT_EQ(verdictsOf(third).count("delta"), 0u);
     EXPECT_EQ(third.found(), 1);
+    // Nothing of what four and five found early is kept.
+    EXPECT_TRUE(state->batch()[3].results.empty());
+    EXPECT_TRUE(state->batch()[4].results.empty());
+    ASSERT_EQ(state->history().size(), 3u);
     EXPECT_EQ(state->history()[0],
               (HistoryEntry{"three", state->history()[0].checkedAt, 1, HistoryStatus::stopped}));
     // The stalled request was given up: the client closed its connection.
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
-    EXPECT_EQ(server.requestCount(QStringLiteral("/alpha/four")), 0);
 
-    // The next run goes on with four and five.
+    // The next run goes on with four and five, asking their sites anew.
     state->scanQueue();
     ASSERT_TRUE(waitIdle(*state, 20000));
     EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done, S::stopped, S::done, S::done}));
-    EXPECT_EQ(server.requestCount(QStringLiteral("/alpha/four")), 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/alpha/four")), 2);
+    EXPECT_EQ(state->batch()[3].results.size(), 5u + 2u);
     EXPECT_EQ(server.requestCount(QStringLiteral("/delta/three")), 1);
+    EXPECT_EQ(server.maxInFlightOnOnePath(), 1);
+}
+
+TEST_F(LoopbackTest, EarlyResultsAreShownWhenTheirEntryComesUp) {
+    useHostPerSite();
+    // ann waits on one slow site; bob's other sites are asked meanwhile.
+    server.setFallback([](const Received& r) {
+        return answer(404, r.path() == "/echo/ann" ? 700 : r.path() == "/echo/bob" ? 500 : 0);
+    });
+    auto state = makeLoopbackState();
+    state->addHandles(QStringLiteral("ann, bob"));
+    bool bobShownEarly = false;
+    std::optional<StateChange> bobStart;
+    double progressAtStart = -1;
+    state->addChangeListener([&](const StateChange& change) {
+        const BatchEntry& bob = state->batch()[1];
+        if (bob.status == S::queued && !bob.results.empty()) {
+            bobShownEarly = true;
+        }
+        if (change.entryStatus == 1 && bob.status == S::running) {
+            bobStart = change;
+            progressAtStart = state->scanProgress();
+        }
+    });
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state, 20000));
+
+    EXPECT_FALSE(bobShownEarly);
+    ASSERT_TRUE(bobStart.has_value());
+    // Its four quick sites had answered; its slow site waited for ann's request to end.
+    EXPECT_EQ(bobStart->appended, (AppendedResults{1, 0, 4}));
+    EXPECT_DOUBLE_EQ(progressAtStart, 0.8);
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done}));
+    for (const BatchEntry& entry : state->batch()) {
+        EXPECT_EQ(entry.results.size(), 5u + 2u) << entry.handle.toStdString();
+    }
+    ASSERT_EQ(state->history().size(), 2u);
+    EXPECT_EQ(state->history()[0].username, QStringLiteral("bob"));
+    EXPECT_EQ(state->history()[1].username, QStringLiteral("ann"));
+    EXPECT_EQ(server.requestCount(), 10);
+}
+
+TEST_F(LoopbackTest, ALaterEntryWhoseRequestsAreInFlightWhenTheRunEndsKeepsNothing) {
+    useHostPerSite();
+    // bob's requests go out while ann waits on her slow site, and never get an answer.
+    server.setFallback([](const Received& r) {
+        if (r.path().endsWith("/bob")) {
+            return silent();
+        }
+        return answer(404, r.path() == "/echo/ann" ? 600 : 0);
+    });
+    auto state = makeLoopbackState(10s);
+    state->addHandles(QStringLiteral("ann, bob"));
+    // The run ends on a failure once ann is remembered.
+    bool thrown = false;
+    state->addListener([&] {
+        if (!thrown && !state->history().empty()) {
+            thrown = true;
+            throw std::runtime_error("redraw failed");
+        }
+    });
+    std::exception_ptr failure;
+    state->scanQueue([&](std::exception_ptr error) { failure = error; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("/alpha/bob") == 1; }, 5000));
+    // Entries stay while the queue runs.
+    state->removeEntry(QStringLiteral("bob"));
+    EXPECT_EQ(handlesOf(*state), (QStringList{"ann", "bob"}));
+    ASSERT_TRUE(waitIdle(*state, 10000));
+    ASSERT_TRUE(failure);
+
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::queued}));
+    EXPECT_TRUE(state->batch()[1].results.empty());
+    // bob's requests were given up with the run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
+    state->removeEntry(QStringLiteral("bob"));
+    EXPECT_EQ(handlesOf(*state), QStringList{"ann"});
+    QTest::qWait(200);
+    EXPECT_EQ(state->batch()[0].results.size(), 5u + 2u);
+    EXPECT_EQ(state->history().size(), 1u);
 }
 
 TEST_F(LoopbackTest, TheInjectedTimeoutEndsAStalledSiteAsFailedAndTheEntryDone) {

@@ -466,6 +466,80 @@ TEST_F(StateTest, AListenerRemovedDuringARoundIsNotCalled) {
     EXPECT_EQ(notifications, 2);
 }
 
+TEST_F(StateTest, LaterEntriesListenedToEarlyAreShownInTurnAndDroppedByAStop) {
+    // Two entries ahead of the running one, as over a scanner.
+    auto state = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function(), 2);
+    state->addListener([this] { ++notifications; });
+    state->addHandles(QStringLiteral("a, b, c, d"));
+    std::vector<StateChange> changes;
+    state->addChangeListener([&](const StateChange& change) { changes.push_back(change); });
+    state->scanQueue();
+    ASSERT_TRUE(waitForStream(scanner, 3));
+    EXPECT_EQ(scanner.streams.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(scanner.streams[i]->listened);
+        EXPECT_EQ(scanner.streams[i]->handle, QString(QChar('a' + int(i))));
+    }
+
+    // b's stream ends before its turn: nobody is told, nothing shows.
+    notifications = 0;
+    FakeStream& b = *scanner.streams[1];
+    b.deliver(2, Verdict::found);
+    b.deliver(0, Verdict::notFound);
+    b.close();
+    scanner.streams[2]->deliver(4, Verdict::found);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(state->batch()[1].status, S::queued);
+    EXPECT_TRUE(state->batch()[1].results.empty());
+
+    // When a ends, b starts with what it found, in the order found, and ends at once; d is
+    // listened to as b takes its turn.
+    changes.clear();
+    finish(*scanner.streams[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()[1].status == S::done; }, 5000));
+    const auto bStart = std::find_if(changes.begin(), changes.end(), [](const StateChange& c) {
+        return c.entryStatus == 1 && c.appended;
+    });
+    ASSERT_NE(bStart, changes.end());
+    EXPECT_EQ(bStart->appended, (AppendedResults{1, 0, 2}));
+    const BatchEntry& bEntry = state->batch()[1];
+    ASSERT_EQ(bEntry.results.size(), 2u + 2u);
+    EXPECT_EQ(bEntry.results[0].site, catalog.sites[2]);
+    EXPECT_EQ(bEntry.results[1].site, catalog.sites[0]);
+    EXPECT_EQ(bEntry.results[2].verdict, Verdict::manual);
+    EXPECT_NE(bEntry.results[0].serial, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()[2].status == S::running; }, 5000));
+    ASSERT_EQ(scanner.streams.size(), 4u);
+    EXPECT_EQ(scanner.streams[3]->handle, QStringLiteral("d"));
+    EXPECT_EQ(state->batch()[2].results.size(), 1u);
+    EXPECT_EQ(state->scannedSites(), 1);
+
+    // A stop ends c and cancels d, whose entry stays queued with nothing.
+    FakeStream& d = *scanner.streams[3];
+    d.deliver(1, Verdict::found);
+    state->stop();
+    EXPECT_TRUE(scanner.streams[2]->cancelled);
+    EXPECT_TRUE(d.cancelled);
+    ASSERT_TRUE(waitIdle(*state));
+    EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::done, S::done, S::stopped, S::queued}));
+    EXPECT_TRUE(state->batch()[3].results.empty());
+    // One record per finished entry, newest first.
+    QStringList remembered;
+    for (const HistoryEntry& entry : state->history()) {
+        remembered << entry.username;
+    }
+    EXPECT_EQ(remembered, (QStringList{"c", "b", "a"}));
+
+    // The next run asks for d anew.
+    scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state));
+    ASSERT_EQ(scanner.streams.size(), 5u);
+    EXPECT_EQ(scanner.streams[4]->handle, QStringLiteral("d"));
+    EXPECT_EQ(state->batch()[3].results.size(), 5u + 2u);
+    EXPECT_EQ(state->batch()[3].found(), 0);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace tarnwick

@@ -11,8 +11,10 @@
 
 #include "support/qt_print.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include "support/temp_home.h"
@@ -34,8 +36,11 @@ inline void PrintTo(const HistoryEntry& entry, std::ostream* os) {
 namespace tarnwick::test {
 
 // Five checkable sites in three categories (two core), and three manual platforms, one of
-// them listed twice. `base` is put in front of every profile path.
-inline SiteCatalog smallCatalog(const QString& base = QStringLiteral("http://127.0.0.1:9/")) {
+// them listed twice. `base` is put in front of every profile path; with `hostPerSite`, a base
+// "http://127.0.0.1:<port>/" becomes a host of each site's own ("http://alpha.localhost:<port>/",
+// loopback all the same), so that the sites are not one host to the scanner.
+inline SiteCatalog smallCatalog(const QString& base = QStringLiteral("http://127.0.0.1:9/"),
+                                bool hostPerSite = false) {
     const QString text = QStringLiteral(R"({
   "generated": "2025-03-01",
   "categories": [
@@ -62,7 +67,14 @@ inline SiteCatalog smallCatalog(const QString& base = QStringLiteral("http://127
     {"id": "xx", "name": "Signed in only", "url": "https://x.example/"}
   ]
 })");
-    return SiteCatalog::decode(QString(text).replace(QStringLiteral("BASE"), base).toUtf8());
+    QString filled = text;
+    if (hostPerSite) {
+        const QString port =
+            QUrl(base).port() < 0 ? QString() : ":" + QString::number(QUrl(base).port());
+        filled.replace(QRegularExpression(QStringLiteral("BASE(\\w+)/")),
+                       QStringLiteral("http://\\1.localhost") + port + QStringLiteral("/\\1/"));
+    }
+    return SiteCatalog::decode(filled.replace(QStringLiteral("BASE"), base).toUtf8());
 }
 
 inline ScanResult resultOn(const QString& handle, SitePtr site, Verdict verdict) {

@@ -2,6 +2,7 @@
 #include "support/http_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -499,6 +500,74 @@ TEST_F(ScanCommand, ProgressEveryThirtyResultsBelowTheSelection) {
             c.progress;
         EXPECT_EQ(linesOf(run.err), expected);
     }
+}
+
+TEST_F(ScanCommand, ABatchOverlapsYetPrintsHandleByHandle) {
+    // 61 sites, each on a host of its own (all of them this server), asked for the handle in
+    // the query so that the server sees one path per site. The first handle waits on one slow
+    // site while the second's other sites are asked.
+    QStringList sites;
+    for (int i = 0; i < 61; ++i) {
+        sites << QStringLiteral(R"({"id": "s%1", "name": "S%1", "category": "c",
+            "url": "http://s%1.localhost:%2/s%1?u={}", "errorType": "status_code"})")
+                     .arg(i)
+                     .arg(server.port());
+    }
+    cli.writeSites(QStringLiteral(R"({"categories": [{"id": "c", "name": "C"}], "sites": [%1]})")
+                       .arg(sites.join(QLatin1Char(',')))
+                       .toUtf8());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 slowAnswered = -1;
+    int secondBeforeSlowAnswer = 0;
+    server.setFallback([&](const test::Received& r) {
+        const bool slow = r.target == "/s0?u=first";
+        if (slow) {
+            slowAnswered = clock.elapsed() + 1200;
+        } else if (r.target.endsWith("u=second") &&
+                   (slowAnswered < 0 || clock.elapsed() < slowAnswered)) {
+            ++secondBeforeSlowAnswer;
+        }
+        return Reply{.status = 404, .headDelayMs = slow ? 1200 : 0};
+    });
+    const CliRun run = scan({"first", "second", "--json"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+
+    // The second handle's requests used the slots the slow site left idle (one after another,
+    // none of them would arrive before the slow answer)...
+    EXPECT_GT(secondBeforeSlowAnswer, 0);
+    // ...never two at once on one site...
+    EXPECT_EQ(server.requestCount(), 122);
+    EXPECT_EQ(server.maxInFlightOnOnePath(), 1);
+    // ...and the output is still handle by handle, each in catalogue order.
+    QStringList order;
+    for (const QString& line : linesOf(run.out)) {
+        const auto record = nlohmann::json::parse(line.toStdString());
+        const std::string type = record["type"];
+        order << QString::fromStdString(
+            type == "result"
+                ? record["handle"].get<std::string>() + "/" + record["site"].get<std::string>()
+            : type == "summary" ? "summary/" + record["handle"].get<std::string>()
+                                : type);
+        if (type == "summary" && record["handle"] == "first") {
+            EXPECT_GE(record["elapsedMs"].get<int>(), 1200);
+        }
+    }
+    QStringList expected;
+    for (const QString handle : {"first", "second"}) {
+        for (int i = 0; i < 61; ++i) {
+            expected << QStringLiteral("%1/s%2").arg(handle).arg(i);
+        }
+        expected << "summary/" + handle;
+    }
+    expected << "done";
+    EXPECT_EQ(order, expected);
+    // Progress of the second handle counts what it found early, once its turn has come.
+    EXPECT_EQ(linesOf(run.err),
+              (QStringList{QString::fromUtf8("Scanning @first against 61 sites…"), "  30/61",
+                           "  60/61", QString::fromUtf8("Scanning @second against 61 sites…"),
+                           "  30/61", "  60/61"}));
 }
 
 }  // namespace

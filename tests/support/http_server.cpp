@@ -77,7 +77,7 @@ private:
     void finishAnswer();
     void reset();
     void closed();
-    void setBusy(bool busy);
+    void setBusy(bool busy, const QString& path = {});
 
     HttpServer::Private* _server;
     QTcpSocket* _socket;
@@ -85,6 +85,7 @@ private:
     QByteArray _in;
     bool _answering = false;
     bool _busy = false;
+    QString _busyPath;  // the path of the request being answered
     bool _gone = false;
 
     // The answer being played.
@@ -106,6 +107,9 @@ struct HttpServer::Private {
     int connections = 0;
     int inFlight = 0;
     int maxInFlight = 0;
+    // The same, per path, for answers that overlap on one path.
+    std::map<QString, int> pathInFlight;
+    std::map<QString, int> pathMaxInFlight;
     std::set<Connection*> open;
 
     Reply replyFor(const Received& request) {
@@ -152,13 +156,20 @@ Connection::~Connection() {
     delete _socket;
 }
 
-void Connection::setBusy(bool busy) {
+void Connection::setBusy(bool busy, const QString& path) {
     if (busy == _busy) {
         return;
     }
     _busy = busy;
     _server->inFlight += busy ? 1 : -1;
     _server->maxInFlight = std::max(_server->maxInFlight, _server->inFlight);
+    if (busy) {
+        _busyPath = path;
+    }
+    int& onPath = _server->pathInFlight[_busyPath];
+    onPath += busy ? 1 : -1;
+    int& most = _server->pathMaxInFlight[_busyPath];
+    most = std::max(most, onPath);
 }
 
 void Connection::closed() {
@@ -227,7 +238,7 @@ void Connection::readMore() {
     // Request bodies are not used by the tests; drop what arrived of one.
     _in.remove(0, std::min<qint64>(bodyLength, _in.size()));
     _server->requests.append(request);
-    setBusy(true);
+    setBusy(true, QString::fromLatin1(request.path()));
     startAnswer(request, _server->replyFor(request));
 }
 
@@ -452,6 +463,19 @@ int HttpServer::maxInFlight() const {
     return d->maxInFlight;
 }
 
+int HttpServer::maxInFlightOnOnePath() const {
+    int most = 0;
+    for (const auto& [path, n] : d->pathMaxInFlight) {
+        most = std::max(most, n);
+    }
+    return most;
+}
+
+int HttpServer::maxInFlight(const QString& path) const {
+    const auto it = d->pathMaxInFlight.find(path);
+    return it == d->pathMaxInFlight.end() ? 0 : it->second;
+}
+
 int HttpServer::openConnections() const {
     return static_cast<int>(d->open.size());
 }
@@ -460,6 +484,7 @@ void HttpServer::clearRecords() {
     d->requests.clear();
     d->connections = 0;
     d->maxInFlight = d->inFlight;
+    d->pathMaxInFlight = d->pathInFlight;
 }
 
 void HttpServer::dropConnections() {

@@ -101,6 +101,9 @@ public:
     // Requests read and not yet fully answered (or abandoned by the client), now and at most.
     int inFlight() const;
     int maxInFlight() const;
+    // The most answers that overlapped on one path: on the given one, and on any one.
+    int maxInFlight(const QString& path) const;
+    int maxInFlightOnOnePath() const;
     // Open connections right now (a client that closed its end is no longer counted).
     int openConnections() const;
     // Forgets requests and counters; replies stay.
