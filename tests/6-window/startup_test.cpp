@@ -276,18 +276,23 @@ TEST(Startup, TheWindowOpensWhenItsFilesCannotBeUsed) {
          [&](const QString& home, QMap<QString, QString>& vars) {
              ASSERT_TRUE(makeFile(home + "/data"));
              vars.insert("XDG_DATA_HOME", home + "/data");
-         }},
+         },
+         false,
+         {}},
         {"the settings file is a folder",
          [](const QString& home, QMap<QString, QString>&) {
              ASSERT_TRUE(QDir(home).mkpath(".config/Brackenfold/Tarnwick.conf"));
-         }},
+         },
+         false,
+         {}},
         {"~/.local/share read-only",
          [](const QString& home, QMap<QString, QString>&) {
              ASSERT_TRUE(QDir(home).mkpath(".local/share"));
              ASSERT_TRUE(test::openToAll(home + "/.local"));
              ASSERT_TRUE(test::openToAll(home + "/.local/share", 0555));
          },
-         true},
+         true,
+         {}},
         {"the settings file unreadable",
          [&](const QString& home, QMap<QString, QString>&) {
              ASSERT_TRUE(QDir(home).mkpath(".config/Brackenfold"));
@@ -296,7 +301,8 @@ TEST(Startup, TheWindowOpensWhenItsFilesCannotBeUsed) {
              ASSERT_TRUE(test::openToAll(home + "/.config/Brackenfold"));
              ASSERT_TRUE(test::openToAll(home + "/.config/Brackenfold/Tarnwick.conf", 0));
          },
-         true},
+         true,
+         {}},
         {"no HOME and no home in the user database",
          [](const QString& home, QMap<QString, QString>&) {
              ASSERT_TRUE(test::openToAll(home, 0777));
