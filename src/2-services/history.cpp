@@ -112,13 +112,11 @@ std::optional<HistoryEntry> HistoryEntry::tryDecode(const QString& text) {
     }
 }
 
-std::vector<HistoryEntry> Settings::handleHistory() const {
+namespace {
+
+std::vector<HistoryEntry> decodeHistory(const QStringList& stored) {
     std::vector<HistoryEntry> entries;
-    const std::optional<QStringList> stored = _list(historyKey);
-    if (!stored) {
-        return entries;
-    }
-    for (const QString& text : *stored) {
+    for (const QString& text : stored) {
         if (static_cast<int>(entries.size()) == historyLimit) {
             break;
         }
@@ -129,20 +127,34 @@ std::vector<HistoryEntry> Settings::handleHistory() const {
     return entries;
 }
 
-void Settings::replaceHandleHistory(const std::vector<HistoryEntry>& entries) {
-    QStringList texts;
-    const auto count = std::min<std::size_t>(entries.size(), historyLimit);
-    for (std::size_t i = 0; i < count; ++i) {
-        texts << entries[i].encode();
-    }
-    if (texts.isEmpty()) {
-        _prefs->remove(_prefix + historyKey);
-    } else {
-        _prefs->setValue(_prefix + historyKey, texts);
-    }
-    // The listeners redraw from the stored copy; it must be on disk before they are told.
-    _flush();
+}  // namespace
+
+std::vector<HistoryEntry> Settings::handleHistory() const {
+    return decodeHistory(_list(historyKey).value_or(QStringList()));
+}
+
+std::vector<HistoryEntry> Settings::changeHandleHistory(const HistoryChange& change) {
+    const QString key = _prefix + historyKey;
+    _apply([&key, &change](QVariantMap& values) {
+        std::vector<HistoryEntry> entries = decodeHistory(values.value(key).toStringList());
+        change(entries);
+        QStringList texts;
+        const auto count = std::min<std::size_t>(entries.size(), historyLimit);
+        for (std::size_t i = 0; i < count; ++i) {
+            texts << entries[i].encode();
+        }
+        if (texts.isEmpty()) {
+            values.remove(key);
+        } else {
+            values.insert(key, texts);
+        }
+    });
     _notify();
+    return handleHistory();
+}
+
+void Settings::replaceHandleHistory(const std::vector<HistoryEntry>& entries) {
+    changeHandleHistory([&entries](std::vector<HistoryEntry>& stored) { stored = entries; });
 }
 
 }  // namespace tarnwick

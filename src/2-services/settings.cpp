@@ -1,9 +1,11 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
-#include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -18,18 +20,42 @@ QString joinPath(QString base, const QStringList& parts) {
     return base;
 }
 
-// An empty HOME names no folder: it counts as unset, never as the filesystem root.
-QString homeDir() {
-    const QString home = qEnvironmentVariable("HOME");
-    return home.isEmpty() ? QStringLiteral(".") : home;
+// The text store keeps every value as text or a list of texts; values in memory take the same
+// form, so that a value reads the same before and after it went through the file.
+QVariant storedForm(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) {
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    if (value.typeId() == QMetaType::QStringList) {
+        return value;
+    }
+    return value.toString();
 }
 
 }  // namespace
 
+std::optional<QString> Settings::homeDir() {
+    // An empty HOME names no folder: it counts as unset, never as the filesystem root or the
+    // current folder.
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty()) {
+        return home;
+    }
+    if (const passwd* account = ::getpwuid(::getuid());
+        account && account->pw_dir && *account->pw_dir) {
+        return QFile::decodeName(account->pw_dir);
+    }
+    return std::nullopt;
+}
+
 QString Settings::preferencesPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
-        config = homeDir() + QStringLiteral("/.config");
+        const std::optional<QString> home = homeDir();
+        if (!home) {
+            return {};
+        }
+        config = *home + QStringLiteral("/.config");
     }
     return config + QStringLiteral("/Brackenfold/Tarnwick.conf");
 }
@@ -44,14 +70,21 @@ std::optional<QString> Settings::profile() {
 }
 
 QString Settings::defaultSupportDir() {
-    const QString home = homeDir();
 #ifdef Q_OS_MACOS
-    return joinPath(home, {QStringLiteral("Library"), QStringLiteral("Application Support"),
-                           QStringLiteral("Brackenfold"), QStringLiteral("Tarnwick")});
+    const std::optional<QString> home = homeDir();
+    if (!home) {
+        return {};
+    }
+    return joinPath(*home, {QStringLiteral("Library"), QStringLiteral("Application Support"),
+                            QStringLiteral("Brackenfold"), QStringLiteral("Tarnwick")});
 #else
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || !QDir::isAbsolutePath(data)) {
-        data = joinPath(home, {QStringLiteral(".local"), QStringLiteral("share")});
+        const std::optional<QString> home = homeDir();
+        if (!home) {
+            return {};
+        }
+        data = joinPath(*home, {QStringLiteral(".local"), QStringLiteral("share")});
     }
     return joinPath(data, {QStringLiteral("Brackenfold"), QStringLiteral("Tarnwick")});
 #endif
@@ -63,46 +96,53 @@ std::unique_ptr<Settings> Settings::load() {
     QString directory = defaultSupportDir();
     if (name) {
         prefix += QStringLiteral("profile.") + *name + QLatin1Char('.');
-        directory = joinPath(directory, {QStringLiteral("profiles"), *name});
+        if (!directory.isEmpty()) {
+            directory = joinPath(directory, {QStringLiteral("profiles"), *name});
+        }
     }
 
-    std::error_code error;
-    std::filesystem::create_directories(directory.toStdString(), error);
-    if (error || !QDir(directory).exists()) {
-        throw SettingsError(QStringLiteral("could not create the support directory %1: %2")
-                                .arg(directory, QString::fromStdString(error.message()))
-                                .toStdString());
+    const QString path = preferencesPath();
+    std::optional<PreferencesFile> file;
+    if (!path.isEmpty()) {
+        file.emplace(path);
     }
-
-#ifdef Q_OS_MACOS
-    auto prefs =
-        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                    QStringLiteral("Brackenfold"), QStringLiteral("Tarnwick"));
-#else
-    // The path is worked out here rather than by QSettings, which fixes it once per process:
-    // HOME and XDG_CONFIG_HOME are read at every load.
-    auto prefs = std::make_unique<QSettings>(preferencesPath(), QSettings::IniFormat);
-#endif
-    if (prefs->status() == QSettings::AccessError) {
-        throw SettingsError(QStringLiteral("could not open the preferences at %1")
-                                .arg(prefs->fileName())
-                                .toStdString());
+    auto settings = std::unique_ptr<Settings>(new Settings(std::move(file), prefix, directory));
+    if (path.isEmpty()) {
+        settings->_noteProblem(StoreProblem{{}, QStringLiteral("this account has no home folder")});
     }
-    return std::unique_ptr<Settings>(new Settings(std::move(prefs), prefix, directory));
+    if (!directory.isEmpty()) {
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(directory).toStdString(), error);
+        if (error) {
+            settings->_noteProblem(
+                StoreProblem{directory, QString::fromStdString(error.message())});
+        }
+    }
+    if (settings->_file) {
+        PreferencesFile::Read stored = settings->_file->read();
+        if (stored.problem) {
+            settings->_noteProblem(*stored.problem);
+        }
+        settings->_values = std::move(stored.values);
+        settings->_stamp = stored.stamp;
+    }
+    return settings;
 }
 
-Settings::Settings(std::unique_ptr<QSettings> prefs, QString prefix, QString directory)
-    : _prefs(std::move(prefs)), _prefix(std::move(prefix)), _directory(std::move(directory)) {}
+Settings::Settings(std::optional<PreferencesFile> file, QString prefix, QString directory)
+    : _file(std::move(file)), _prefix(std::move(prefix)), _directory(std::move(directory)) {
+    _watch.callOnTimeout([this] { refresh(); });
+}
 
 Settings::~Settings() = default;
 
 QString Settings::_get(const QString& key, const QString& fallback) const {
-    const QVariant value = _prefs->value(_prefix + key);
+    const QVariant value = _values.value(_prefix + key);
     return value.isValid() ? value.toString() : fallback;
 }
 
 bool Settings::_flag(const QString& key, bool fallback) const {
-    const QVariant value = _prefs->value(_prefix + key);
+    const QVariant value = _values.value(_prefix + key);
     if (!value.isValid()) {
         return fallback;
     }
@@ -118,7 +158,7 @@ bool Settings::_flag(const QString& key, bool fallback) const {
 }
 
 std::optional<QStringList> Settings::_list(const QString& key) const {
-    const QVariant value = _prefs->value(_prefix + key);
+    const QVariant value = _values.value(_prefix + key);
     if (!value.isValid()) {
         return std::nullopt;
     }
@@ -126,18 +166,55 @@ std::optional<QStringList> Settings::_list(const QString& key) const {
 }
 
 void Settings::_set(const QString& key, const std::optional<QVariant>& value) {
+    const QString full = _prefix + key;
     if (!value || !value->isValid()) {
-        _prefs->remove(_prefix + key);
-    } else if (value->typeId() == QMetaType::Bool || value->typeId() == QMetaType::QStringList) {
-        _prefs->setValue(_prefix + key, *value);
+        _apply([&full](QVariantMap& values) { values.remove(full); });
     } else {
-        _prefs->setValue(_prefix + key, value->toString());
+        const QVariant stored = storedForm(*value);
+        _apply([&full, &stored](QVariantMap& values) { values.insert(full, stored); });
     }
     _notify();
 }
 
-void Settings::_flush() {
-    _prefs->sync();
+void Settings::_apply(const PreferencesFile::Change& change) {
+    if (_file) {
+        PreferencesFile::Read written = _file->update(change);
+        if (!written.problem) {
+            _values = std::move(written.values);
+            _stamp = written.stamp;
+            return;
+        }
+        _noteProblem(*written.problem);
+    }
+    change(_values);
+}
+
+void Settings::_noteProblem(const StoreProblem& problem) {
+    if (!_problem) {
+        _problem = problem;
+    }
+}
+
+bool Settings::refresh() {
+    if (!_file || _file->stamp() == _stamp) {
+        return false;
+    }
+    PreferencesFile::Read stored = _file->read();
+    if (stored.problem) {
+        // What is in memory stays; the next write will say why it cannot be stored.
+        return false;
+    }
+    _stamp = stored.stamp;
+    if (stored.values == _values) {
+        return false;
+    }
+    _values = std::move(stored.values);
+    _notify();
+    return true;
+}
+
+void Settings::watch(int intervalMs) {
+    _watch.start(intervalMs);
 }
 
 void Settings::_notify() {

@@ -1,45 +1,48 @@
 #pragma once
 
 #include "listener_list.h"
+#include "preferences_file.h"
 
-#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace tarnwick {
 
 struct HistoryEntry;
 
-class SettingsError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The persistent user preferences of one profile, with change notification. Every read is
-// answered from the store, which sees earlier writes at once; writes reach the disk atomically
-// and later, without anyone waiting for them.
+// The persistent user preferences of one profile, with change notification. Reads are answered
+// from the values last read or written, so they see earlier writes at once. Every write is
+// applied to the file as it is on disk now (another window of the account may have changed it)
+// and is on disk when the call returns. A write that fails keeps the value in memory and
+// leaves the reason in problem().
 class Settings {
 public:
     using Listener = std::function<void()>;
+    using HistoryChange = std::function<void(std::vector<HistoryEntry>&)>;
 
-    // Selects the profile, opens the store and creates the support directory. Throws
-    // SettingsError with the reason when the directory cannot be created.
+    // Selects the profile, reads the store and creates the support directory. Never fails: what
+    // cannot be read or created is noted in problem(), and the values start from their defaults.
     static std::unique_ptr<Settings> load();
     // The valid profile name from TARNWICK_PROFILE, read anew on every call.
     static std::optional<QString> profile();
-    // The base support directory, without profile.
+    // HOME, or when it is unset or empty the account's home from the user database; none when
+    // the account has neither.
+    static std::optional<QString> homeDir();
+    // The base support directory, without profile; empty when there is no place for it.
     static QString defaultSupportDir();
     // The fixed prefix of every key of the program in the preferences store.
     static QString defaultPrefix() { return QStringLiteral("tarnwick."); }
     // The preferences file, worked out from HOME and XDG_CONFIG_HOME at every call (the host
-    // keeps its own settings there too, outside the program's prefix).
+    // keeps its own settings there too, outside the program's prefix); empty when there is no
+    // place for it, and then nothing is kept.
     static QString preferencesPath();
 
     ~Settings();
@@ -48,6 +51,8 @@ public:
 
     const QString& directory() const { return _directory; }
     const QString& prefix() const { return _prefix; }
+    // The first failure to read or write the program's files in this process, if any.
+    const std::optional<StoreProblem>& problem() const { return _problem; }
 
     QString language() const { return _get(QStringLiteral("language"), QStringLiteral("system")); }
     void setLanguage(const QString& value) { _set(QStringLiteral("language"), value); }
@@ -71,9 +76,17 @@ public:
 
     // The decoded stored history, newest first, at most fifty entries.
     std::vector<HistoryEntry> handleHistory() const;
-    // Stores the first fifty entries (an empty list removes the key), waits for the store, then
-    // notifies the listeners.
+    // Applies the change to the history as stored now, stores the first fifty entries of the
+    // result (an empty list removes the key), then notifies the listeners. Answers the history
+    // as it now is.
+    std::vector<HistoryEntry> changeHandleHistory(const HistoryChange& change);
     void replaceHandleHistory(const std::vector<HistoryEntry>& entries);
+
+    // Reads the file again when another process has replaced it since it was last read or
+    // written, and notifies when a value changed. Answers whether it notified.
+    bool refresh();
+    // Refreshes on the event loop at this interval from now on.
+    void watch(int intervalMs);
 
     int addListener(Listener listener);
     void removeListener(int token);
@@ -81,19 +94,24 @@ public:
     QString _get(const QString& key, const QString& fallback) const;
     bool _flag(const QString& key, bool fallback) const;
     std::optional<QStringList> _list(const QString& key) const;
-    // Stores a value (none removes the key) and notifies the listeners before the write has
-    // reached the disk.
+    // Stores a value (none removes the key) and notifies the listeners.
     void _set(const QString& key, const std::optional<QVariant>& value);
-    // Pushes pending writes to the disk now.
-    void _flush();
     void _notify();
 
 private:
-    Settings(std::unique_ptr<QSettings> prefs, QString prefix, QString directory);
+    Settings(std::optional<PreferencesFile> file, QString prefix, QString directory);
+    // Applies the change to the stored values, or to the values in memory when they cannot be
+    // stored.
+    void _apply(const PreferencesFile::Change& change);
+    void _noteProblem(const StoreProblem& problem);
 
-    std::unique_ptr<QSettings> _prefs;
+    std::optional<PreferencesFile> _file;
     QString _prefix;
     QString _directory;
+    QVariantMap _values;
+    FileStamp _stamp;
+    std::optional<StoreProblem> _problem;
+    QTimer _watch;
     ListenerList<> _listeners;
 };
 

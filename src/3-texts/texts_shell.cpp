@@ -106,6 +106,21 @@ QString ShellTexts::savedTo(const QString& path) const {
 QString ShellTexts::couldNotSave(const QString& error) const {
     return pick("Could not save the file: ", "无法保存文件：") + error;
 }
+QString ShellTexts::storeProblem(const QString& path, const QString& reason) const {
+    return pick(
+               "The history and settings cannot be saved to %1 (%2). Tarnwick keeps working; "
+               "what changes now is kept only until it closes.",
+               "无法将历史记录和设置保存到 %1（%2）。Tarnwick 仍可继续使用，"
+               "此后的更改只保留到程序关闭。")
+        .arg(path, reason);
+}
+QString ShellTexts::nothingKept() const {
+    return pick(
+        "The history and settings are not kept: this account has no home folder. "
+        "Tarnwick keeps working; what changes now is kept only until it closes.",
+        "不会保留历史记录和设置：此账户没有主文件夹。Tarnwick 仍可继续使用，"
+        "此后的更改只保留到程序关闭。");
+}
 
 QString ShellTexts::introHeading() const {
     return pick("Where does this handle appear?", "这个用户名出现在哪里？");

@@ -47,6 +47,11 @@ public:
     QString htmlReport() const;
     QString savedTo(const QString& path) const;
     QString couldNotSave(const QString& error) const;
+    // Said once when the program's own files cannot be read or written: the place and the
+    // system's reason.
+    QString storeProblem(const QString& path, const QString& reason) const;
+    // Said once when the account has no home folder to keep them in.
+    QString nothingKept() const;
 
     // Placeholders of the results area.
     QString introHeading() const;

@@ -61,6 +61,12 @@ void AppState::_notify(const StateChange& change) {
 void AppState::_forward() {
     StateChange change;
     change.settings = true;
+    // The stored history is the truth; another window may have changed it.
+    std::vector<HistoryEntry> stored = _settings.handleHistory();
+    if (stored != _history) {
+        _history = std::move(stored);
+        change.history = true;
+    }
     _notify(change);
 }
 

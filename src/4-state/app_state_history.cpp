@@ -42,17 +42,20 @@ void AppState::_remember(const BatchEntry& entry) {
             status = HistoryStatus::failed;
             break;
     }
-    forget(_history, entry.handle);
     HistoryEntry record;
     record.username = entry.handle;
     record.checkedAt = entry.finishedAt.value_or(_clock());
     record.found = entry.found();
     record.status = status;
-    _history.insert(_history.begin(), std::move(record));
-    if (_history.size() > std::size_t(historyLimit)) {
-        _history.resize(historyLimit);
-    }
-    _settings.replaceHandleHistory(_history);
+    // Applied to the history as stored now, which another window may have changed since this
+    // one last read it.
+    _history = _settings.changeHandleHistory([&record](std::vector<HistoryEntry>& history) {
+        forget(history, record.username);
+        history.insert(history.begin(), record);
+        if (history.size() > std::size_t(historyLimit)) {
+            history.resize(historyLimit);
+        }
+    });
 }
 
 void AppState::removeHistory(const QString& username) {
@@ -60,7 +63,8 @@ void AppState::removeHistory(const QString& username) {
         return;
     }
     _notifyHistory();
-    _settings.replaceHandleHistory(_history);
+    _history = _settings.changeHandleHistory(
+        [&username](std::vector<HistoryEntry>& history) { forget(history, username); });
 }
 
 void AppState::clearHistory() {
@@ -69,7 +73,8 @@ void AppState::clearHistory() {
     }
     _history.clear();
     _notifyHistory();
-    _settings.replaceHandleHistory(_history);
+    _history =
+        _settings.changeHandleHistory([](std::vector<HistoryEntry>& history) { history.clear(); });
 }
 
 AddOutcome AppState::addFromHistory(const HistoryEntry& entry) {

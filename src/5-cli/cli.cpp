@@ -104,13 +104,8 @@ int Cli::dispatch(const QStringList& args) {
 
 void Cli::_open() {
     try {
-        _settings = Settings::load();
         _catalog = loadCatalog();
-        qCDebug(debugLog).noquote()
-            << QStringLiteral("Cli: %1 sites, settings profile %2, support folder %3")
-                   .arg(_catalog->sites.size())
-                   .arg(Settings::profile().value_or(QStringLiteral("(none)")),
-                        _settings->directory());
+        qCDebug(debugLog).noquote() << QStringLiteral("Cli: %1 sites").arg(_catalog->sites.size());
     } catch (const std::exception& error) {
         throw CliError::app(QStringLiteral("could not load Tarnwick data: ") +
                             QString::fromUtf8(error.what()));

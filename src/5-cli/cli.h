@@ -2,7 +2,6 @@
 
 #include "cli_support.h"
 #include "scan_result.h"
-#include "settings.h"
 #include "site.h"
 
 #include <QStringList>
@@ -20,8 +19,9 @@ enum class ExportFormat;
 // The same run without ending the process: flushes both streams and returns the exit code.
 int runCliForCode(const QStringList& args);
 
-// The command dispatcher of one run. Owns the reporter and, once opened, the settings and the
-// catalogue.
+// The command dispatcher of one run. Owns the reporter and, once opened, the catalogue. The
+// commands read no settings and store nothing, so they run wherever the account's files cannot
+// be read or made.
 class Cli {
 public:
     explicit Cli(Reporter& reporter) : _reporter(reporter) {}
@@ -49,7 +49,6 @@ public:
 
 private:
     Reporter& _reporter;
-    std::unique_ptr<Settings> _settings;
     std::optional<SiteCatalog> _catalog;
 };
 

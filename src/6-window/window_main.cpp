@@ -18,6 +18,8 @@ namespace tarnwick {
 
 namespace {
 
+constexpr int settingsWatchMs = 1000;
+
 int startupFailure(const std::exception& error) {
     // The same words and code as the command line's failure to load its data.
     std::fprintf(stderr, "tarnwick: could not load Tarnwick data: %s\n", error.what());
@@ -28,13 +30,11 @@ int startupFailure(const std::exception& error) {
 
 int windowMain(MethodMessenger& messenger, const QStringList& args) {
     Q_UNUSED(args);
-    std::unique_ptr<Settings> settings;
     std::optional<SiteCatalog> catalog;
-    try {
-        settings = Settings::load();
-    } catch (const std::exception& error) {
-        return startupFailure(error);
-    }
+    // Never fails: what cannot be read or stored is said once in the window, which works on.
+    std::unique_ptr<Settings> settings = Settings::load();
+    // Another window of the account may change the stored history and settings.
+    settings->watch(settingsWatchMs);
     applyStartupOverrides(*settings, QProcessEnvironment::systemEnvironment());
 
     // Its answer comes later on the loop; a host without an updater never stops the start-up.
@@ -53,7 +53,6 @@ int windowMain(MethodMessenger& messenger, const QStringList& args) {
     app.show(state);
     const int code = QApplication::exec();
     app.closeWindow();
-    settings->_flush();
     return code;
 }
 

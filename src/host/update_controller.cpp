@@ -1,8 +1,6 @@
 #include "update_controller.h"
 
-#include <QDir>
-#include <QSettings>
-
+#include "preferences_file.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -14,8 +12,11 @@ QString HostDefaults::defaultPath() {
 }
 
 std::optional<QString> HostDefaults::text(const QString& key) const {
-    const QSettings store(_path, QSettings::IniFormat);
-    const QVariant value = store.value(key);
+    // An account without a home keeps nothing.
+    if (_path.isEmpty()) {
+        return std::nullopt;
+    }
+    const QVariant value = PreferencesFile(_path).read().values.value(key);
     if (!value.isValid()) {
         return std::nullopt;
     }
@@ -35,9 +36,13 @@ std::optional<QDateTime> HostDefaults::time(const QString& key) const {
 }
 
 void HostDefaults::setTime(const QString& key, const QDateTime& value) const {
-    QSettings store(_path, QSettings::IniFormat);
-    store.setValue(key, value.toUTC().toString(Qt::ISODateWithMs));
-    store.sync();
+    if (_path.isEmpty()) {
+        return;
+    }
+    // Through the same lock and checks as the program's own values; a failure only means the
+    // next start checks again sooner.
+    const QString stored = value.toUTC().toString(Qt::ISODateWithMs);
+    PreferencesFile(_path).update([&](QVariantMap& values) { values.insert(key, stored); });
 }
 
 UpdateController::UpdateController(QString configuredFeed, const UpdaterDelegate* delegate,

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +71,12 @@ TEST_F(SettingsTest, SupportFolderWithAndWithoutProfile) {
     EXPECT_EQ(Settings::defaultSupportDir(), home.path() + "/data/Brackenfold/Tarnwick");
 }
 
-TEST_F(SettingsTest, WithoutHomeTheFolderIsRelative) {
-    qunsetenv("HOME");
-    EXPECT_EQ(Settings::defaultSupportDir(), "./.local/share/Brackenfold/Tarnwick");
-    qputenv("HOME", home.path().toUtf8());
-}
-
-// An empty HOME is no folder: the paths are those of an unset HOME, never below the root.
-TEST_F(SettingsTest, EmptyHomeCountsAsUnset) {
+// An unset or empty HOME names no folder: the account's home from the user database takes its
+// place, never the folder the program was started in nor the filesystem root.
+TEST_F(SettingsTest, WithoutHomeTheAccountsHomeIsUsed) {
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const QString accountHome = QFile::decodeName(account->pw_dir);
     for (const char* value : std::initializer_list<const char*>{"", nullptr}) {
         SCOPED_TRACE(value ? "empty" : "unset");
         if (value) {
@@ -83,8 +84,10 @@ TEST_F(SettingsTest, EmptyHomeCountsAsUnset) {
         } else {
             qunsetenv("HOME");
         }
-        EXPECT_EQ(Settings::defaultSupportDir(), "./.local/share/Brackenfold/Tarnwick");
-        EXPECT_EQ(Settings::preferencesPath(), "./.config/Brackenfold/Tarnwick.conf");
+        EXPECT_EQ(Settings::homeDir(), accountHome);
+        EXPECT_EQ(Settings::defaultSupportDir(),
+                  accountHome + "/.local/share/Brackenfold/Tarnwick");
+        EXPECT_EQ(Settings::preferencesPath(), accountHome + "/.config/Brackenfold/Tarnwick.conf");
     }
     qputenv("HOME", home.path().toUtf8());
 }
@@ -188,7 +191,6 @@ TEST_F(SettingsTest, WritesReachTheDiskWithoutTemporaryLeftovers) {
     {
         auto settings = Settings::load();
         settings->setLanguage("zh");
-        settings->_flush();
     }
     const QStringList files = QDir(QFileInfo(confPath()).path()).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{"Tarnwick.conf"});

@@ -89,7 +89,7 @@ TEST_F(StateTest, TheFiftyFirstHandlePushesTheOldestOut) {
     EXPECT_EQ(settings->_list(QStringLiteral("handleHistory"))->size(), 50);
 }
 
-TEST_F(StateTest, TheStoredHistoryIsReadOnceAtConstruction) {
+TEST_F(StateTest, TheStoredHistoryIsReadAtConstructionAndFollowed) {
     QStringList stored;
     stored << QStringLiteral("not json")
            << QStringLiteral(R"({"username":"","checkedAt":1,"found":0,"status":"done"})")
@@ -104,9 +104,10 @@ TEST_F(StateTest, TheStoredHistoryIsReadOnceAtConstruction) {
     EXPECT_EQ(history.front().username, QStringLiteral("u0"));
     EXPECT_EQ(history.back().username, QStringLiteral("u49"));
 
-    // The state's list is the master: a later outside change of the key is not read again.
+    // The stored list is the truth: a later change of the key from outside the state (another
+    // window's) is followed.
     settings->_set(QStringLiteral("handleHistory"), std::nullopt);
-    EXPECT_EQ(state->history().size(), 50u);
+    EXPECT_TRUE(state->history().empty());
 }
 
 TEST_F(StateTest, RemovingAndClearing) {
@@ -168,6 +169,53 @@ TEST_F(StateTest, CheckingARememberedHandleAgain) {
     EXPECT_EQ(outcome.invalid.size(), 1);
     EXPECT_EQ(state->selectedUsername(), QStringLiteral("carol"));
     EXPECT_EQ(notifications, 1);
+}
+
+std::vector<QString> namesOf(const std::vector<HistoryEntry>& history) {
+    std::vector<QString> names;
+    for (const HistoryEntry& entry : history) {
+        names.push_back(entry.username);
+    }
+    return names;
+}
+
+// Two windows of one account: each change goes to the history as stored, so neither drops the
+// other's records, a clear in one is not undone by the other's older list, and a window that
+// looks again follows what the other did.
+TEST_F(StateTest, TwoWindowsOnOneAccountShareOneHistory) {
+    auto first = makeState();
+    std::unique_ptr<Settings> otherSettings = Settings::load();
+    AppState second(catalog, *otherSettings, nullptr, scanner.function());
+    std::vector<StateChange> told;
+    first->addChangeListener([&told](const StateChange& change) { told.push_back(change); });
+
+    first->_remember(finished("alice", EntryStatus::done, 1, t0));
+    second._remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
+    EXPECT_EQ(namesOf(second.history()), (std::vector<QString>{"bob", "alice"}));
+    EXPECT_EQ(namesOf(otherSettings->handleHistory()), (std::vector<QString>{"bob", "alice"}));
+
+    // The first window has not looked yet; when it does, its list and its screens follow.
+    EXPECT_EQ(namesOf(first->history()), (std::vector<QString>{"alice"}));
+    told.clear();
+    EXPECT_TRUE(settings->refresh());
+    EXPECT_EQ(namesOf(first->history()), (std::vector<QString>{"bob", "alice"}));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].history);
+    EXPECT_FALSE(settings->refresh());
+
+    // Cleared in the first window; the second still shows both and checks carol.
+    first->clearHistory();
+    EXPECT_EQ(namesOf(second.history()), (std::vector<QString>{"bob", "alice"}));
+    second._remember(finished("carol", EntryStatus::done, 0, t0 + 2s));
+    EXPECT_EQ(namesOf(second.history()), (std::vector<QString>{"carol"}));
+    EXPECT_TRUE(settings->refresh());
+    EXPECT_EQ(namesOf(first->history()), (std::vector<QString>{"carol"}));
+    // A removal in the second reaches the stored list and nothing else comes back.
+    second.removeHistory("carol");
+    EXPECT_TRUE(second.history().empty());
+    EXPECT_TRUE(settings->refresh());
+    EXPECT_TRUE(first->history().empty());
+    EXPECT_FALSE(storedKeyPresent(*settings));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "support/cli_runner.h"
+#include "support/ordinary_account.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tarnwick {
 namespace {
@@ -298,17 +301,85 @@ TEST_F(Frame, BrokenDataEndsWithExitFour) {
         << missing.err.toStdString();
 }
 
-TEST_F(Frame, UnwritableSupportFolderEndsWithExitFour) {
-    // A file where the support folder's parent should be.
-    QDir(cli.home()).mkpath(".local/share");
-    QFile blocker(cli.home() + "/.local/share/Brackenfold");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const CliRun run = cli.run({"sites"});
-    EXPECT_EQ(run.exitCode, 4);
-    EXPECT_TRUE(run.err.startsWith(
-        "tarnwick: could not load Tarnwick data: could not create the support directory "))
-        << run.err.toStdString();
+// The commands read no settings and store nothing, so no state of the account's own files
+// stops them, and they create nothing anywhere. The cases whose folders are read-only run as an
+// ordinary account, for which the permission bits hold even when the tests run as root.
+TEST_F(Frame, CommandsRunWhereNothingCanBeStored) {
+    struct Case {
+        const char* name;
+        std::function<void(CliHarness&)> arrange;
+        bool ordinaryAccount = false;
+    };
+    const auto file = [](const QString& path) {
+        QFile blocker(path);
+        return blocker.open(QIODevice::WriteOnly);
+    };
+    const std::vector<Case> cases = {
+        {"HOME does not exist", [](CliHarness& c) { c.setEnv("HOME", c.home() + "/missing"); }},
+        {"HOME unset", [](CliHarness& c) { c.unsetEnv("HOME"); }},
+        {"HOME empty", [](CliHarness& c) { c.setEnv("HOME", ""); }},
+        {"a file where the support folder's parent should be",
+         [&](CliHarness& c) {
+             QDir(c.home()).mkpath(".local/share");
+             ASSERT_TRUE(file(c.home() + "/.local/share/Brackenfold"));
+         }},
+        {"XDG_DATA_HOME and XDG_CONFIG_HOME name files",
+         [&](CliHarness& c) {
+             ASSERT_TRUE(file(c.home() + "/data"));
+             c.setEnv("XDG_DATA_HOME", c.home() + "/data");
+             c.setEnv("XDG_CONFIG_HOME", c.home() + "/data");
+         }},
+        {"the settings file is a folder",
+         [](CliHarness& c) { QDir(c.home()).mkpath(".config/Brackenfold/Tarnwick.conf"); }},
+        {"HOME read-only", [](CliHarness& c) { ASSERT_TRUE(test::openToAll(c.home(), 0555)); },
+         true},
+        {"~/.local/share read-only",
+         [](CliHarness& c) {
+             ASSERT_TRUE(QDir(c.home()).mkpath(".local/share"));
+             ASSERT_TRUE(test::openToAll(c.home()));
+             ASSERT_TRUE(test::openToAll(c.home() + "/.local"));
+             ASSERT_TRUE(test::openToAll(c.home() + "/.local/share", 0555));
+         },
+         true},
+        {"the settings file unreadable",
+         [&](CliHarness& c) {
+             ASSERT_TRUE(QDir(c.home()).mkpath(".config/Brackenfold"));
+             ASSERT_TRUE(file(c.home() + "/.config/Brackenfold/Tarnwick.conf"));
+             ASSERT_TRUE(test::openToAll(c.home()));
+             ASSERT_TRUE(test::openToAll(c.home() + "/.config"));
+             ASSERT_TRUE(test::openToAll(c.home() + "/.config/Brackenfold"));
+             ASSERT_TRUE(test::openToAll(c.home() + "/.config/Brackenfold/Tarnwick.conf", 0));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliHarness harness;
+        QDir(harness.home()).mkdir("work");
+        const QString work = harness.home() + "/work";
+        harness.writeSites(smallCatalog);
+        ASSERT_TRUE(test::openToAll(harness.home() + "/sites-under-test.json", 0644));
+        ASSERT_TRUE(test::openToAll(work, 0777));
+        c.arrange(harness);
+        if (c.ordinaryAccount) {
+            harness.setShellScript(test::asOrdinaryAccount());
+        }
+        const QStringList before =
+            QDir(harness.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QStringList& args :
+             {QStringList{"sites", "--core"}, QStringList{"scan", "--help"}}) {
+            const CliRun run = harness.run(args, 60000, false, work);
+            EXPECT_EQ(run.exitCode, 0) << args.join(' ') << ": " << run.err;
+            EXPECT_EQ(run.err, "") << args.join(' ');
+            EXPECT_FALSE(run.out.isEmpty()) << args.join(' ');
+        }
+        // Nothing was made: not in the home folder, not in the folder it was started in.
+        EXPECT_EQ(
+            QDir(harness.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            before);
+        EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        test::openToAll(harness.home(), 0700);
+    }
 }
 
 TEST_F(Frame, SitesTextGroupsByCategory) {
@@ -358,8 +429,7 @@ TEST_F(Frame, DebugLogOnlyWithDebugOne) {
     cli.setEnv("TARNWICK_DEBUG", "1");
     const CliRun debug = cli.run({"sites", "--core"});
     EXPECT_EQ(debug.exitCode, 0);
-    EXPECT_TRUE(debug.err.startsWith("Cli: 4 sites, settings profile (none), support folder "))
-        << debug.err;
+    EXPECT_TRUE(debug.err.startsWith("Cli: 4 sites\n")) << debug.err;
     EXPECT_TRUE(debug.out.startsWith("Developer (1)"));
 }
 

@@ -208,12 +208,10 @@ TEST_F(SettingsDialogTest, ALanguageRowSwitchesTheWholeWindowAtOnceAndPersists) 
     EXPECT_EQ(rail->scanButton()->text(), QStringLiteral("Scan batch"));
 
     // A new start over the same HOME reads the choice back.
-    settings->_flush();
     EXPECT_EQ(Settings::load()->language(), QStringLiteral("en"));
 
     click(general->languageRow(0));
     EXPECT_EQ(settings->language(), QStringLiteral("system"));
-    settings->_flush();
     EXPECT_EQ(Settings::load()->language(), QStringLiteral("system"));
 }
 
@@ -241,7 +239,6 @@ TEST_F(SettingsDialogTest, TheToggleStartsOnAndPassesTheChoiceToTheHost) {
     EXPECT_EQ(host.calls.back().arguments.toMap().value(QStringLiteral("automatic")),
               QVariant(false));
 
-    settings->_flush();
     EXPECT_FALSE(Settings::load()->updatesAutomatic());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(toggle);
     EXPECT_EQ(accessible->role(), QAccessible::CheckBox);

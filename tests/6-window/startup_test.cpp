@@ -6,11 +6,13 @@
 #include "tarnwick_app.h"
 
 #include "app_state.h"
+#include "support/ordinary_account.h"
 #include "support/qt_print.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #if __has_include("screens/shell.h")
 #include "screens/shell.h"
@@ -171,7 +175,8 @@ struct HostRun {
     QString err;
 };
 
-HostRun runWindow(const QString& home, const QMap<QString, QString>& vars, int waitMs) {
+HostRun runWindow(const QString& home, const QMap<QString, QString>& vars, int waitMs,
+                  bool ordinaryAccount = false, const QStringList& unset = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TARNWICK_PROFILE", "TARNWICK_DEBUG",
@@ -183,10 +188,20 @@ HostRun runWindow(const QString& home, const QMap<QString, QString>& vars, int w
     for (auto it = vars.begin(); it != vars.end(); ++it) {
         env.insert(it.key(), it.value());
     }
+    for (const QString& name : unset) {
+        env.remove(name);
+    }
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(home);
-    process.start(QStringLiteral(TARNWICK_HOST_PATH), {});
+    if (ordinaryAccount && test::testsRunAsRoot()) {
+        process.start(QStringLiteral("setpriv"),
+                      {QStringLiteral("--reuid=%1").arg(test::strangerId),
+                       QStringLiteral("--regid=%1").arg(test::strangerId),
+                       QStringLiteral("--clear-groups"), QStringLiteral(TARNWICK_HOST_PATH)});
+    } else {
+        process.start(QStringLiteral(TARNWICK_HOST_PATH), {});
+    }
     HostRun run;
     run.finished = process.waitForFinished(waitMs);
     if (!run.finished) {
@@ -239,6 +254,84 @@ TEST(Startup, WithTheBuiltInCatalogueTheWindowStaysUp) {
     const HostRun run = runWindow(home.path(), {}, 2500);
     EXPECT_FALSE(run.finished) << "ended with " << run.exitCode << ": " << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("tarnwick:"))) << run.err;
+}
+
+// Files the window cannot use never keep it from opening: it starts with the defaults and says
+// why in the window. The read-only and unreadable cases run as an ordinary account, for which
+// the permission bits hold; the one without a home is an account the user database does not
+// know, which only root can start, and it writes nothing into the folder it was started in.
+TEST(Startup, TheWindowOpensWhenItsFilesCannotBeUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& home, QMap<QString, QString>& vars)> arrange;
+        bool ordinaryAccount = false;
+        QStringList unset;
+    };
+    const auto makeFile = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    };
+    const std::vector<Case> cases = {
+        {"XDG_DATA_HOME names a file",
+         [&](const QString& home, QMap<QString, QString>& vars) {
+             ASSERT_TRUE(makeFile(home + "/data"));
+             vars.insert("XDG_DATA_HOME", home + "/data");
+         },
+         false,
+         {}},
+        {"the settings file is a folder",
+         [](const QString& home, QMap<QString, QString>&) {
+             ASSERT_TRUE(QDir(home).mkpath(".config/Brackenfold/Tarnwick.conf"));
+         },
+         false,
+         {}},
+        {"~/.local/share read-only",
+         [](const QString& home, QMap<QString, QString>&) {
+             ASSERT_TRUE(QDir(home).mkpath(".local/share"));
+             ASSERT_TRUE(test::openToAll(home + "/.local"));
+             ASSERT_TRUE(test::openToAll(home + "/.local/share", 0555));
+         },
+         true,
+         {}},
+        {"the settings file unreadable",
+         [&](const QString& home, QMap<QString, QString>&) {
+             ASSERT_TRUE(QDir(home).mkpath(".config/Brackenfold"));
+             ASSERT_TRUE(makeFile(home + "/.config/Brackenfold/Tarnwick.conf"));
+             ASSERT_TRUE(test::openToAll(home + "/.config"));
+             ASSERT_TRUE(test::openToAll(home + "/.config/Brackenfold"));
+             ASSERT_TRUE(test::openToAll(home + "/.config/Brackenfold/Tarnwick.conf", 0));
+         },
+         true,
+         {}},
+        {"no HOME and no home in the user database",
+         [](const QString& home, QMap<QString, QString>&) {
+             ASSERT_TRUE(test::openToAll(home, 0777));
+         },
+         true,
+         {"HOME"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ordinaryAccount && !c.unset.isEmpty() && !test::testsRunAsRoot()) {
+            continue;  // an account without a database entry can only be started by root
+        }
+        QTemporaryDir home;
+        ASSERT_TRUE(test::openToAll(home.path()));
+        QMap<QString, QString> vars{{"TARNWICK_ACCEPT", "1"}};
+        c.arrange(home.path(), vars);
+        const QStringList before =
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const HostRun run = runWindow(home.path(), vars, 3000, c.ordinaryAccount, c.unset);
+        EXPECT_FALSE(run.finished)
+            << "ended with " << run.exitCode << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("tarnwick:"))) << run.err;
+        if (!c.unset.isEmpty()) {
+            EXPECT_EQ(
+                QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                before);
+        }
+        test::openToAll(home.path(), 0700);
+    }
 }
 
 }  // namespace

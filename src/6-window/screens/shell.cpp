@@ -1,7 +1,9 @@
 #include "screens/shell.h"
 
 #include "controls/h_line.h"
+#include "current_l.h"
 #include "dialogs/file_save_dialog.h"
+#include "dialogs/message_dialogs.h"
 #include "screens/batch_rail.h"
 #include "screens/bottom_bar.h"
 #include "screens/consent_gate.h"
@@ -143,9 +145,29 @@ bool Shell::showsConsentGate() const {
     return _stack->currentWidget() == _gate;
 }
 
+void Shell::_sayStoreProblem() {
+    if (_storeProblemSaid || !_state.settings().problem()) {
+        return;
+    }
+    _storeProblemSaid = true;
+    // After the redraw under way, so that the window stands behind the message.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const StoreProblem problem = *_state.settings().problem();
+            const L& l = currentL(_state);
+            showMessage(this, l,
+                        problem.path.isEmpty()
+                            ? l.shell().nothingKept()
+                            : l.shell().storeProblem(problem.path, problem.reason));
+        },
+        Qt::QueuedConnection);
+}
+
 void Shell::refresh() {
     _frame.stop();
     ++_refreshes;
+    _sayStoreProblem();
     if (showsConsentGate()) {
         _gate->refresh();
         return;

@@ -49,6 +49,8 @@ private:
     void _bindKeys(QWidget* main);
     void _scanOrStop();
     void _openSettings();
+    // Once per window: the program's own files cannot be read or written, and why.
+    void _sayStoreProblem();
 
     AppState& _state;
     int _listener = 0;
@@ -64,6 +66,7 @@ private:
     DetailPane* _pane = nullptr;
     TransientLine* _line = nullptr;
     int _refreshes = 0;
+    bool _storeProblemSaid = false;
 };
 
 }  // namespace tarnwick

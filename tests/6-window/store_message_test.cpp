@@ -1,0 +1,78 @@
+#include "dialogs/panel_dialog.h"
+#include "shell_fixture.h"
+
+#include <QFile>
+
+namespace tarnwick::test {
+namespace {
+
+// The panel dialogs open now.
+std::vector<PanelDialog*> openDialogs() {
+    std::vector<PanelDialog*> open;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<PanelDialog*>(widget); dialog && dialog->isVisible()) {
+            open.push_back(dialog);
+        }
+    }
+    return open;
+}
+
+bool dialogSays(PanelDialog* dialog, const QString& text) {
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// When the history and settings cannot be stored (here the configuration folder is a file,
+// which no account's rights get past), the window still opens, says so once with the place and
+// the system's reason, and goes on working with the values in memory.
+TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
+    for (const bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "zh" : "en");
+        TearDown();
+        const QString blocker = home.filePath(zh ? "config-zh" : "config-en");
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv("XDG_CONFIG_HOME", blocker.toUtf8());
+        settings = Settings::load();
+        prepare(/*accepted=*/true, zh);
+        open(/*fake=*/true);
+
+        const QString path = blocker + "/Brackenfold/Tarnwick.conf";
+        const L& l = zh ? L::zh() : L::en();
+        const QString expected = l.shell().storeProblem(path, "Not a directory");
+        EXPECT_TRUE(expected.contains(path));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !openDialogs().empty(); }, 2000));
+        ASSERT_EQ(openDialogs().size(), 1u);
+        PanelDialog* dialog = openDialogs().front();
+        EXPECT_TRUE(dialogSays(dialog, expected));
+        shot(QStringLiteral("store-problem"));
+        dialog->finish(QVariant());
+        ASSERT_TRUE(QTest::qWaitFor([] { return openDialogs().empty(); }, 2000));
+
+        // Later changes that cannot be stored either are not said again; they still apply.
+        state().addHandles("alice");
+        state()._remember([] {
+            BatchEntry entry;
+            entry.handle = "alice";
+            entry.status = EntryStatus::done;
+            entry.startedAt = nowMicros();
+            entry.finishedAt = nowMicros();
+            return entry;
+        }());
+        settings->setLanguage(zh ? "en" : "zh");
+        redrawn();
+        QTest::qWait(100);
+        EXPECT_TRUE(openDialogs().empty());
+        ASSERT_EQ(state().history().size(), 1u);
+        EXPECT_EQ(state().history()[0].username, "alice");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick::test
