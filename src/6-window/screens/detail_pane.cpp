@@ -25,6 +25,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -58,6 +60,11 @@ QString _checkTime(const L& l, TimePoint checkedAt) {
     const QLocale locale = l.isZh() ? QLocale(QLocale::Chinese, QLocale::China)
                                     : QLocale(QLocale::English, QLocale::UnitedStates);
     return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), l.pane().checkTimePattern());
+}
+
+int DetailPane::widthIn(int windowWidth) {
+    const int over = std::clamp(windowWidth - narrowWindow, 0, roomyWindow - narrowWindow);
+    return narrowPaneWidth + (paneWidth - narrowPaneWidth) * over / (roomyWindow - narrowWindow);
 }
 
 DetailPane::DetailPane(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {

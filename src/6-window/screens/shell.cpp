@@ -182,6 +182,7 @@ void Shell::refresh() {
 
 void Shell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    _pane->setFixedWidth(DetailPane::widthIn(width()));
     _line->place(_bottomBar->height());
 }
 
