@@ -27,11 +27,11 @@ TEST(ResultColumns, FixedColumnsGiveWayProportionallyOnlyWhenSiteAndProfileNeedI
          full + 210,
          true,
          {m::handleWidth, m::statusWidth, 120, m::categoryWidth, 90, m::buttonWidth}},
-        // 70 short: handle spares 32, status 20, category 28, button 8 (of 88); each gives its
-        // share.
-        {"short", full + 140, true, {79, 94, 120, 82, 90, 33}},
+        // 70 short: handle spares 40, status 20, category 40, button 10 (of 110); each gives
+        // its share.
+        {"short", full + 140, true, {79, 97, 120, 79, 90, 33}},
         // Past every minimum: site and profile share what is left.
-        {"narrower than every minimum", 72 + 90 + 76 + 32 + 140, true, {72, 90, 80, 76, 60, 32}},
+        {"narrower than every minimum", 64 + 90 + 64 + 30 + 140, true, {64, 90, 80, 64, 60, 30}},
         // Without the handle column its width goes to the others and nothing needs to give.
         {"no handle column",
          full - m::handleWidth + 210,

@@ -2,6 +2,7 @@
 #include "screenshot.h"
 
 #include "controls/icon_btn.h"
+#include "controls/tw_button.h"
 #include "screens/detail_pane.h"
 #include "screens/results_delegate.h"
 #include "screens/results_model.h"
@@ -504,6 +505,10 @@ TEST_F(ResultsTableTest, AtTheMinimumWindowSizeSitesAndProfilesStayReadable) {
         EXPECT_GE(width(ResultsModel::Column::status),
                   shown->view().findChild<ResultsDelegate*>()->statusNeeds());
         EXPECT_LT(pane->width(), DetailPane::paneWidth);
+        // The pane's own buttons keep their captions whole.
+        for (const TWButton* button : pane->findChildren<TWButton*>()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
         test::saveScreenshot(shell, QStringLiteral("window-minimum-") + QLatin1String(code));
     }
     language("en");

@@ -47,6 +47,9 @@ public:
     static constexpr int roomyWindow = 1200;
     static constexpr int narrowWindow = 1024;
     static int widthIn(int windowWidth);
+    // The narrowest the pane can be with Open profile and Copy still whole, in the language
+    // shown.
+    int leastWidth() const;
     // How long "Copied to the clipboard." shows, from the last press.
     static constexpr int copiedMs = 2000;
 

@@ -13,9 +13,9 @@ namespace m = resultsMetrics;
 
 // Narrow enough for the minimum window, wide enough for "@" and a short handle, a category
 // name of a word, and the open button with a little margin.
-constexpr int handleMinimum = 72;
-constexpr int categoryMinimum = 76;
-constexpr int buttonMinimum = m::buttonSlot + 6;
+constexpr int handleMinimum = 64;
+constexpr int categoryMinimum = 64;
+constexpr int buttonMinimum = m::buttonSlot + 4;
 
 }  // namespace
 
