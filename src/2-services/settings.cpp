@@ -176,6 +176,19 @@ void Settings::_set(const QString& key, const std::optional<QVariant>& value) {
     _notify();
 }
 
+void Settings::setWindowPlace(const QString& geometry, bool maximized) {
+    const QString geometryKey = _prefix + QStringLiteral("windowGeometry");
+    const QString maximizedKey = _prefix + QStringLiteral("windowMaximized");
+    const QVariant storedGeometry = storedForm(geometry);
+    const QVariant storedMaximized = storedForm(maximized);
+    // Both in one write, with one notification.
+    _apply([&](QVariantMap& values) {
+        values.insert(geometryKey, storedGeometry);
+        values.insert(maximizedKey, storedMaximized);
+    });
+    _notify();
+}
+
 void Settings::_apply(const PreferencesFile::Change& change) {
     if (_file) {
         PreferencesFile::Read written = _file->update(change);

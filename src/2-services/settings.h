@@ -74,6 +74,13 @@ public:
         return _get(QStringLiteral("feedbackEmail"), defaultFeedbackEmail());
     }
 
+    // Where the main window was when it last moved, resized or closed: its normal geometry as
+    // "x,y,width,height" (empty when never stored) and whether it was maximised. Both are
+    // stored together, with one notification.
+    QString windowGeometry() const { return _get(QStringLiteral("windowGeometry"), QString()); }
+    bool windowMaximized() const { return _flag(QStringLiteral("windowMaximized"), false); }
+    void setWindowPlace(const QString& geometry, bool maximized);
+
     // The decoded stored history, newest first, at most fifty entries.
     std::vector<HistoryEntry> handleHistory() const;
     // Applies the change to the history as stored now, stores the first fifty entries of the

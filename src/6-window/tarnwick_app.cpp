@@ -2,6 +2,7 @@
 
 #include "accessibility/accessible_controls.h"
 #include "app_localizations.h"
+#include "app_state.h"
 #include "main_window.h"
 #include "settings.h"
 #include "theme/app_style.h"
@@ -44,6 +45,8 @@ TarnwickApp::TarnwickApp(Settings& settings, PreferredLanguages platformLanguage
         themed = true;
         applyTheme(*qApp);
         installAccessibility();
+        // Docks and window lists match the window to the installed desktop entry and its icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
     }
     _listener = _settings.addListener([this] { _followSettings(); });
     _followSettings();
@@ -94,12 +97,11 @@ void TarnwickApp::_apply(const QString& language) {
 
 MainWindow& TarnwickApp::show(AppState& state) {
     _window = std::make_unique<MainWindow>();
+    _window->keepPlaceIn(state.settings());
 #ifdef TARNWICK_HAS_SHELL
     _window->setCentralWidget(new Shell(state));
-#else
-    Q_UNUSED(state);
 #endif
-    _window->show();
+    _window->showPlaced();
     return *_window;
 }
 

@@ -79,6 +79,36 @@ TEST_F(ShellTest, IUnderstandStoresTheConsentAndShowsTheMainLayoutAtOnce) {
     shot(QStringLiteral("main-after-consent"));
 }
 
+// The keyboard starts on the safe choice; the window's scan command (Ctrl+Return), which does
+// nothing behind the gate, presses neither button, not even Quit when it has the focus.
+TEST_F(ShellTest, TheKeyboardStartsOnIUnderstandAndModifiedReturnPressesNothing) {
+    prepare(false, false);
+    open();
+    auto* understand = child<TWButton>(QStringLiteral("understand"));
+    EXPECT_EQ(QApplication::focusWidget(), understand);
+
+    child<TWButton>(QStringLiteral("quit"))->setFocus(Qt::TabFocusReason);
+    // Run inside the program's own loop, where a pressed Quit would end it with 0.
+    QTimer::singleShot(0, shell, [&] {
+        keys(Qt::Key_Return, Qt::ControlModifier);
+        keys(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        keys(Qt::Key_Return, Qt::AltModifier);
+        QTimer::singleShot(50, [] { QCoreApplication::exit(7); });
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    EXPECT_TRUE(shell->showsConsentGate());
+
+    // Return on the button the gate starts with lets the user in.
+    understand->setFocus(Qt::TabFocusReason);
+    keys(Qt::Key_Return);
+    EXPECT_FALSE(shell->showsConsentGate());
+    EXPECT_TRUE(state().settings().acceptedUse());
+}
+
 TEST_F(ShellTest, QuitEndsTheEventLoopWithZeroAndLeavesTheConsentUnset) {
     prepare(false, false);
     open();

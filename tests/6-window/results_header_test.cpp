@@ -133,7 +133,26 @@ TEST_F(HeaderTest, TitleAndTheAllHandlesButton) {
     EXPECT_EQ(text("title"), QStringLiteral("@ravelin"));
     ASSERT_TRUE(allHandles()->isVisible());
     EXPECT_NE(findNode(nodes(), QStringLiteral("All handles"), QAccessible::Button), nullptr);
+    // Right after the title, not at the far end of the row.
+    auto* title = child<QWidget>(QStringLiteral("title"));
+    const int gap = allHandles()->x() - (title->x() + title->width());
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, 16);
     shot(QStringLiteral("header-two-handles"));
+
+    // A title too long for the row is cut; the button stays whole beside it.
+    const QString longest(64, QLatin1Char('w'));
+    state().addHandles(longest);
+    state().selectUsername(longest);
+    redrawn();
+    ASSERT_TRUE(allHandles()->isVisible());
+    const QWidget* header = child<QWidget>(QStringLiteral("resultsHeader"));
+    EXPECT_LE(allHandles()->mapTo(header, QPoint(allHandles()->width(), 0)).x(), header->width());
+    EXPECT_GE(allHandles()->width(), allHandles()->sizeHint().width());
+    EXPECT_LT(title->width(), title->sizeHint().width());
+    state().removeEntry(longest);
+    state().selectUsername(QStringLiteral("ravelin"));
+    redrawn();
 
     QTest::mouseClick(allHandles(), Qt::LeftButton);
     EXPECT_EQ(state().selectedUsername(), std::nullopt);

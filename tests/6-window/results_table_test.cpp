@@ -2,6 +2,8 @@
 #include "screenshot.h"
 
 #include "controls/icon_btn.h"
+#include "controls/tw_button.h"
+#include "screens/detail_pane.h"
 #include "screens/results_delegate.h"
 #include "screens/results_model.h"
 #include "screens/results_table.h"
@@ -9,6 +11,7 @@
 #include "screens/shell.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -291,28 +294,44 @@ TEST_F(ResultsTableTest, ChineseHeadingsFallBackToTheEnglishName) {
     EXPECT_EQ(model().headingName(0), QStringLiteral("Developer"));
 }
 
-TEST_F(ResultsTableTest, AClickSelectsADoubleClickOpensWithoutSelecting) {
+TEST_F(ResultsTableTest, AClickSelectsAtOnceADoubleClickOpensAndKeepsTheEarlierSelection) {
     build();
     scanMixed();
     QWidget* viewport = view().viewport();
     const int zeta = 1;
     const int beta = 2;
+    // Through the window, as the platform delivers them: press, release, press, release, and
+    // Qt itself tells the second press for a double click.
+    const auto doubleClick = [&](int row) {
+        QTest::mouseDClick(table->windowHandle(), Qt::LeftButton, {},
+                           viewport->mapTo(table.get(), pointOf(row)));
+    };
 
+    // Selected within the click: no waiting for a second one.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(beta));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->selectedResult().has_value(); }, 3000));
     EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
 
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pointOf(zeta));
+    // The double click's first click selected zeta for a moment; its second puts beta back.
+    doubleClick(zeta);
     EXPECT_EQ(opened, QStringList{"https://zeta.example/ravelin"});
-    // Long after the time for a double click, the selection is still the earlier one.
+    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
-    EXPECT_FALSE(state->isSelected(*model().resultAt(zeta)));
+
+    // With nothing selected before, a double click leaves nothing selected.
+    state->selectResult(std::nullopt);
+    doubleClick(beta);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_FALSE(state->selectedResult().has_value());
+
+    // Two clicks further apart than a double click are two clicks: the second one selects.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(beta));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(zeta));
+    EXPECT_TRUE(state->isSelected(*model().resultAt(zeta)));
 
     // A click on a heading does nothing.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(0));
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
+    EXPECT_TRUE(state->isSelected(*model().resultAt(zeta)));
     test::saveScreenshot(*table, QStringLiteral("results-table-en"));
 }
 
@@ -341,8 +360,15 @@ TEST_F(ResultsTableTest, TheHoveredLineShowsTheOpenButton) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view().hoveredRow() == 3; }, 2000));
     EXPECT_TRUE(open->isVisible());
     EXPECT_EQ(open->toolTip(), QStringLiteral("Open profile"));
-    EXPECT_EQ(view().rowAt(open->geometry().center().y()), 3);
+    const QPoint onButton = viewport->mapFrom(table.get(), open->geometry().center());
+    EXPECT_EQ(view().rowAt(onButton.y()), 3);
+    EXPECT_EQ(view().columnAt(onButton.x()), model().columnOf(ResultsModel::Column::button));
     test::saveScreenshot(*table, QStringLiteral("results-hover-en"));
+    // The pointer on the button is still on its line: the button stays.
+    QTest::mouseMove(open);
+    QTest::qWait(50);
+    EXPECT_EQ(view().hoveredRow(), 3);
+    EXPECT_TRUE(open->isVisible());
     open->click();
     EXPECT_EQ(opened, QStringList{"https://gamma.example/ravelin"});
     EXPECT_FALSE(state->selectedResult().has_value());
@@ -351,6 +377,43 @@ TEST_F(ResultsTableTest, TheHoveredLineShowsTheOpenButton) {
     QTest::mouseMove(viewport, pointOf(5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view().hoveredRow() == -1; }, 2000));
     EXPECT_FALSE(open->isVisible());
+}
+
+// A screen reader finds the hover arrow while it shows: a button named by its tooltip whose
+// Press opens the line's profile.
+TEST_F(ResultsTableTest, TheOpenButtonIsOnTheAccessibilityTreeWhileItShows) {
+    build();
+    scanMixed();
+    const auto shownButton = [&]() -> QAccessibleInterface* {
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(table.get());
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            QAccessibleInterface* child = root->child(i);
+            if (child->role() == QAccessible::Button && !child->state().invisible) {
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(shownButton(), nullptr);
+
+    QTest::mouseMove(view().viewport(), pointOf(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().hoveredRow() == 3; }, 2000));
+    QAccessibleInterface* button = shownButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Open profile"));
+    QAccessibleActionInterface* actions = button->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000));
+    EXPECT_EQ(opened, QStringList{"https://gamma.example/ravelin"});
+
+    language("zh");
+    ASSERT_NE(shownButton(), nullptr);
+    EXPECT_EQ(shownButton()->text(QAccessible::Name), QStringLiteral("打开资料页"));
+
+    QTest::mouseMove(view().viewport(), pointOf(5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().hoveredRow() == -1; }, 2000));
+    EXPECT_EQ(shownButton(), nullptr);
 }
 
 TEST_F(ResultsTableTest, AssistiveTechnologySeesATableOfHeadingsAndLines) {
@@ -409,6 +472,46 @@ TEST_F(ResultsTableTest, InTheMainWindowBesideTheDetailPane) {
     shell.refresh();
     QApplication::processEvents();
     test::saveScreenshot(shell, QStringLiteral("window-results-zh"));
+}
+
+// At the window's minimum size, with the handle column, the site and profile columns keep room
+// to be read, every verdict label shows whole, and the detail pane has narrowed.
+TEST_F(ResultsTableTest, AtTheMinimumWindowSizeSitesAndProfilesStayReadable) {
+    settings->setAcceptedUse(true);
+    state = makeState();
+    Shell shell(*state);
+    shell.resize(1024, 640);
+    shell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+    scanMixed();
+    state->addHandles(QStringLiteral("osterby"));
+    auto* shown = shell.findChild<ResultsTable*>();
+    ASSERT_NE(shown, nullptr);
+    state->selectResult(*shown->model().resultAt(1));
+    auto* pane = shell.findChild<QWidget*>(QStringLiteral("detailPane"));
+    ASSERT_NE(pane, nullptr);
+    for (const char* code : {"en", "zh"}) {
+        SCOPED_TRACE(code);
+        language(code);
+        shell.refresh();
+        QApplication::processEvents();
+        const ResultsModel& rows = shown->model();
+        ASSERT_GE(rows.columnOf(ResultsModel::Column::handle), 0);
+        const auto width = [&](ResultsModel::Column column) {
+            return shown->view().columnWidth(rows.columnOf(column));
+        };
+        EXPECT_GE(width(ResultsModel::Column::site), 120);
+        EXPECT_GE(width(ResultsModel::Column::profile), 90);
+        EXPECT_GE(width(ResultsModel::Column::status),
+                  shown->view().findChild<ResultsDelegate*>()->statusNeeds());
+        EXPECT_LT(pane->width(), DetailPane::paneWidth);
+        // The pane's own buttons keep their captions whole.
+        for (const TWButton* button : pane->findChildren<TWButton*>()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+        test::saveScreenshot(shell, QStringLiteral("window-minimum-") + QLatin1String(code));
+    }
+    language("en");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "controls/icon_btn.h"
 #include "screens/bottom_bar.h"
+#include "screens/detail_pane.h"
 #include "screens/results_header.h"
 #include "screens/settings_dialog.h"
 #include "screens/top_bar.h"
@@ -104,9 +105,14 @@ TEST_F(ShellTest, LayoutStacksTheBarsAroundThreeColumns) {
     EXPECT_GT(in(results).left(), 100);
     EXPECT_LT(in(results).right(), area.right() - 100);
     const int before = in(results).width();
+    const QWidget* pane = child<QWidget>(QStringLiteral("detailPane"));
+    EXPECT_EQ(pane->width(), DetailPane::paneWidth);
+    // Narrower than the roomy width, the pane gives up part of what the window lost.
     window->resize(1100, 800);
     QTest::qWait(20);
-    EXPECT_EQ(in(results).width(), before - 200);
+    EXPECT_EQ(pane->width(), DetailPane::widthIn(shell->width()));
+    EXPECT_LT(pane->width(), DetailPane::paneWidth);
+    EXPECT_EQ(in(results).width(), before - 200 + (DetailPane::paneWidth - pane->width()));
 }
 
 TEST_F(ShellTest, ResultsArrivingFasterThanFramesRedrawOncePerFrame) {

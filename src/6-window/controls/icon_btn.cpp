@@ -2,6 +2,7 @@
 
 #include "controls/focus_ring.h"
 #include "controls/hover.h"
+#include "controls/press.h"
 #include "theme/palette.h"
 
 #include <QHelpEvent>
@@ -90,6 +91,12 @@ void IconBtn::changeEvent(QEvent* event) {
         update();
     }
     QAbstractButton::changeEvent(event);
+}
+
+void IconBtn::keyPressEvent(QKeyEvent* event) {
+    if (!takeButtonKey(*event, [this] { click(); })) {
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void IconBtn::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include "controls/focus_ring.h"
 #include "controls/hover.h"
+#include "controls/press.h"
 #include "theme/text_styles.h"
 
 #include <QEvent>
@@ -123,12 +124,9 @@ void TWButton::changeEvent(QEvent* event) {
 }
 
 void TWButton::keyPressEvent(QKeyEvent* event) {
-    // Return on a focused button presses it, as Space does.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
+    if (!takeButtonKey(*event, [this] { click(); })) {
+        QAbstractButton::keyPressEvent(event);
     }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void TWButton::_restyle() {

@@ -90,6 +90,11 @@ _ConsentGate::_ConsentGate(AppState& state, QWidget* parent) : QWidget(parent), 
     refresh();
 }
 
+void _ConsentGate::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _understand->setFocus(Qt::OtherFocusReason);
+}
+
 void _ConsentGate::refresh() {
     const ConsentTexts texts = currentL(_state).consent();
     _title->setText(texts.title());

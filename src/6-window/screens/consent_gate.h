@@ -13,11 +13,15 @@ class TWButton;
 
 // The acceptable-use terms, shown over the whole window until the user accepts them once.
 // "I understand" stores the consent (the shell then switches at once); Quit ends the program.
+// The keyboard starts on "I understand", so that a stray Return never quits.
 class _ConsentGate : public QWidget {
     Q_OBJECT
 public:
     explicit _ConsentGate(AppState& state, QWidget* parent = nullptr);
     void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     AppState& _state;

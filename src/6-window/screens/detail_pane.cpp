@@ -10,6 +10,7 @@
 #include "screens/detail_parts.h"
 #include "screens/results_model.h"
 #include "screens/transient_line.h"
+#include "theme/app_style.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "verdicts.h"
@@ -25,11 +26,14 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
 
 constexpr int sidePad = 22;
+constexpr int buttonGap = 8;
 constexpr int markSize = 40;
 
 QLabel* label(QWidget* parent, const TextStyle& style, bool wrap = false) {
@@ -58,6 +62,17 @@ QString _checkTime(const L& l, TimePoint checkedAt) {
     const QLocale locale = l.isZh() ? QLocale(QLocale::Chinese, QLocale::China)
                                     : QLocale(QLocale::English, QLocale::UnitedStates);
     return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), l.pane().checkTimePattern());
+}
+
+int DetailPane::widthIn(int windowWidth) {
+    const int over = std::clamp(windowWidth - narrowWindow, 0, roomyWindow - narrowWindow);
+    return narrowPaneWidth + (paneWidth - narrowPaneWidth) * over / (roomyWindow - narrowWindow);
+}
+
+int DetailPane::leastWidth() const {
+    // The details scroll: their scroll bar may take its width too.
+    return 2 * sidePad + _openButton->sizeHint().width() + buttonGap +
+           _copyButton->sizeHint().width() + 2 + TarnwickStyle::scrollBarWidth;
 }
 
 DetailPane::DetailPane(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
@@ -127,7 +142,7 @@ QWidget* DetailPane::_buildDetails() {
     column->addSpacing(18);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(buttonGap);
     _openButton = new TWButton(QString(), BtnTone::primary, content);
     _openButton->setGlyph(Glyph::northEastArrow);
     _openButton->setExpand(true);
@@ -194,6 +209,11 @@ void DetailPane::refresh() {
     const PaneTexts texts = l.pane();
     _emptyTitle->setText(texts.emptyTitle());
     _emptyHint->setText(texts.emptyHint());
+    // Also while nothing is selected: the pane's least width follows these captions.
+    _openButton->setLabel(texts.openProfile());
+    _copyButton->setLabel(texts.copy());
+    // Two pixels of room: at exactly its text's width the caption is cut with an ellipsis.
+    _copyButton->setFixedWidth(_copyButton->sizeHint().width() + 2);
     const std::optional<ScanResult>& result = _state.selectedResult();
     if (!result) {
         _stack->setCurrentWidget(_empty);
@@ -216,10 +236,6 @@ void DetailPane::_show(const L& l, const ScanResult& result) {
         categoryDisplayName(_state.catalog(), result.site->category(), l.isZh()).toUpper());
     _site->setText(result.site->name());
     _handle->setText(texts.handle(result.handle));
-    _openButton->setLabel(texts.openProfile());
-    _copyButton->setLabel(texts.copy());
-    // Two pixels of room: at exactly its text's width the caption is cut with an ellipsis.
-    _copyButton->setFixedWidth(_copyButton->sizeHint().width() + 2);
 
     _section->setCaption(manual ? texts.manualCheck() : texts.request());
     const QString checkTime = _checkTime(l, result.checkedAt);

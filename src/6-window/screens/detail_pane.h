@@ -40,6 +40,16 @@ class DetailPane : public QWidget {
     Q_OBJECT
 public:
     static constexpr int paneWidth = 320;
+    // In narrower windows the pane gives up width, so that the results keep room for their
+    // columns: from paneWidth in a window of roomyWindow or more, evenly down to narrowPaneWidth
+    // in one of narrowWindow (the window's minimum width).
+    static constexpr int narrowPaneWidth = 240;
+    static constexpr int roomyWindow = 1200;
+    static constexpr int narrowWindow = 1024;
+    static int widthIn(int windowWidth);
+    // The narrowest the pane can be with Open profile and Copy still whole, in the language
+    // shown.
+    int leastWidth() const;
     // How long "Copied to the clipboard." shows, from the last press.
     static constexpr int copiedMs = 2000;
 

@@ -1,6 +1,7 @@
 #include "screens/results_delegate.h"
 
 #include "app_state.h"
+#include "current_l.h"
 #include "screens/results_model.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -14,6 +15,9 @@ namespace {
 
 using Column = ResultsModel::Column;
 namespace m = resultsMetrics;
+
+// Between the status dot and the verdict's label.
+constexpr int statusGap = 8;
 
 // The styles are built once: painting asks for them for every visible cell.
 struct Styles {
@@ -47,6 +51,18 @@ ResultsDelegate::ResultsDelegate(const AppState& state, const ResultsModel& mode
 
 QSize ResultsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {0, m::rowHeight};
+}
+
+int ResultsDelegate::statusNeeds() const {
+    const L& l = currentL(_state);
+    const QFontMetrics metrics(styles().status.font);
+    int widest = 0;
+    for (const Verdict verdict : allVerdicts) {
+        widest = std::max(widest, metrics.horizontalAdvance(verdictLabel(l, verdict)));
+    }
+    // As the cell is painted: padding, the dot and its gap, the label, padding; one pixel more,
+    // since eliding cuts a text that fits to the pixel.
+    return m::cellPad + m::dotSize + statusGap + widest + 1 + m::cellPad;
 }
 
 void ResultsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -129,7 +145,7 @@ void ResultsDelegate::_paintCell(QPainter* painter, const QRect& rect,
                 painter->setBrush(verdict);
                 painter->drawEllipse(dot);
             }
-            content.setLeft(content.left() + m::dotSize + 8);
+            content.setLeft(content.left() + m::dotSize + statusGap);
             drawLine(painter, content, s.status, text, verdict);
             break;
         }

@@ -41,6 +41,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The status column's width at which the longest verdict label of the interface language
+    // shows whole, beside its dot.
+    int statusNeeds() const;
 
 private:
     void _paintHeading(QPainter* painter, const QRect& rect, int row) const;

@@ -44,8 +44,10 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
     _found = new QLabel(this);
     _found->setObjectName(QStringLiteral("foundCount"));
     applyTextStyle(_found, mono(13, paletteColor(PaletteRole::accent)));
-    titleRow->addWidget(_title, 1);
+    // "All handles" follows the title, however long it is; the found count sits at the end.
+    titleRow->addWidget(_title);
     titleRow->addWidget(_allHandles);
+    titleRow->addStretch(1);
     titleRow->addSpacing(10);
     titleRow->addWidget(_found);
     layout->addLayout(titleRow);

@@ -15,7 +15,8 @@ ResultsTable::ResultsTable(AppState& state, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("resultsTable"));
     _model = new ResultsModel(state, this);
     _view = new ResultsView(state, *_model, this);
-    _view->setOnSelect([this](const ScanResult& result) { _state.selectResult(result); });
+    _view->setOnSelect(
+        [this](const std::optional<ScanResult>& result) { _state.selectResult(result); });
     _view->setOnOpen([this](const ScanResult& result) { _open(result); });
     _intro = new _Intro(state, this);
     _scanning = new _Scanning(state, this);
@@ -70,6 +71,8 @@ void ResultsTable::refresh() {
     _view->setOpenTooltip(l.table().openProfile());
     _view->setAccessibleName(l.table().tableName());
     _view->horizontalHeader()->viewport()->update();
+    // The status column fits the longest verdict label of the language shown.
+    _view->layColumns();
 
     QWidget* wanted = _view;
     if (_state.batch().empty()) {

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "controls/glyphs.h"
 #include "controls/icon_btn.h"
+#include "screens/results_columns.h"
 #include "screens/results_delegate.h"
 #include "screens/results_model.h"
 #include "theme/palette.h"
@@ -14,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace tarnwick {
 
@@ -82,23 +85,18 @@ ResultsView::ResultsView(AppState& state, ResultsModel& model, QWidget* parent)
     colours.setColor(QPalette::Base, paletteColor(PaletteRole::background));
     setPalette(colours);
 
+    // Beside the list, not in it: assistive technology sees a table's cells and nothing else
+    // inside it, and finds the button among the parent's children.
+    Q_ASSERT(parent != nullptr);
     _open = new IconBtn(Glyph::northEastArrow, QString(), m::buttonSlot,
-                        paletteColor(PaletteRole::text), viewport());
+                        paletteColor(PaletteRole::text), parent);
+    _open->installEventFilter(this);
     _open->setOnTap([this] {
         if (const ScanResult* result = _model.resultAt(hoveredRow()); result && _onOpen) {
             _onOpen(*result);
         }
     });
     _open->hide();
-
-    _click.setSingleShot(true);
-    connect(&_click, &QTimer::timeout, this, [this] {
-        if (_clicked && _onSelect) {
-            const ScanResult result = *_clicked;
-            _clicked.reset();
-            _onSelect(result);
-        }
-    });
 
     connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this] { _rowsAboutToBeInserted(); });
@@ -117,55 +115,34 @@ int ResultsView::hoveredRow() const {
 }
 
 void ResultsView::layColumns() {
-    const int columns = _model.columnCount();
-    int fixed = 0;
-    for (int column = 0; column < columns; ++column) {
-        switch (_model.columnAt(column)) {
-            case Column::handle:
-                fixed += m::handleWidth;
-                break;
-            case Column::status:
-                fixed += m::statusWidth;
-                break;
-            case Column::category:
-                fixed += m::categoryWidth;
-                break;
-            case Column::button:
-                fixed += m::buttonWidth;
-                break;
-            case Column::site:
-            case Column::profile:
-                break;
-        }
-    }
     // The first column also holds the left margin.
-    fixed += m::sidePad - m::cellPad;
-    const int free = std::max(0, viewport()->width() - fixed);
-    const int site = free * 4 / 7;
-    for (int column = 0; column < columns; ++column) {
+    const int margin = m::sidePad - m::cellPad;
+    const ResultColumns widths =
+        resultColumns(viewport()->width() - margin, _model.columnOf(Column::handle) >= 0,
+                      _delegate ? _delegate->statusNeeds() : m::statusWidth);
+    for (int column = 0; column < _model.columnCount(); ++column) {
         int width = 0;
         switch (_model.columnAt(column)) {
             case Column::handle:
-                width = m::handleWidth;
+                width = widths.handle;
                 break;
             case Column::status:
-                width = m::statusWidth;
-                break;
-            case Column::category:
-                width = m::categoryWidth;
-                break;
-            case Column::button:
-                width = m::buttonWidth;
+                width = widths.status;
                 break;
             case Column::site:
-                width = site;
+                width = widths.site;
+                break;
+            case Column::category:
+                width = widths.category;
                 break;
             case Column::profile:
-                width = free - site;
+                width = widths.profile;
+                break;
+            case Column::button:
+                width = widths.button;
                 break;
         }
-        horizontalHeader()->resizeSection(column,
-                                          width + (column == 0 ? m::sidePad - m::cellPad : 0));
+        horizontalHeader()->resizeSection(column, width + (column == 0 ? margin : 0));
     }
 }
 
@@ -184,7 +161,16 @@ void ResultsView::_setHovered(int row) {
     _placeOpenButton();
 }
 
+bool ResultsView::_pointerOnOpenButton() const {
+    return _open->isVisible() && _open->rect().contains(_open->mapFromGlobal(QCursor::pos()));
+}
+
 void ResultsView::_hoverFromCursor() {
+    // The button floats over the list without being inside it: the pointer on it is still on
+    // its line.
+    if (_pointerOnOpenButton()) {
+        return;
+    }
     if (!viewport()->underMouse()) {
         _setHovered(-1);
         return;
@@ -198,13 +184,44 @@ void ResultsView::_placeOpenButton() {
     }
     const int row = _delegate->hoveredRow();
     const int column = _model.columnOf(Column::button);
-    if (row < 0 || column < 0) {
+    if (row < 0 || column < 0 || !isVisible()) {
         _open->hide();
         return;
     }
     const QRect cell = visualRect(_model.index(row, column));
-    _open->move(cell.left() + 2, cell.top() + (cell.height() - m::buttonSlot) / 2);
+    const QRect inViewport(cell.left() + 2, cell.top() + (cell.height() - m::buttonSlot) / 2,
+                           m::buttonSlot, m::buttonSlot);
+    // Only the part over the list shows: a line half under the column titles keeps its button
+    // below them.
+    const QRect shown = inViewport.intersected(viewport()->rect());
+    if (shown.isEmpty()) {
+        _open->hide();
+        return;
+    }
+    QWidget* floor = _open->parentWidget();
+    _open->move(viewport()->mapTo(floor, inViewport.topLeft()));
+    if (shown == inViewport) {
+        _open->clearMask();
+    } else {
+        _open->setMask(QRegion(shown.translated(-inViewport.topLeft())));
+    }
     _open->show();
+    _open->raise();
+}
+
+bool ResultsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _open && event->type() == QEvent::Leave) {
+        // Back onto the list or away from it: known once the pointer's enter has been handed
+        // out.
+        QMetaObject::invokeMethod(this, &ResultsView::_hoverFromCursor, Qt::QueuedConnection);
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void ResultsView::hideEvent(QHideEvent* event) {
+    QTableView::hideEvent(event);
+    _setHovered(-1);
+    _open->hide();
 }
 
 void ResultsView::mousePressEvent(QMouseEvent* event) {
@@ -216,21 +233,27 @@ void ResultsView::mouseReleaseEvent(QMouseEvent* event) {
     const int row = _lineAt(event->position().toPoint());
     const bool endsDoubleClick = _releaseEndsDoubleClick;
     _releaseEndsDoubleClick = false;
+    _undo.reset();
     if (event->button() != Qt::LeftButton || endsDoubleClick || row < 0 || row != _pressedRow) {
         return;
     }
-    _clicked = *_model.resultAt(row);
-    _click.start(QApplication::doubleClickInterval());
+    _undo = Undo{_state.selectedResult(), event->timestamp()};
+    if (_onSelect) {
+        _onSelect(*_model.resultAt(row));
+    }
 }
 
 void ResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    // The first click of the two is dropped: a double click opens and selects nothing.
-    _click.stop();
-    _clicked.reset();
     _releaseEndsDoubleClick = true;
+    // The first click of the two selected; a double click is not a click, so that is undone.
+    const std::optional<Undo> undo = std::exchange(_undo, std::nullopt);
+    const auto interval = quint64(QApplication::doubleClickInterval());
+    if (undo && event->timestamp() - undo->releasedAt <= interval && _onSelect) {
+        _onSelect(undo->selection);
+    }
     const ScanResult* result = _model.resultAt(_lineAt(event->position().toPoint()));
     if (result && _onOpen) {
         _onOpen(*result);
@@ -273,7 +296,9 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
 bool ResultsView::viewportEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::Leave:
-            _setHovered(-1);
+            if (!_pointerOnOpenButton()) {
+                _setHovered(-1);
+            }
             break;
         case QEvent::Resize: {
             const bool handled = QTableView::viewportEvent(event);
@@ -326,8 +351,8 @@ void ResultsView::rowsInserted(const QModelIndex& parent, int start, int end) {
 
 void ResultsView::_modelAboutToBeReset() {
     _scrollBefore = verticalScrollBar()->value();
-    _click.stop();
-    _clicked.reset();
+    // The lines change under the pointer: a double click starting now is on other lines.
+    _undo.reset();
 }
 
 void ResultsView::_modelReset() {

@@ -3,7 +3,6 @@
 #include "scan_result.h"
 
 #include <QTableView>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -16,17 +15,17 @@ class ResultsDelegate;
 class ResultsModel;
 
 // The scrolling list of the results table with its column titles. Only the rows in view are
-// painted. A click on a line selects its result once the time for a double click has passed, so
-// that a double click opens the profile without selecting; the line under the pointer shows the
-// open button. Rows inserted above the first line in view move the list by their height, so
-// what the user reads stays where it is.
+// painted. A click on a line selects its result at once; a double click opens the profile and
+// puts back the selection from before its first click, so that it does not select. The line
+// under the pointer shows the open button. Rows inserted above the first line in view move the list
+// by their height, so what the user reads stays where it is.
 class ResultsView : public QTableView {
     Q_OBJECT
 public:
     ResultsView(AppState& state, ResultsModel& model, QWidget* parent = nullptr);
 
-    // What the line actions do: select a result, open its profile.
-    void setOnSelect(std::function<void(const ScanResult&)> action) {
+    // What the line actions do: select a result (none: clear the selection), open its profile.
+    void setOnSelect(std::function<void(const std::optional<ScanResult>&)> action) {
         _onSelect = std::move(action);
     }
     void setOnOpen(std::function<void(const ScanResult&)> action) { _onOpen = std::move(action); }
@@ -34,9 +33,9 @@ public:
     void setOpenTooltip(const QString& tooltip);
 
     int hoveredRow() const;
+    // Floats over the hovered line, but is a child of the view's parent (see the constructor).
     IconBtn* openButton() const { return _open; }
-    // Lays the columns out over the width in view: fixed columns, then site and profile
-    // sharing the rest 4 to 3.
+    // Lays the columns out over the width in view (resultColumns).
     void layColumns();
 
 protected:
@@ -46,6 +45,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void updateGeometries() override;
@@ -57,6 +58,7 @@ private:
     void _spanHeadings();
     void _setHovered(int row);
     void _hoverFromCursor();
+    bool _pointerOnOpenButton() const;
     void _placeOpenButton();
     int _lineAt(const QPoint& position) const;
 
@@ -65,11 +67,15 @@ private:
     // Made after the model is set, which already lays the view out.
     ResultsDelegate* _delegate = nullptr;
     IconBtn* _open = nullptr;
-    std::function<void(const ScanResult&)> _onSelect;
+    std::function<void(const std::optional<ScanResult>&)> _onSelect;
     std::function<void(const ScanResult&)> _onOpen;
-    // A click waits this long for a second one before it selects.
-    QTimer _click;
-    std::optional<ScanResult> _clicked;
+    // What the last click replaced, and when it was released: a double click that follows
+    // within the double-click time puts it back. None when the last release selected nothing.
+    struct Undo {
+        std::optional<ScanResult> selection;
+        quint64 releasedAt;
+    };
+    std::optional<Undo> _undo;
     int _pressedRow = -1;
     bool _releaseEndsDoubleClick = false;
     // Taken before rows are inserted: whether they land above the first line in view.

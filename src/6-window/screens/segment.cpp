@@ -2,9 +2,11 @@
 
 #include "controls/focus_ring.h"
 #include "controls/hover.h"
+#include "controls/press.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -88,6 +90,12 @@ void _Seg::paintEvent(QPaintEvent*) {
     }
     if (hasFocus()) {
         paintFocusRing(painter, box, 5);
+    }
+}
+
+void _Seg::keyPressEvent(QKeyEvent* event) {
+    if (!takeButtonKey(*event, [this] { click(); })) {
+        QAbstractButton::keyPressEvent(event);
     }
 }
 

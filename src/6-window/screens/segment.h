@@ -27,6 +27,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString _label;

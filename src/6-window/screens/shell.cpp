@@ -24,6 +24,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 Shell::Shell(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
@@ -178,10 +180,17 @@ void Shell::refresh() {
     _rail->refresh();
     _table->refresh();
     _pane->refresh();
+    // Its buttons' captions change with the language.
+    _fitPane();
+}
+
+void Shell::_fitPane() {
+    _pane->setFixedWidth(std::max(DetailPane::widthIn(width()), _pane->leastWidth()));
 }
 
 void Shell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    _fitPane();
     _line->place(_bottomBar->height());
 }
 

@@ -45,6 +45,7 @@ private:
     void _stateChanged();
     // Shows the gate or the main layout by the setting; switches at once when it changed.
     void _chooseScreen();
+    void _fitPane();
     QWidget* _buildMain();
     void _bindKeys(QWidget* main);
     void _scanOrStop();

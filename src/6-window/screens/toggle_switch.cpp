@@ -1,6 +1,7 @@
 #include "screens/toggle_switch.h"
 
 #include "controls/focus_ring.h"
+#include "controls/press.h"
 #include "theme/palette.h"
 
 #include <QKeyEvent>
@@ -70,12 +71,9 @@ void ToggleSwitch::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ToggleSwitch::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter) {
-        press();
-        return;
+    if (!takeButtonKey(*event, [this] { press(); })) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 void ToggleSwitch::press() {

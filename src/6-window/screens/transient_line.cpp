@@ -3,6 +3,8 @@
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
+#include <QPainter>
+
 namespace tarnwick {
 
 namespace {
@@ -44,6 +46,27 @@ void TransientLine::place(int bottomOffset) {
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
     setGeometry((parent->width() - width) / 2, parent->height() - bottomOffset - edge - height,
                 width, height);
+}
+
+QString TransientLine::shownText() const {
+    const int room = contentsRect().width();
+    if (fontMetrics().horizontalAdvance(text()) <= room) {
+        return text();
+    }
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, room);
+}
+
+void TransientLine::paintEvent(QPaintEvent* event) {
+    const QString shown = shownText();
+    if (shown == text()) {
+        // Whole, it stays selectable.
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
 }  // namespace tarnwick

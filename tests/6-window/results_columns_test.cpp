@@ -1,0 +1,65 @@
+#include "screens/results_columns.h"
+#include "screens/detail_pane.h"
+#include "screens/results_delegate.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+namespace m = resultsMetrics;
+
+TEST(ResultColumns, FixedColumnsGiveWayProportionallyOnlyWhenSiteAndProfileNeedIt) {
+    const int full = m::handleWidth + m::statusWidth + m::categoryWidth + m::buttonWidth;
+    struct Case {
+        const char* what;
+        int room;
+        bool handle;
+        ResultColumns expected;
+    };
+    const Case cases[] = {
+        // Room enough: the fixed widths, and the rest 4 to 3.
+        {"roomy",
+         full + 350,
+         true,
+         {m::handleWidth, m::statusWidth, 200, m::categoryWidth, 150, m::buttonWidth}},
+        {"exactly enough",
+         full + 210,
+         true,
+         {m::handleWidth, m::statusWidth, 120, m::categoryWidth, 90, m::buttonWidth}},
+        // 70 short: handle spares 40, status 20, category 40, button 10 (of 110); each gives
+        // its share.
+        {"short", full + 140, true, {79, 97, 120, 79, 90, 33}},
+        // Past every minimum: site and profile share what is left.
+        {"narrower than every minimum", 64 + 90 + 64 + 30 + 140, true, {64, 90, 80, 64, 60, 30}},
+        // Without the handle column its width goes to the others and nothing needs to give.
+        {"no handle column",
+         full - m::handleWidth + 210,
+         false,
+         {0, m::statusWidth, 120, m::categoryWidth, 90, m::buttonWidth}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ResultColumns got = resultColumns(c.room, c.handle, 90);
+        EXPECT_EQ(got.handle, c.expected.handle);
+        EXPECT_EQ(got.status, c.expected.status);
+        EXPECT_EQ(got.site, c.expected.site);
+        EXPECT_EQ(got.category, c.expected.category);
+        EXPECT_EQ(got.profile, c.expected.profile);
+        EXPECT_EQ(got.button, c.expected.button);
+        EXPECT_EQ(got.handle + got.status + got.site + got.category + got.profile + got.button,
+                  c.room);
+    }
+}
+
+TEST(DetailPaneWidth, NarrowsEvenlyFromTheRoomyWindowToTheNarrowest) {
+    EXPECT_EQ(DetailPane::widthIn(1600), DetailPane::paneWidth);
+    EXPECT_EQ(DetailPane::widthIn(DetailPane::roomyWindow), DetailPane::paneWidth);
+    EXPECT_EQ(DetailPane::widthIn((DetailPane::roomyWindow + DetailPane::narrowWindow) / 2),
+              (DetailPane::paneWidth + DetailPane::narrowPaneWidth) / 2);
+    EXPECT_EQ(DetailPane::widthIn(DetailPane::narrowWindow), DetailPane::narrowPaneWidth);
+    EXPECT_EQ(DetailPane::widthIn(800), DetailPane::narrowPaneWidth);
+}
+
+}  // namespace
+}  // namespace tarnwick
