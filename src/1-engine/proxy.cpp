@@ -8,9 +8,9 @@ namespace tarnwick {
 namespace {
 
 const QStringList& schemes() {
-    static const QStringList all{QStringLiteral("http"),    QStringLiteral("https"),
-                                 QStringLiteral("socks4"),  QStringLiteral("socks4a"),
-                                 QStringLiteral("socks5"),  QStringLiteral("socks5h")};
+    static const QStringList all{QStringLiteral("http"),   QStringLiteral("https"),
+                                 QStringLiteral("socks4"), QStringLiteral("socks4a"),
+                                 QStringLiteral("socks5"), QStringLiteral("socks5h")};
     return all;
 }
 
@@ -171,10 +171,10 @@ QString proxyAddressWithPassword(const QString& address, const QString& password
     if (!parts || !parts->hasUserInfo || password.isEmpty()) {
         return bare;
     }
-    return join(*parts,
-                parts->userInfo + QLatin1Char(':') +
-                    QString::fromLatin1(QUrl::toPercentEncoding(password)),
-                true);
+    return join(
+        *parts,
+        parts->userInfo + QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(password)),
+        true);
 }
 
 }  // namespace tarnwick

@@ -58,8 +58,7 @@ ProxyFault credentialsFault(const CheckState& state) {
     return state.hasCredentials ? ProxyFault::credentialsRejected : ProxyFault::credentialsNeeded;
 }
 
-void judge(const std::shared_ptr<CheckState>& state, const HttpHead& head,
-           const HttpError& error) {
+void judge(const std::shared_ptr<CheckState>& state, const HttpHead& head, const HttpError& error) {
     if (head.status == 407 && state->forwardsPlainHttp) {
         finish(state, credentialsFault(*state));
         return;
@@ -179,10 +178,9 @@ void checkProxy(const ProxySetting& setting, const QUrl& target, std::chrono::mi
     if (setting.mode == ProxySetting::Mode::manual) {
         state->password = address.password;
     }
-    state->forwardsPlainHttp =
-        (address.scheme == QLatin1String("http") || address.scheme == QLatin1String("https") ||
-         !address.ok()) &&
-        target.scheme() == QLatin1String("http");
+    state->forwardsPlainHttp = (address.scheme == QLatin1String("http") ||
+                                address.scheme == QLatin1String("https") || !address.ok()) &&
+                               target.scheme() == QLatin1String("http");
     state->client = new HttpClient({timeout, timeout, probeUserAgent()});
     state->client->setProxy(setting);
     QTimer::singleShot(timeout, state->client, [state, timeout] {

@@ -72,10 +72,9 @@ QString skippedEntriesText(const std::vector<SkippedEntry>& skipped) {
     for (const SkippedEntry& s : skipped) {
         named << QStringLiteral("line %1 '%2'").arg(s.line).arg(s.entry);
     }
-    return (skipped.size() == 1
-                ? QStringLiteral("skipped 1 entry that is not a valid handle: ")
-                : QStringLiteral("skipped %1 entries that are not valid handles: ")
-                      .arg(skipped.size())) +
+    return (skipped.size() == 1 ? QStringLiteral("skipped 1 entry that is not a valid handle: ")
+                                : QStringLiteral("skipped %1 entries that are not valid handles: ")
+                                      .arg(skipped.size())) +
            named.join(QLatin1String(", "));
 }
 

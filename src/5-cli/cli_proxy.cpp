@@ -21,8 +21,9 @@ ProxySetting proxyFromArgs(const Args& args) {
     }
     const ProxyAddressCheck check = checkProxyAddress(*address);
     if (!check.ok()) {
-        throw CliError::usage(QStringLiteral("--proxy %1: %2")
-                                  .arg(maskedProxyAddress(*address), proxyProblemText(*check.problem)));
+        throw CliError::usage(
+            QStringLiteral("--proxy %1: %2")
+                .arg(maskedProxyAddress(*address), proxyProblemText(*check.problem)));
     }
     return ProxySetting::manual(address->trimmed());
 }

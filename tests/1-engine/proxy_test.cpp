@@ -1,9 +1,9 @@
 // Proxies: the address checks, the masked password, the environment, scans that go through an
 // HTTP or SOCKS5 proxy, and the one check before a scan that tells a proxy fault from a site's.
 #include "proxy.h"
+#include "engine_fixture.h"
 #include "proxy_check.h"
 #include "scanner.h"
-#include "engine_fixture.h"
 #include "support/test_proxy.h"
 
 #include <QTcpServer>
@@ -121,8 +121,8 @@ TEST(ProxyAddress, PasswordIsMaskedKeptOutOrPutIn) {
 
 TEST(ProxyEnvironment, PicksTheVariableCurlWouldRead) {
     EnvGuard env;
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                             "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
         env.set(name, QByteArray());
     }
     const QUrl http("http://site.example/a");
@@ -144,7 +144,8 @@ TEST(ProxyEnvironment, PicksTheVariableCurlWouldRead) {
     EXPECT_EQ(effectiveProxy(system, QUrl("http://notsite.example/")), "http://ana:***@lower:3");
 
     EXPECT_EQ(effectiveProxy(ProxySetting::direct(), http), "");
-    EXPECT_EQ(effectiveProxy(ProxySetting::manual("socks5h://u:p@m:9"), http), "socks5h://u:***@m:9");
+    EXPECT_EQ(effectiveProxy(ProxySetting::manual("socks5h://u:p@m:9"), http),
+              "socks5h://u:***@m:9");
 }
 
 class ProxyScanTest : public ::testing::Test {
@@ -152,7 +153,8 @@ protected:
     SitePtr site(const QString& id, const QString& path) {
         SiteEntry entry;
         entry.id = id;
-        entry.url = QStringLiteral("http://%1:%2%3/{}").arg(kProxyOnlyHost).arg(server.port()).arg(path);
+        entry.url =
+            QStringLiteral("http://%1:%2%3/{}").arg(kProxyOnlyHost).arg(server.port()).arg(path);
         return entry.make();
     }
 
@@ -255,8 +257,8 @@ TEST_F(ProxyScanTest, AProxyThatDiesNamesItselfInTheRemainingFailures) {
         EXPECT_EQ(results[i].verdict, Verdict::failed);
         const QString detail = results[i].detail.value_or(QString());
         EXPECT_TRUE(detail.startsWith("Network: ")) << detail.toStdString();
-        EXPECT_TRUE(detail.endsWith(QStringLiteral("(proxy socks5h://ana:***@127.0.0.1:%1)")
-                                        .arg(port)))
+        EXPECT_TRUE(
+            detail.endsWith(QStringLiteral("(proxy socks5h://ana:***@127.0.0.1:%1)").arg(port)))
             << detail.toStdString();
         EXPECT_FALSE(detail.contains("s3cret"));
     }
@@ -325,8 +327,7 @@ TEST_F(ProxyCheckTest, FaultsAtTheProxyAreNamedWithTheirReason) {
              .arg(http.port())},
         {socks.address("socks5h", "ana", "wrong"), ProxyFault::credentialsRejected, {}},
         {socks.address("socks5h"), ProxyFault::credentialsNeeded, {}},
-        {QStringLiteral("socks5h://ana:s3cret@no-such-proxy.invalid:1080"),
-         ProxyFault::unresolved,
+        {QStringLiteral("socks5h://ana:s3cret@no-such-proxy.invalid:1080"), ProxyFault::unresolved,
          "could not use the proxy socks5h://ana:***@no-such-proxy.invalid:1080: its host name "
          "could not be resolved"},
     };
@@ -350,7 +351,8 @@ TEST_F(ProxyCheckTest, ASilentProxyRunsOutOfTime) {
         ProxySetting::manual(QStringLiteral("socks5h://127.0.0.1:%1").arg(silent.serverPort())),
         target(), 1s);
     EXPECT_EQ(int(outcome.fault), int(ProxyFault::timeout));
-    EXPECT_TRUE(outcome.message().endsWith(": no answer within 1 s")) << outcome.message().toStdString();
+    EXPECT_TRUE(outcome.message().endsWith(": no answer within 1 s"))
+        << outcome.message().toStdString();
 }
 
 }  // namespace

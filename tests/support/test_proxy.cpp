@@ -2,10 +2,10 @@
 
 #include <QHostAddress>
 #include <QPointer>
-#include <QtEndian>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QtEndian>
 
 #include <set>
 
@@ -128,8 +128,9 @@ struct TestProxy::Conn : QObject {
             close(QByteArray("\x05\x04\x00\x01\0\0\0\0\0\0", 10));
             return false;
         }
-        open(port, QByteArray("\x05\x00\x00\x01\x7f\x00\x00\x01", 8) +
-                       QByteArray(1, char(port >> 8)) + QByteArray(1, char(port & 0xff)),
+        open(port,
+             QByteArray("\x05\x00\x00\x01\x7f\x00\x00\x01", 8) + QByteArray(1, char(port >> 8)) +
+                 QByteArray(1, char(port & 0xff)),
              QByteArray("\x05\x05\x00\x01\0\0\0\0\0\0", 10));
         return false;
     }
@@ -160,12 +161,13 @@ struct TestProxy::Conn : QObject {
             }
         }
         if (!proxy->_user.isEmpty() &&
-            authorization != "Basic " + (proxy->_user + QLatin1Char(':') + proxy->_password)
-                                            .toUtf8()
-                                            .toBase64()) {
-            close("HTTP/1.1 407 Proxy Authentication Required\r\n"
-                  "proxy-authenticate: Basic realm=\"test\"\r\ncontent-length: 0\r\n"
-                  "connection: close\r\n\r\n");
+            authorization !=
+                "Basic " +
+                    (proxy->_user + QLatin1Char(':') + proxy->_password).toUtf8().toBase64()) {
+            close(
+                "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                "proxy-authenticate: Basic realm=\"test\"\r\ncontent-length: 0\r\n"
+                "connection: close\r\n\r\n");
             return false;
         }
         const QByteArray method = words[0];
@@ -180,9 +182,9 @@ struct TestProxy::Conn : QObject {
             const QUrl url(QString::fromUtf8(words[1]));
             host = url.host();
             port = quint16(url.port(80));
-            const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8() +
-                                    (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toUtf8()
-                                                    : QByteArray());
+            const QByteArray path =
+                url.path(QUrl::FullyEncoded).toUtf8() +
+                (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toUtf8() : QByteArray());
             forward = method + ' ' + (path.isEmpty() ? QByteArray("/") : path) + ' ' + words[2] +
                       "\r\n" + headers + "connection: close\r\n\r\n";
         }
@@ -248,7 +250,9 @@ struct TestProxy::Conn : QObject {
 };
 
 TestProxy::TestProxy(Kind kind, QString user, QString password)
-    : _kind(kind), _user(std::move(user)), _password(std::move(password)),
+    : _kind(kind),
+      _user(std::move(user)),
+      _password(std::move(password)),
       d(std::make_unique<Private>()) {
     d->server.listen(QHostAddress::LocalHost, 0);
     connect(&d->server, &QTcpServer::newConnection, this, [this] {
@@ -276,7 +280,8 @@ QString TestProxy::address(const QString& scheme, const QString& user,
     if (!user.isEmpty()) {
         credentials = QString::fromLatin1(QUrl::toPercentEncoding(user));
         if (!password.isEmpty()) {
-            credentials += QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(password));
+            credentials +=
+                QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(password));
         }
         credentials += QLatin1Char('@');
     }
