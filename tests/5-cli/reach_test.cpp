@@ -81,7 +81,7 @@ TEST_F(ReachTest, ScansGoThroughTheGivenProxyOrTheEnvironmentsUnlessTold) {
     EXPECT_TRUE(run.out.contains(QStringLiteral("Found")) || run.out.contains("One"))
         << run.out.toStdString();
     EXPECT_GE(socks.targets().count(QStringLiteral("%1:%2").arg(kProxyOnlyHost).arg(server.port())),
-              3);  // the check, then both sites
+              2);  // the check, then the sites (which may share one kept-alive tunnel)
 
     cli.setEnv("http_proxy", http.address("http"));
     run = scan({"ravelin", "--json"});
