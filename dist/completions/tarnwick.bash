@@ -70,8 +70,8 @@ _tarnwick() {
             return
             ;;
         scan)
-            flags='--json --quiet --all --core --no-manual --help -j -q -h'
-            values='--site --category --timeout --concurrency --out -o'
+            flags='--json --quiet --all --core --no-manual --no-proxy --help -j -q -h'
+            values='--site --category --timeout --concurrency --out -o --input --proxy'
             ;;
         sites)
             flags='--json --core --help -h'
@@ -89,7 +89,7 @@ _tarnwick() {
         case $prev in
             --site) _tarnwick_complete_ids site "$cur" ;;
             --category) _tarnwick_complete_ids category "$cur" ;;
-            --out | -o)
+            --out | -o | --input)
                 compopt -o filenames 2>/dev/null
                 mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                 ;;

@@ -56,6 +56,9 @@ complete -c tarnwick -n $scan -l timeout -x -d 'Per-request timeout in seconds, 
 complete -c tarnwick -n $scan -l concurrency -x -d 'Parallel requests per handle, 1 to 32'
 complete -c tarnwick -n $scan -s o -l out -r -F -d 'Also write a .csv, .json or .html report'
 complete -c tarnwick -n $scan -l no-manual -d 'Leave out the by-hand rows of a full scan'
+complete -c tarnwick -n $scan -l input -r -F -d 'Also scan the handles in a file (- for stdin)'
+complete -c tarnwick -n $scan -l proxy -x -a 'socks5h://127.0.0.1:9050' -d 'Send every request through this proxy'
+complete -c tarnwick -n $scan -l no-proxy -d 'Ignore the proxy environment variables'
 complete -c tarnwick -n $scan -s h -l help -d 'Show the help of scan'
 
 set -l sites '__tarnwick_command_is sites'

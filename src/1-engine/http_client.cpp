@@ -44,6 +44,7 @@ HttpError::Kind kindOf(CURLcode code) {
         case CURLE_COULDNT_CONNECT:
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
+        case CURLE_PROXY:
             return HttpError::Kind::network;
         case CURLE_OPERATION_TIMEDOUT:
             return HttpError::Kind::timeout;
@@ -305,6 +306,8 @@ void HttpClient::processMessages() {
         std::shared_ptr<HttpTransfer> transfer;
         CURLcode code;
         QString reason;  // curl's own words, read before the handle and its buffer go
+        long connectCode;
+        long proxyError;
     };
     std::vector<Done> done;
     int left = 0;
@@ -318,10 +321,15 @@ void HttpClient::processMessages() {
         if (it != _active.end()) {
             const HttpTransfer& t = *it->second;
             const CURLcode code = msg->data.result;
+            long connectCode = 0;
+            long proxyError = 0;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PROXY_ERROR, &proxyError);
             done.push_back(
                 {it->second, code,
                  QString::fromUtf8(t._curl && t._curl->error[0] ? t._curl->error
-                                                                : curl_easy_strerror(code))});
+                                                                : curl_easy_strerror(code)),
+                 connectCode, proxyError});
         }
     }
     // Every finished handle leaves the multi before any handler runs, so handlers may start
@@ -341,6 +349,10 @@ void HttpClient::processMessages() {
         } else if (d.code != CURLE_OK) {
             error.kind = kindOf(d.code);
             error.message = d.reason;
+            error.proxy = t._proxy;
+            error.connectCode = d.connectCode;
+            error.proxyError = d.code == CURLE_PROXY ? d.proxyError : 0;
+            error.curlCode = int(d.code);
         }
         if (t._handlers.onDone) {
             auto onDone = std::move(t._handlers.onDone);
@@ -417,6 +429,21 @@ std::shared_ptr<HttpTransfer> HttpClient::start(const HttpRequest& request, Http
     if (!_options.userAgent.isEmpty()) {
         curl_easy_setopt(easy, CURLOPT_USERAGENT, _options.userAgent.constData());
     }
+    switch (_proxy.mode) {
+        case ProxySetting::Mode::system:
+            break;  // curl reads the environment itself
+        case ProxySetting::Mode::direct:
+            curl_easy_setopt(easy, CURLOPT_PROXY, "");
+            break;
+        case ProxySetting::Mode::manual: {
+            const QByteArray proxy = _proxy.address.trimmed().toUtf8();
+            curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());  // curl copies it
+            // The environment's exceptions are for the environment's proxy, not for this one.
+            curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+            break;
+        }
+    }
+    t->_proxy = effectiveProxy(_proxy, request.url);
     if (request.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (request.method == "GET") {
@@ -478,8 +505,10 @@ void HttpClient::close() {
 }
 
 void HttpClient::fetch(const QUrl& url, std::chrono::milliseconds timeout, qint64 maxBody,
-                       std::function<void(const Fetched&)> done, HttpHeaders headers) {
+                       std::function<void(const Fetched&)> done, HttpHeaders headers,
+                       ProxySetting proxy) {
     auto* client = new HttpClient({timeout, timeout, {}});
+    client->setProxy(std::move(proxy));
     struct State {
         Fetched fetched;
         bool finished = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "proxy.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
@@ -36,8 +38,19 @@ struct HttpError {
         aborted,   // the client was closed while the request was in flight
         other,
     };
+    HttpError() = default;
+    HttpError(Kind kind, QString message) : kind(kind), message(std::move(message)) {}
+
     Kind kind = Kind::none;
     QString message;
+    // The proxy the request took (password masked), empty when it went direct.
+    QString proxy;
+    // The proxy's answer to CONNECT (0 when there was none) and, for a SOCKS failure, curl's
+    // CURLPX_* code for it.
+    long connectCode = 0;
+    long proxyError = 0;
+    // libcurl's own code for the failure.
+    int curlCode = 0;
 
     bool ok() const { return kind == Kind::none; }
 };
@@ -85,6 +98,10 @@ public:
     explicit HttpClient(Options options, QObject* parent = nullptr);
     ~HttpClient() override;
 
+    // For the requests started from now on; the environment's unless set.
+    void setProxy(ProxySetting proxy) { _proxy = std::move(proxy); }
+    const ProxySetting& proxy() const { return _proxy; }
+
     // Starts a request. The returned handle cancels it; keeping it is optional.
     std::shared_ptr<HttpTransfer> start(const HttpRequest& request, HttpHandlers handlers);
 
@@ -103,7 +120,8 @@ public:
         HttpError error;
     };
     static void fetch(const QUrl& url, std::chrono::milliseconds timeout, qint64 maxBody,
-                      std::function<void(const Fetched&)> done, HttpHeaders headers = {});
+                      std::function<void(const Fetched&)> done, HttpHeaders headers = {},
+                      ProxySetting proxy = {});
 
 private:
     friend class HttpTransfer;
@@ -117,6 +135,7 @@ private:
     void failLater(std::shared_ptr<HttpTransfer> transfer, HttpError error);
 
     Options _options;
+    ProxySetting _proxy;
     void* _multi = nullptr;
     QTimer _timer;
     std::map<int, std::unique_ptr<Watch>> _watches;
@@ -144,6 +163,7 @@ private:
     bool _final = false;
     bool _stoppedByReader = false;
     bool _cancelled = false;
+    QString _proxy;  // masked, for the messages of failures
 };
 
 }  // namespace tarnwick

@@ -184,6 +184,9 @@ private:
                     failure.kind = SendFailure::Kind::other;
                     break;
             }
+            if (!error.proxy.isEmpty() && failure.kind != SendFailure::Kind::timeout) {
+                failure.message += QStringLiteral(" (proxy %1)").arg(error.proxy);
+            }
             done(std::nullopt, failure);
             return;
         }

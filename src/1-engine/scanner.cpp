@@ -38,8 +38,11 @@ class ScanRun;
 // The slots, the busy sites and hosts, and the scans taking part, in the order they joined.
 class ScanSchedule : public std::enable_shared_from_this<ScanSchedule> {
 public:
-    ScanSchedule(int concurrency, std::chrono::microseconds timeout, int ahead)
-        : concurrency(std::max(concurrency, 1)), timeout(timeout), ahead(std::max(ahead, 0)) {}
+    ScanSchedule(int concurrency, std::chrono::microseconds timeout, int ahead, ProxySetting proxy)
+        : concurrency(std::max(concurrency, 1)),
+          timeout(timeout),
+          ahead(std::max(ahead, 0)),
+          proxy(std::move(proxy)) {}
 
     void join(std::shared_ptr<ScanRun> run) { _runs.push_back(std::move(run)); }
     void leave(const ScanRun* run) {
@@ -74,6 +77,7 @@ public:
     const int concurrency;
     const std::chrono::microseconds timeout;
     const int ahead;
+    const ProxySetting proxy;
 
 private:
     const QString& hostOf(const Site& site) const {
@@ -167,6 +171,7 @@ private:
                 client->close();
                 client->deleteLater();
             });
+            _client->setProxy(_schedule->proxy);
         }
         _check(_client, site, _handle, _schedule->timeout,
                [self = shared_from_this(), site](std::optional<ScanResult> result) {
@@ -261,7 +266,8 @@ void ScanSchedule::pump() {
 }
 
 ScanPool::ScanPool(const Scanner& scanner, int ahead)
-    : _schedule(std::make_shared<ScanSchedule>(scanner.concurrency(), scanner.timeout(), ahead)) {}
+    : _schedule(std::make_shared<ScanSchedule>(scanner.concurrency(), scanner.timeout(), ahead,
+                                               scanner.proxy())) {}
 
 std::shared_ptr<ScanStream> ScanPool::scan(const QString& handle, SiteList sites) const {
     return std::make_shared<ScanRun>(_schedule, handle, std::move(sites));

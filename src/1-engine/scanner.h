@@ -1,5 +1,6 @@
 #pragma once
 
+#include "proxy.h"
 #include "scan_result.h"
 #include "site.h"
 
@@ -33,11 +34,12 @@ inline constexpr ScanLimits defaultScanLimits{12, std::chrono::seconds(12)};
 // The scan engine. Keeps no state of its own; each scan has its own HTTP client.
 class Scanner {
 public:
-    Scanner(int concurrency, std::chrono::microseconds timeout)
-        : _concurrency(concurrency), _timeout(timeout) {}
+    Scanner(int concurrency, std::chrono::microseconds timeout, ProxySetting proxy = {})
+        : _concurrency(concurrency), _timeout(timeout), _proxy(std::move(proxy)) {}
 
     int concurrency() const { return _concurrency; }
     std::chrono::microseconds timeout() const { return _timeout; }
+    const ProxySetting& proxy() const { return _proxy; }
 
     // A scan with a schedule of its own (see ScanPool).
     std::shared_ptr<ScanStream> scan(const QString& handle, SiteList sites) const;
@@ -45,6 +47,7 @@ public:
 private:
     int _concurrency;
     std::chrono::microseconds _timeout;
+    ProxySetting _proxy;
 };
 
 // How many scans after the first unfinished one may use the slots it leaves idle.

@@ -36,6 +36,10 @@ public:
 
     int _scan(const QStringList& args);
     SiteList _selectSites(const class Args& args) const;
+    // The valid handles of the --input file ("-" is standard input); skipped entries are named
+    // on standard error (and as a warning record in JSON mode). Throws a usage CliError for a
+    // file that cannot be read, is not text, is too large or holds no valid handle.
+    QStringList _readInput(const QString& path) const;
     void _addManualRows(std::vector<ScanResult>& results, const QString& handle) const;
     void _sortResults(std::vector<ScanResult>& results) const;
     nlohmann::ordered_json _resultJson(const ScanResult& result) const;

@@ -24,6 +24,11 @@ QString scanOptions() {
                "  --out <file>            Also write .csv, .json or .html, as the app exports\n"
                "  --no-manual             Leave out the by-hand rows of a full scan (X, "
                "Facebook, VK, Minds)\n"
+               "  --input <file>          Also scan the handles in a file, one a line (- is stdin)\n"
+               "  --proxy <url>           Send every request through this proxy, as in\n"
+               "                          socks5h://127.0.0.1:9050 (Tor) or http://host:3128\n"
+               "  --no-proxy              Ignore the proxy environment (http_proxy, https_proxy,\n"
+               "                          all_proxy)\n"
                "  --quiet                 No progress on stderr\n")
         .arg(defaultScanLimits.timeout.count())
         .arg(defaultScanLimits.concurrency);

@@ -2,14 +2,18 @@
 #include "atomic_file.h"
 #include "cli.h"
 #include "cli_help.h"
+#include "cli_proxy.h"
+#include "handle_file.h"
 #include "handles.h"
 #include "manual_rows.h"
+#include "proxy_check.h"
 #include "report.h"
 #include "report_file.h"
 #include "scanner.h"
 #include "verdicts.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -82,16 +86,17 @@ struct OpenScans {
 }  // namespace
 
 int Cli::_scan(const QStringList& rawArgs) {
-    const Args args =
-        Args::parse(rawArgs, QStringLiteral("scan"),
-                    {QStringLiteral("json"), QStringLiteral("quiet"), QStringLiteral("all"),
-                     QStringLiteral("core"), QStringLiteral("no-manual"), QStringLiteral("help")},
-                    {{QStringLiteral("-h"), QStringLiteral("help")},
-                     {QStringLiteral("-q"), QStringLiteral("quiet")},
-                     {QStringLiteral("-j"), QStringLiteral("json")},
-                     {QStringLiteral("-o"), QStringLiteral("out")}},
-                    {QStringLiteral("site"), QStringLiteral("category"), QStringLiteral("timeout"),
-                     QStringLiteral("concurrency"), QStringLiteral("out")});
+    const Args args = Args::parse(
+        rawArgs, QStringLiteral("scan"),
+        {QStringLiteral("json"), QStringLiteral("quiet"), QStringLiteral("all"),
+         QStringLiteral("core"), QStringLiteral("no-manual"), QStringLiteral("help"), kNoProxyFlag},
+        {{QStringLiteral("-h"), QStringLiteral("help")},
+         {QStringLiteral("-q"), QStringLiteral("quiet")},
+         {QStringLiteral("-j"), QStringLiteral("json")},
+         {QStringLiteral("-o"), QStringLiteral("out")}},
+        {QStringLiteral("site"), QStringLiteral("category"), QStringLiteral("timeout"),
+         QStringLiteral("concurrency"), QStringLiteral("out"), kProxyOption,
+         QStringLiteral("input")});
     _reporter.json = args.has(QStringLiteral("json"));
     if (args.has(QStringLiteral("quiet"))) {
         _reporter.quiet = true;
@@ -100,12 +105,13 @@ int Cli::_scan(const QStringList& rawArgs) {
         _reporter.out(CliHelp::scan());
         return 0;
     }
-    if (args.positionals.isEmpty()) {
+    const std::optional<QString> input = args.value(QStringLiteral("input"));
+    if (args.positionals.isEmpty() && !input) {
         throw CliError::usage(
             QStringLiteral("use: tarnwick scan <handle>... (see tarnwick scan --help)"));
     }
 
-    const HandleParse parsed = parseHandles(args.positionals.join(QLatin1Char('\n')));
+    HandleParse parsed = parseHandles(args.positionals.join(QLatin1Char('\n')));
     if (!parsed.invalid.isEmpty()) {
         QStringList quoted;
         for (const QString& entry : parsed.invalid) {
@@ -115,6 +121,11 @@ int Cli::_scan(const QStringList& rawArgs) {
                               quoted.join(QLatin1String(", ")) +
                               QStringLiteral(". Use letters, digits, dot, dash or underscore (one "
                                              "handle per argument; commas separate a batch)."));
+    }
+    if (input) {
+        // Arguments first, then the file's handles; repeats are told apart over both.
+        const QStringList fromFile = _readInput(*input);
+        parsed = parseHandles((args.positionals + fromFile).join(QLatin1Char('\n')));
     }
     if (parsed.valid.isEmpty()) {
         throw CliError::usage(QStringLiteral("no handle to scan"));
@@ -140,6 +151,10 @@ int Cli::_scan(const QStringList& rawArgs) {
             throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *problem));
         }
     }
+    const ProxySetting proxy = proxyFromArgs(args);
+    // One connection through the proxy first: a proxy that does not work is said once, not as
+    // a failure on every site.
+    requireWorkingProxy(proxy, proxyCheckTarget(*selection.front()), std::chrono::seconds(timeout));
     const bool addManual =
         !args.has(QStringLiteral("no-manual")) && selection.size() == _catalog->sites.size();
     const bool all = args.has(QStringLiteral("all"));
@@ -148,7 +163,7 @@ int Cli::_scan(const QStringList& rawArgs) {
 
     // One schedule serves all handles: the next handles' requests use the slots that the
     // current handle's last, slow sites leave idle. Output stays handle by handle.
-    const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout)));
+    const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout), proxy));
     const SteadyClock::time_point runStart = SteadyClock::now();
     // The seven verdict counts and the rows, over all handles.
     HandleSummary totals;
@@ -279,6 +294,60 @@ int Cli::_scan(const QStringList& rawArgs) {
                           .arg(shortDuration(since(runStart))));
     }
     return totals.found >= 1 ? 0 : 1;
+}
+
+QStringList Cli::_readInput(const QString& path) const {
+    const bool standardInput = path == QLatin1String("-");
+    const QString name = standardInput ? QStringLiteral("standard input") : path;
+    HandleFileRead read;
+    if (standardInput) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            throw CliError::usage(
+                QStringLiteral("could not read %1: %2").arg(name, in.errorString()));
+        }
+        const QByteArray bytes = in.read(kHandleFileLimit + 1);
+        if (in.error() != QFileDevice::NoError) {
+            throw CliError::usage(
+                QStringLiteral("could not read %1: %2").arg(name, in.errorString()));
+        }
+        read = readHandleBytes(bytes);
+    } else {
+        read = readHandleFile(path);
+    }
+    if (read.problem) {
+        switch (*read.problem) {
+            case HandleFileProblem::unreadable:
+                throw CliError::usage(
+                    QStringLiteral("could not read %1: %2").arg(name, read.reason));
+            case HandleFileProblem::tooLarge:
+                throw CliError::usage(
+                    QStringLiteral("%1 is larger than 10 MB; split it into smaller files")
+                        .arg(name));
+            case HandleFileProblem::notText:
+                throw CliError::usage(QStringLiteral("%1 is not a UTF-8 text file").arg(name));
+        }
+    }
+    if (!read.file.skipped.empty()) {
+        const QString message = skippedEntriesText(read.file.skipped);
+        writeStderrLine(QStringLiteral("tarnwick: ") + terminalSafe(message));
+        if (_reporter.json) {
+            nlohmann::ordered_json record;
+            record["type"] = "warning";
+            record["code"] = "skipped";
+            record["message"] = utf8(message);
+            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+            for (const SkippedEntry& skipped : read.file.skipped) {
+                entries.push_back({{"line", skipped.line}, {"entry", utf8(skipped.entry)}});
+            }
+            record["skipped"] = entries;
+            _reporter.emit(record);
+        }
+    }
+    if (read.file.handles.isEmpty()) {
+        throw CliError::usage(QStringLiteral("%1 holds no valid handle").arg(name));
+    }
+    return read.file.handles;
 }
 
 SiteList Cli::_selectSites(const Args& args) const {

@@ -64,6 +64,11 @@ QStringList expectedMainHelp() {
         "  --out <file>            Also write .csv, .json or .html, as the app exports",
         "  --no-manual             Leave out the by-hand rows of a full scan (X, Facebook, VK, "
         "Minds)",
+        "  --input <file>          Also scan the handles in a file, one a line (- is stdin)",
+        "  --proxy <url>           Send every request through this proxy, as in",
+        "                          socks5h://127.0.0.1:9050 (Tor) or http://host:3128",
+        "  --no-proxy              Ignore the proxy environment (http_proxy, https_proxy,",
+        "                          all_proxy)",
         "  --quiet                 No progress on stderr",
         "",
         "Examples:",
@@ -91,7 +96,7 @@ QStringList expectedMainHelp() {
 }
 
 QStringList expectedScanHelp() {
-    QStringList options = expectedMainHelp().mid(12, 10);
+    QStringList options = expectedMainHelp().mid(12, 15);
     return QStringList{
                QString::fromUtf8("tarnwick scan — check one or more handles"),
                "",

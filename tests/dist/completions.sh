@@ -28,7 +28,7 @@ tarnwick|-                        --help --version -h -v
 tarnwick|s                        scan sites
 tarnwick|help|                    scan sites
 tarnwick|scan|--c                 --category --concurrency --core
-tarnwick|scan|ravelin|-           --all --category --concurrency --core --help --json --no-manual --out --quiet --site --timeout -h -j -o -q
+tarnwick|scan|ravelin|-           --all --category --concurrency --core --help --input --json --no-manual --no-proxy --out --proxy --quiet --site --timeout -h -j -o -q
 tarnwick|scan|--category|         developer social
 tarnwick|scan|--category|SO       social
 tarnwick|scan|--site|git          GitHub GitLab
@@ -37,6 +37,7 @@ tarnwick|scan|--site=gitl         --site=GitLab
 tarnwick|scan|--timeout|          -
 tarnwick|scan|--out|re            report.csv
 tarnwick|scan|-o|no               notes.txt
+tarnwick|scan|--input|no          notes.txt
 tarnwick|scan|ravelin|            -
 tarnwick|scan|--|--c              -
 tarnwick|sites|--                 --category --core --help --json

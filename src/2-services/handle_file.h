@@ -1,0 +1,47 @@
+#pragma once
+
+// Handles read from a text file: one per line or several separated as in the handle field,
+// blank lines and lines starting with "#" skipped, and every invalid entry kept with its line
+// number so that it can be named.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tarnwick {
+
+inline constexpr qint64 kHandleFileLimit = 10 * 1024 * 1024;
+
+struct SkippedEntry {
+    int line = 0;  // from 1
+    QString entry;
+};
+
+struct HandleFile {
+    QStringList handles;  // the valid entries in file order, repeats included
+    std::vector<SkippedEntry> skipped;
+};
+
+enum class HandleFileProblem { unreadable, tooLarge, notText };
+
+struct HandleFileRead {
+    std::optional<HandleFileProblem> problem;
+    QString reason;  // the file system's words for `unreadable`
+    HandleFile file;
+};
+
+// Splits decoded text into handles and skipped entries.
+HandleFile parseHandleFile(const QString& text);
+// Decodes and splits the bytes of a file: more than the limit, a NUL byte or bytes that are not
+// UTF-8 are a problem.
+HandleFileRead readHandleBytes(const QByteArray& bytes);
+// Reads the file at `path` (at most one byte over the limit).
+HandleFileRead readHandleFile(const QString& path);
+
+// "skipped 1 entry that is not a valid handle: line 5 'not valid!'"; empty without skips.
+QString skippedEntriesText(const std::vector<SkippedEntry>& skipped);
+
+}  // namespace tarnwick

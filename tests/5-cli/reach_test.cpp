@@ -1,0 +1,242 @@
+// The scan's reach: --proxy and --no-proxy with the check through the proxy before the first
+// site, the environment's proxy, and handles read from a file or standard input.
+#include "support/cli_runner.h"
+#include "support/http_server.h"
+#include "support/test_proxy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tarnwick {
+namespace {
+
+using test::CliHarness;
+using test::CliRun;
+using test::HttpServer;
+using test::linesOf;
+using test::Reply;
+using test::TestProxy;
+
+// Only the test proxies know this name.
+const QString kProxyOnlyHost = QStringLiteral("profiles.proxy-only.test");
+
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QByteArray catalogOn(const QString& host, quint16 port) {
+    return QStringLiteral(R"({"categories": [{"id": "c", "name": "C"}], "sites": [
+      {"id": "One", "name": "One", "category": "c", "url": "http://%1:%2/one/{}",
+       "errorType": "status_code"},
+      {"id": "Two", "name": "Two", "category": "c", "url": "http://%1:%2/two/{}",
+       "errorType": "status_code"}]})")
+        .arg(host)
+        .arg(port)
+        .toUtf8();
+}
+
+class ReachTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.on("/one/ravelin", Reply{.status = 200});
+        server.on("/one/osterby", Reply{.status = 200});
+        // Empty is no proxy and no exception, for curl as for the program.
+        for (const char* name : {"no_proxy", "NO_PROXY", "http_proxy", "https_proxy", "all_proxy",
+                                 "HTTPS_PROXY", "ALL_PROXY", "HTTP_PROXY"}) {
+            cli.setEnv(QString::fromLatin1(name), QString());
+        }
+    }
+    CliRun scan(const QStringList& args) const {
+        return cli.runAsync(QStringList{QStringLiteral("scan")} + args, 60000);
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        const QString path = QDir(cli.home()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    HttpServer server;
+    CliHarness cli;
+};
+
+TEST_F(ReachTest, ScansGoThroughTheGivenProxyOrTheEnvironmentsUnlessTold) {
+    cli.writeSites(catalogOn(kProxyOnlyHost, server.port()));
+    TestProxy socks(TestProxy::Kind::socks5, "ana", "s3cret");
+    TestProxy http(TestProxy::Kind::http);
+    socks.addHost(kProxyOnlyHost);
+    http.addHost(kProxyOnlyHost);
+
+    CliRun run = scan({"ravelin", "--proxy", socks.address("socks5h", "ana", "s3cret")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Found")) || run.out.contains("One"))
+        << run.out.toStdString();
+    EXPECT_GE(socks.targets().count(QStringLiteral("%1:%2").arg(kProxyOnlyHost).arg(server.port())),
+              2);  // the check, then the sites (which may share one kept-alive tunnel)
+
+    cli.setEnv("http_proxy", http.address("http"));
+    run = scan({"ravelin", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_GE(http.targets().size(), 3);
+
+    // Direct, whatever the environment says: the name is unknown here.
+    const int before = http.targets().size();
+    run = scan({"ravelin", "--no-proxy", "--json"});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("\"verdict\":\"failed\""));
+    EXPECT_EQ(http.targets().size(), before);
+}
+
+TEST_F(ReachTest, AProxyThatDoesNotWorkIsSaidOnceWithExit4) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    TestProxy socks(TestProxy::Kind::socks5, "ana", "s3cret");
+    const quint16 refused = closedPort();
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"--proxy", QStringLiteral("socks5h://ana:s3cret@127.0.0.1:%1").arg(refused)},
+         QStringLiteral("could not use the proxy socks5h://ana:***@127.0.0.1:%1: it refused the "
+                        "connection or cannot be reached")
+             .arg(refused)},
+        {{"--proxy", socks.address("socks5", "ana", "wrong")},
+         QStringLiteral("could not use the proxy socks5://ana:***@127.0.0.1:%1: it rejected the "
+                        "user name or password")
+             .arg(socks.port())},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = scan(QStringList{"ravelin"} + c.args);
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_EQ(linesOf(run.err), QStringList{"tarnwick: " + c.message});
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(run.err.contains("s3cret"));
+
+        const CliRun json = scan(QStringList{"ravelin", "--json", "--quiet"} + c.args);
+        EXPECT_EQ(json.exitCode, 4);
+        const auto record = nlohmann::json::parse(json.out.toStdString());
+        EXPECT_EQ(record["type"], "error");
+        EXPECT_EQ(record["code"], "proxy");
+        EXPECT_EQ(QString::fromStdString(record["message"]), c.message);
+        EXPECT_EQ(record["exitCode"], 4);
+    }
+    // The environment's proxy is checked the same way.
+    cli.setEnv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(refused));
+    const CliRun run = scan({"ravelin"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.err.startsWith(
+        QStringLiteral("tarnwick: could not use the proxy http://127.0.0.1:%1: ").arg(refused)));
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(ReachTest, BadProxyOptionsAreUsageErrors) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"--proxy", "ftp://ana:s3cret@proxy:21"},
+         "tarnwick: --proxy ftp://ana:***@proxy:21: the scheme must be http, https, socks4, "
+         "socks4a, socks5 or socks5h"},
+        {{"--proxy", "127.0.0.1:9050"},
+         "tarnwick: --proxy 127.0.0.1:9050: the address needs a scheme, as in "
+         "socks5h://127.0.0.1:9050"},
+        {{"--proxy", "socks5h://127.0.0.1:9050", "--no-proxy"},
+         "tarnwick: --proxy and --no-proxy cannot be used together"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = scan(QStringList{"ravelin"} + c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(linesOf(run.err), QStringList{c.message});
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(ReachTest, HandlesComeFromAFileAfterTheArguments) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    const QString path = writeFile("handles.txt",
+                                   "\xEF\xBB\xBF# people to look up\r\n"
+                                   "osterby\r\n"
+                                   "\n"
+                                   "  @corin, vale ;dune\n"
+                                   "not valid!\n"
+                                   "Ravelin\n"
+                                   "caf\xC3\xA9\n");
+    const CliRun run = scan({"ravelin", "--input", path, "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList order;
+    std::optional<nlohmann::json> warning;
+    for (const QString& line : linesOf(run.out)) {
+        const auto record = nlohmann::json::parse(line.toStdString());
+        if (record["type"] == "summary") {
+            order << QString::fromStdString(record["handle"]);
+        } else if (record["type"] == "warning") {
+            EXPECT_TRUE(order.isEmpty());
+            warning = record;
+        }
+    }
+    EXPECT_EQ(order, (QStringList{"ravelin", "osterby", "corin", "vale", "dune"}));
+    const QString message = QStringLiteral(
+        "skipped 2 entries that are not valid handles: line 5 'not valid!', line 7 'café'");
+    EXPECT_TRUE(linesOf(run.err).contains("tarnwick: " + message)) << run.err.toStdString();
+    EXPECT_TRUE(linesOf(run.err).contains("note: @Ravelin is repeated and was only scanned once"));
+    ASSERT_TRUE(warning.has_value());
+    EXPECT_EQ(QString::fromStdString((*warning)["message"]), message);
+    EXPECT_EQ((*warning)["skipped"][0]["line"], 5);
+    EXPECT_EQ((*warning)["skipped"][1]["entry"], "café");
+}
+
+TEST_F(ReachTest, HandlesComeFromStandardInput) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    const QString path = writeFile("piped.txt", "osterby\nravelin\n");
+    cli.setShellScript(QStringLiteral("exec \"$@\" < '%1'").arg(path));
+    const CliRun run = scan({"--input", "-", "--quiet"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList headers;
+    for (const QString& line : linesOf(run.out)) {
+        if (line.startsWith('@')) {
+            headers << line.section(' ', 0, 0);
+        }
+    }
+    EXPECT_EQ(headers, (QStringList{"@osterby", "@ravelin"}));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ReachTest, InputFilesThatCannotServeAreUsageErrors) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    const QString missing = QDir(cli.home()).filePath("missing.txt");
+    const QString none = writeFile("none.txt", "# only a comment\n\nnot valid!\n");
+    const QString binary = writeFile("binary.bin", QByteArray("ravelin\0\x01\x02", 10));
+    const QString latin1 = writeFile("latin1.txt", "caf\xE9\n");
+    const QString large = writeFile("large.txt", QByteArray(10 * 1024 * 1024 + 1, 'a'));
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {missing, "tarnwick: could not read " + missing + ": No such file or directory"},
+        {none, "tarnwick: " + none + " holds no valid handle"},
+        {binary, "tarnwick: " + binary + " is not a UTF-8 text file"},
+        {latin1, "tarnwick: " + latin1 + " is not a UTF-8 text file"},
+        {large, "tarnwick: " + large + " is larger than 10 MB; split it into smaller files"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = scan({"ravelin", "--input", c.path});
+        EXPECT_EQ(run.exitCode, 2) << c.path.toStdString();
+        EXPECT_TRUE(linesOf(run.err).contains(c.message)) << run.err.toStdString();
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+}  // namespace
+}  // namespace tarnwick
