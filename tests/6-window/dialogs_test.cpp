@@ -112,10 +112,10 @@ TEST(PanelDialog, ALayerInsideTheWindowDarkensItBehindA430Panel) {
 TEST(PanelDialog, TheWindowBehindGetsNoKeysOrClicksUntilItCloses) {
     Behind window;
     int shortcutFired = 0;
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &window);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), &window);
     QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcutFired; });
     window.field->setFocus();
-    QTest::keyClick(window.field, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.field, Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_EQ(shortcutFired, 1);  // the shortcut works while no dialog is open
 
     Outcome outcome;
@@ -141,7 +141,7 @@ TEST(PanelDialog, TheWindowBehindGetsNoKeysOrClicksUntilItCloses) {
         press(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget())) << "Shift+Tab " << i;
     }
-    press(Qt::Key_Return, Qt::ControlModifier);
+    press(Qt::Key_Comma, Qt::ControlModifier);
     press(Qt::Key_A);
     EXPECT_EQ(shortcutFired, 1);
     EXPECT_TRUE(window.field->text().isEmpty());
@@ -156,7 +156,7 @@ TEST(PanelDialog, TheWindowBehindGetsNoKeysOrClicksUntilItCloses) {
     EXPECT_FALSE(outcome.value.has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
     EXPECT_TRUE(window.field->hasFocus());
-    QTest::keyClick(window.field, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.field, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(shortcutFired, 2);
 }
 
