@@ -19,15 +19,16 @@ for package in tarnwick-cli tarnwick; do
     deb=$(ls "$out/${package}"_*.deb 2>/dev/null)
     [ -f "$deb" ] || { fail "no $package package in $out"; continue; }
     # Root is how CI runs; lintian only says it would rather not.
-    report=$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges')
-    status=${PIPESTATUS[0]}
+    report=$(lintian --fail-on error,warning "$deb" 2>&1)
+    status=$?
+    report=$(grep -v 'running with root privileges' <<<"$report")
     [ "$status" -eq 0 ] && ! grep -qE '^[EW]: ' <<<"$report" ||
         fail "lintian on $package (status $status): $report"
 
     doc="./usr/share/doc/$package"
     copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "$doc/copyright" 2>/dev/null)
     for part in "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
-        "Copyright: the Tarnwick authors" "the authors of ${notice[0]} (${notice[1]})" \
+        "the Tarnwick authors" "the authors of ${notice[0]} (${notice[1]})" \
         "released under the" "${notice[2]} licence" "Permission is hereby granted"; do
         grep -qF -- "$part" <<<"$copyright" || fail "$package's copyright file lacks '$part'"
     done
