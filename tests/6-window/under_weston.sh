@@ -46,6 +46,9 @@ if [ ! -S "$runtime/$socket" ]; then
 fi
 
 unset DISPLAY
+# Headless weston has no seat (no keyboard or pointer device); Qt's Wayland text-input path then
+# crashes on a synthetic key event, so the plain compose input method is used instead.
+export QT_IM_MODULE=compose
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland TARNWICK_TEST_PLATFORM=wayland
 export TARNWICK_COMPOSITOR_SHOT="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 "$@"
