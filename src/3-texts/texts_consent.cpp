@@ -1,5 +1,7 @@
 #include "texts_consent.h"
 
+#include "app_version.h"
+
 namespace tarnwick {
 
 QString ConsentTexts::title() const {
@@ -46,7 +48,7 @@ QString ConsentTexts::understand() const {
 }
 
 QString ConsentTexts::version() const {
-    return pick("Tarnwick 1.1.0", "Tarnwick 1.1.0");
+    return QStringLiteral("Tarnwick ") + QLatin1String(appVersion);
 }
 
 }  // namespace tarnwick

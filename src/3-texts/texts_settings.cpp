@@ -1,5 +1,7 @@
 #include "texts_settings.h"
 
+#include "app_version.h"
+
 namespace tarnwick {
 
 QString SettingsTexts::title() const {
@@ -12,7 +14,7 @@ QString SettingsTexts::about() const {
     return pick("About", "关于");
 }
 QString SettingsTexts::versionTag() const {
-    return pick("v1.1.0", "v1.1.0");
+    return QStringLiteral("v") + QLatin1String(appVersion);
 }
 QString SettingsTexts::close() const {
     return pick("Close", "关闭");
@@ -59,13 +61,13 @@ QString SettingsTexts::version() const {
     return pick("Version", "版本");
 }
 QString SettingsTexts::versionValue() const {
-    return pick("1.1.0", "1.1.0");
+    return QLatin1String(appVersion);
 }
 QString SettingsTexts::build() const {
     return pick("Build", "构建");
 }
 QString SettingsTexts::buildValue() const {
-    return pick("2", "2");
+    return QString::number(appBuild);
 }
 QString SettingsTexts::privacyPolicy() const {
     return pick("Privacy policy", "隐私政策");

@@ -15,7 +15,7 @@ public:
     QString title() const;
     QString general() const;
     QString about() const;
-    QString versionTag() const;  // "v1.1.0"
+    QString versionTag() const;  // "v" and the version the build generates
     QString close() const;
 
     // General.
@@ -33,9 +33,9 @@ public:
 
     // About.
     QString version() const;
-    QString versionValue() const;  // "1.1.0"
+    QString versionValue() const;  // the generated version
     QString build() const;
-    QString buildValue() const;  // "2"
+    QString buildValue() const;  // the generated build number
     QString privacyPolicy() const;
     QString feedback() const;
     QString feedbackSubject() const;  // the product name, put into the mail's subject

@@ -14,15 +14,15 @@ namespace tarnwick {
 
 namespace {
 
-// The window library by its full path beside the host's other libraries (lib/tarnwick when
-// installed, lib in the build tree), so nothing on the loader's search path can stand in for
-// it; the bare name through the host's run path is the last resort.
+// The window library by its full path beside the host's other libraries (the private library
+// folder when installed, lib in the build tree), so nothing on the loader's search path can stand
+// in for it; the bare name through the host's run path is the last resort.
 void* openWindowLibrary() {
     std::error_code error;
     const std::filesystem::path host = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         const std::filesystem::path prefix = host.parent_path().parent_path().parent_path();
-        for (const char* folder : {"lib/tarnwick", "lib"}) {
+        for (const char* folder : {TARNWICK_INSTALL_LIBDIR, "lib"}) {
             const std::filesystem::path candidate = prefix / folder / TARNWICK_WINDOW_LIBRARY;
             if (std::filesystem::exists(candidate, error)) {
                 return dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);

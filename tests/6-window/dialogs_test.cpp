@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -62,8 +63,9 @@ QStringList actionCaptions(const PanelDialog* dialog) {
     return captions;
 }
 
-TEST(PanelDialog, ModalOverTheDarkenedWindowWithA430Panel) {
+TEST(PanelDialog, ALayerInsideTheWindowDarkensItBehindA430Panel) {
     Behind window;
+    const QColor before = window.grab().toImage().pixelColor(600, 700);
     Outcome outcome;
     auto* body = new QLabel(QStringLiteral("Body"));
     PanelDialog* dialog = showPanelDialog(&window, QStringLiteral("Export"), body,
@@ -71,17 +73,21 @@ TEST(PanelDialog, ModalOverTheDarkenedWindowWithA430Panel) {
                                            {QStringLiteral("Save"), BtnTone::primary, 2}},
                                           outcome.done());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
-    EXPECT_EQ(dialog->geometry(), QRect(window.mapToGlobal(QPoint()), window.size()));
+    // Part of the window, covering all of it: no window of its own that a platform could
+    // place elsewhere.
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    EXPECT_EQ(dialog->geometry(), window.rect());
     EXPECT_EQ(dialog->panel()->width(), PanelDialog::panelWidth);
     EXPECT_EQ(dialog->panel()->geometry().center().x(), dialog->rect().center().x());
+    window.resize(1000, 700);
+    EXPECT_EQ(dialog->geometry(), window.rect());
+    EXPECT_EQ(dialog->panel()->geometry().center().x(), dialog->rect().center().x());
 
-    // The window shows through, darker: a pixel away from the panel.
-    const QImage shown = dialog->grab().toImage();
-    const QColor behind = window.grab().toImage().pixelColor(600, 700);
-    const QColor dimmed = shown.pixelColor(600, 700);
-    EXPECT_LT(dimmed.lightness(), behind.lightness() / 2 + 2);
-    EXPECT_GT(dimmed.green(), dimmed.red());  // still the window's colour, darkened
+    // The window as it is seen: its own colour, darkened, away from the panel.
+    const QColor dimmed = window.grab().toImage().pixelColor(600, 650);
+    EXPECT_LT(dimmed.lightness(), before.lightness() / 2 + 2);
+    EXPECT_GT(dimmed.green(), dimmed.red());
 
     // Assistive technology: a dialog named by its title.
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dialog);
@@ -99,6 +105,59 @@ TEST(PanelDialog, ModalOverTheDarkenedWindowWithA430Panel) {
     EXPECT_TRUE(outcome.completed);
     ASSERT_TRUE(outcome.value.has_value());
     EXPECT_EQ(outcome.value->toInt(), 2);
+}
+
+// Modal without being a window: the window behind gets neither the keyboard (typing, Tab, its
+// shortcuts) nor the pointer until the dialog closes, and then has its keyboard focus back.
+TEST(PanelDialog, TheWindowBehindGetsNoKeysOrClicksUntilItCloses) {
+    Behind window;
+    int shortcutFired = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), &window);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcutFired; });
+    window.field->setFocus();
+    QTest::keyClick(window.field, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_EQ(shortcutFired, 1);  // the shortcut works while no dialog is open
+
+    Outcome outcome;
+    QPointer<PanelDialog> dialog =
+        showPanelDialog(&window, QStringLiteral("Tarnwick"), new QLabel(QStringLiteral("x")),
+                        {{QStringLiteral("Keep"), BtnTone::ghost, 1},
+                         {QStringLiteral("Close"), BtnTone::primary, 2}},
+                        outcome.done());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(dialog->isAncestorOf(focus));
+
+    // Keys go where the keyboard is, as a person's keys would.
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    };
+    for (int i = 0; i < 5; ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget())) << "Tab " << i;
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget())) << "Shift+Tab " << i;
+    }
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    press(Qt::Key_A);
+    EXPECT_EQ(shortcutFired, 1);
+    EXPECT_TRUE(window.field->text().isEmpty());
+    EXPECT_FALSE(outcome.completed);
+
+    // A click where the field is lands on the darkened layer, which closes the dialog; the
+    // field gets neither the click nor the focus from it, only the keyboard given back.
+    const QPoint onField = window.field->mapTo(&window, window.field->rect().center());
+    EXPECT_EQ(window.childAt(onField), dialog.data());
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, onField);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_FALSE(outcome.value.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    EXPECT_TRUE(window.field->hasFocus());
+    QTest::keyClick(window.field, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(shortcutFired, 2);
 }
 
 TEST(PanelDialog, EscapeOrAClickOutsideClosesWithoutAValue) {
@@ -183,7 +242,7 @@ TEST(MessageDialogs, MessageIsTitledTarnwickSelectableWithOneClose) {
         EXPECT_EQ(actionCaptions(dialog), QStringList{l->isZh() ? "关闭" : "Close"});
         auto* close = dialog->panel()->findChild<TWButton*>();
         EXPECT_EQ(close->tone(), BtnTone::primary);
-        test::saveScreenshot(*dialog, QStringLiteral("message-dialog-") + l->localeName());
+        test::saveScreenshot(window, QStringLiteral("message-dialog-") + l->localeName());
         QTest::mouseClick(close, Qt::LeftButton);
         EXPECT_TRUE(closed);
     }
@@ -225,7 +284,7 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
         EXPECT_EQ(dialog->windowTitle(), c.title);
         EXPECT_EQ(qobject_cast<QLabel*>(dialog->body())->text(), c.body);
         if (c.entries.size() == 2) {
-            test::saveScreenshot(*dialog, QStringLiteral("invalid-handles-") + c.l->localeName());
+            test::saveScreenshot(window, QStringLiteral("invalid-handles-") + c.l->localeName());
         }
         QTest::mouseClick(dialog->panel()->findChild<TWButton*>(), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());

@@ -121,13 +121,9 @@ protected:
 
     // The window with the dialog over it, as a person sees it.
     void screenshot(SettingsDialog* dialog, const QString& name) {
-        QTest::qWait(200);  // the toggle's animation and the backdrop's copy settle
-        QPixmap picture = window->grab();
-        QPainter painter(&picture);
-        painter.drawPixmap(0, 0, dialog->grab());
-        painter.end();
-        const QString path = QStringLiteral(TARNWICK_SCREENSHOT_DIR "/%1.png").arg(name);
-        picture.save(path);
+        QTest::qWait(200);                                // the toggle's animation settles
+        ASSERT_EQ(dialog->parentWidget(), window.get());  // drawn as part of the window
+        test::saveScreenshot(*window, name);
     }
 
     MethodMessenger messenger;
@@ -146,8 +142,8 @@ TEST_F(SettingsDialogTest, OpensOnGeneralModalOverTheWindowAndClosesByCloseOrOut
     EXPECT_EQ(dialog->tab(), SettingsTab::general);
     EXPECT_TRUE(dialog->railItem(SettingsTab::general)->selected());
     EXPECT_EQ(dialog->pageTitle()->text(), QStringLiteral("General"));
-    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(dialog->size(), window->size());
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_EQ(dialog->geometry(), window->rect());
     EXPECT_EQ(dialog->panel()->size(), SettingsDialog::panelSize);
     // A second request while it is open does not stack another one.
     showSettings(rail, *state);

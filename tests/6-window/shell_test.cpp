@@ -64,7 +64,7 @@ TEST_F(ShellTest, ControlReturnScansWhileIdleAndStopsWhileRunning) {
 }
 
 SettingsDialog* openSettings() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
+    for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* dialog = qobject_cast<SettingsDialog*>(widget); dialog && dialog->isVisible()) {
             return dialog;
         }

@@ -1,18 +1,29 @@
+#include "dialogs/file_save_dialog.h"
 #include "theme/app_style.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
+#include "app_localizations.h"
+#include "export.h"
+#include "screenshot.h"
 #include "support/qt_print.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextLayout>
 #include <QToolTip>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -82,14 +93,94 @@ TEST(Theme, SelectionIsTheAccentAt22Percent) {
 }
 
 TEST(Theme, ScrollBarsAreThinWithTheLineThumb) {
-    QScrollBar bar(Qt::Vertical);
-    bar.setRange(0, 100);
-    bar.resize(bar.sizeHint().width(), 200);
-    EXPECT_LE(bar.sizeHint().width(), TarnwickStyle::scrollBarWidth);
-    bar.show();
+    QWidget screen;
+    markThemed(&screen);
+    auto* bar = new QScrollBar(Qt::Vertical, &screen);
+    bar->setRange(0, 100);
+    bar->resize(bar->sizeHint().width(), 200);
+    EXPECT_LE(bar->sizeHint().width(), TarnwickStyle::scrollBarWidth);
+    screen.show();
     // The thumb is drawn in the line colour.
-    const QImage image = bar.grab().toImage();
+    const QImage image = bar->grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() / 2, 10).rgb(), QColor(0xFF252C27).rgb());
+}
+
+int frameWidth(QLineEdit* field) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    return field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+}
+
+bool drawsFocusFrame(QWidget* widget) {
+    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QStyleOptionFocusRect option;
+    option.initFrom(widget);
+    option.state |= QStyle::State_KeyboardFocusChange;
+    option.rect = image.rect();
+    QPainter painter(&image);
+    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The program's look stays inside its own screens: Qt's file dialog, which opens where the
+// desktop offers none, keeps outlined fields, focus frames and full scroll bars, while the
+// program's own fields stay borderless beside it.
+TEST(Theme, QtsOwnFileDialogKeepsItsOutlines) {
+    for (const L* l : {&L::en(), &L::zh()}) {
+        SCOPED_TRACE(l->localeName().toStdString());
+        QWidget window;
+        window.resize(1000, 640);
+        auto* screen = new QWidget(&window);  // stands in for the main window's screens
+        markThemed(screen);
+        auto* field = new QLineEdit(screen);
+        auto* bar = new QScrollBar(Qt::Vertical, screen);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        // Qt's own texts in the interface language, as the program loads them.
+        QTranslator qtTexts;
+        if (l->isZh() && qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(&qtTexts);
+        }
+        FileSaveDialog saver(screen);
+        saver.saveFileName({exportTypeGroup(ExportFormat::csv, l->isZh())},
+                           QStringLiteral("tarnwick-ravelin-20261215.csv"),
+                           [](std::optional<QString>) {});
+        auto* dialog = window.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+
+        EXPECT_FALSE(isThemed(name));
+        EXPECT_GT(frameWidth(name), 0);
+        EXPECT_EQ(frameWidth(field), 0);
+        const int qtBar = list->verticalScrollBar()->style()->pixelMetric(
+            QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+        EXPECT_GT(qtBar, TarnwickStyle::scrollBarWidth);
+        EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar),
+                  TarnwickStyle::scrollBarWidth);
+        // Qt's views keep their focus frame; the program's controls draw their own instead.
+        EXPECT_TRUE(drawsFocusFrame(list));
+        EXPECT_FALSE(drawsFocusFrame(field));
+
+        name->setFocus();
+        test::saveScreenshot(*dialog, QStringLiteral("save-dialog-") + l->localeName());
+        dialog->reject();
+        QCoreApplication::removeTranslator(&qtTexts);
+    }
 }
 
 TEST(Theme, TooltipWaits450MsInTheRaisedStyle) {

@@ -13,7 +13,7 @@ namespace tarnwick::test {
 namespace {
 
 PanelDialog* openPanel() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
+    for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* dialog = qobject_cast<PanelDialog*>(widget); dialog && dialog->isVisible()) {
             return dialog;
         }

@@ -112,6 +112,9 @@ class Session:
         self.catalogue = self.scratch / "sites.json"
         self.sites.write_catalogue(self.catalogue)
         self.command = desktop_entry_command(prefix)
+        # The window shows the version the installed command line reports, not one of its own.
+        self.version = subprocess.run([str(prefix / "bin/tarnwick"), "--version"], check=True,
+                                      capture_output=True, text=True).stdout.split()[1]
         self.display = Display()
         self.process = None
         self.window = None
@@ -209,6 +212,7 @@ def desktop_entry_command(prefix):
 def accept_terms(s):
     s.step("the consent gate: accept the terms")
     s.expect_text(s.texts["consent_title"], timeout=30)
+    s.expect_text("Tarnwick " + s.version)
     button = s.window.find(BUTTON, s.texts["understand"])
     s.shot("consent-gate")
     s.audit("the consent gate")
@@ -348,6 +352,8 @@ def settings_and_language(s):
     s.audit("the settings, General")
     s.display.click(s.window.find(name=s.texts["about"]))
     s.expect_text(s.texts["version"])
+    for shown in ("v" + s.version, s.version):
+        s.expect_text(shown)
     s.shot("settings-about")
     s.audit("the settings, About")
 

@@ -15,7 +15,9 @@ void FileSaveDialog::saveFileName(const QList<SaveTypeGroup>& groups, const QStr
         filters << QStringLiteral("%1 (%2)").arg(group.label, patterns.join(QLatin1Char(' ')));
     }
 
-    auto* dialog = new QFileDialog(_parent.data());
+    // Qt's own dialog, where the desktop offers none, belongs to the window, outside the program's
+    // themed screens: it keeps Qt's look, with outlined fields.
+    auto* dialog = new QFileDialog(_parent ? _parent->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

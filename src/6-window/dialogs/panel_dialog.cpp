@@ -84,7 +84,6 @@ void PanelDialog::present() {
 void PanelDialog::done(int code) {
     if (!_completed) {
         _completed = true;
-        stopFollowing();
         // Escape and clicks outside reject; only finish() carries a value.
         const std::optional<QVariant> value = code == Accepted ? _value : std::nullopt;
         QDialog::done(code);

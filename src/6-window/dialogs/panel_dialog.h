@@ -29,8 +29,8 @@ struct PanelAction {
 };
 
 // The one modal panel of the interface. It covers the calling window, shows that window
-// darkened behind a centred panel 430 wide (less when the window is narrower) holding the
-// title, the body and the actions (right-aligned, wrapping). Escape, or a click on the
+// darkened (see DimmedDialog) behind a centred panel 430 wide (less when the window is narrower)
+// holding the title, the body and the actions (right-aligned, wrapping). Escape, or a click on the
 // darkened area, closes it without a value. The window behind keeps redrawing while it is
 // open, but receives no clicks or keys. Assistive technology sees a dialog named by the title.
 // The dialog deletes itself once closed.

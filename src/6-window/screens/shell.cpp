@@ -14,6 +14,7 @@
 #include "screens/top_bar.h"
 #include "screens/transient_line.h"
 #include "settings.h"
+#include "theme/app_style.h"
 #include "theme/palette.h"
 
 #include "app_state.h"
@@ -30,6 +31,7 @@ namespace tarnwick {
 
 Shell::Shell(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
     setObjectName(QStringLiteral("shell"));
+    markThemed(this);
     _frame.setSingleShot(true);
     _frame.setInterval(frameMs);
     connect(&_frame, &QTimer::timeout, this, &Shell::refresh);

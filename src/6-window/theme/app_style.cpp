@@ -46,10 +46,11 @@ int TarnwickStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                                const QWidget* widget) const {
     switch (metric) {
         case PM_ScrollBarExtent:
-            return scrollBarWidth;
+            return isThemed(widget) ? scrollBarWidth
+                                    : QProxyStyle::pixelMetric(metric, option, widget);
         case PM_FocusFrameHMargin:
         case PM_FocusFrameVMargin:
-            return 0;
+            return isThemed(widget) ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -57,7 +58,7 @@ int TarnwickStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 void TarnwickStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
-    if (element == PE_FrameFocusRect) {
+    if (element == PE_FrameFocusRect && isThemed(widget)) {
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -109,26 +110,43 @@ QPalette appPalette() {
 }
 
 QString appStyleSheet() {
+    // Every rule but the tooltip's is scoped to the program's own widgets, so that Qt's own
+    // dialogs (its file dialog where the desktop offers none) keep their fields' outlines, focus
+    // frames and scroll bars.
+    const QString own = QStringLiteral("*[%1=\"true\"] ").arg(QLatin1String(themedProperty));
     const QString sheet = QStringLiteral(R"(
 QToolTip {
     background-color: %1; color: %2; border: 1px solid %3; border-radius: 4px;
     padding: 4px 7px; font-size: 11px;
 }
-QLineEdit, QPlainTextEdit, QTextEdit, QTextBrowser {
+%6QLineEdit, %6QPlainTextEdit, %6QTextEdit, %6QTextBrowser {
     border: none; background: transparent; padding: 0px; margin: 0px;
     selection-background-color: %4; selection-color: %2;
 }
-QAbstractItemView { selection-background-color: %4; selection-color: %2; outline: 0; }
-QScrollBar:vertical { background: transparent; width: %5px; margin: 0px; }
-QScrollBar:horizontal { background: transparent; height: %5px; margin: 0px; }
-QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 24px; }
-QScrollBar::handle:horizontal { background: %3; border-radius: 3px; min-width: 24px; }
-QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }
-QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+%6QAbstractItemView { selection-background-color: %4; selection-color: %2; outline: 0; }
+%6QScrollBar:vertical { background: transparent; width: %5px; margin: 0px; }
+%6QScrollBar:horizontal { background: transparent; height: %5px; margin: 0px; }
+%6QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 24px; }
+%6QScrollBar::handle:horizontal { background: %3; border-radius: 3px; min-width: 24px; }
+%6QScrollBar::add-line, %6QScrollBar::sub-line { width: 0px; height: 0px; border: none; }
+%6QScrollBar::add-page, %6QScrollBar::sub-page { background: none; }
 )");
     return sheet.arg(css(PaletteRole::raised), css(PaletteRole::text), css(PaletteRole::line),
                      cssRgba(PaletteRole::accent, 0.22),
-                     QString::number(TarnwickStyle::scrollBarWidth));
+                     QString::number(TarnwickStyle::scrollBarWidth), own);
+}
+
+void markThemed(QWidget* widget) {
+    widget->setProperty(themedProperty, true);
+}
+
+bool isThemed(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(themedProperty).toBool()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void applyTheme(QApplication& app) {
