@@ -8,6 +8,8 @@
 //                                fed by a scripted scan as fast as the loop takes them, with
 //                                the main window showing all handles
 //   bench-window batch headless  the same batch without any window
+//   bench-window paste <n>       n handles pasted into the handle field and added with Return,
+//                                until the window has painted them (200 and 5,000 are compared)
 //
 // Each child prints one line of "key=value" figures; the parent prints medians and ratios.
 
@@ -20,7 +22,10 @@
 #include "tarnwick_app.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -244,6 +249,48 @@ int batch(int& argc, char** argv, bool withWindow) {
     return 0;
 }
 
+// A list of `count` handles pasted into the field and added, timed from the paste to the painted
+// window.
+int paste(int& argc, char** argv, int count) {
+    QApplication app(argc, argv);
+    std::unique_ptr<Settings> settings = Settings::load();
+    settings->setAcceptedUse(true);
+    const SiteCatalog catalog = loadCatalog();
+    TarnwickApp root(*settings);
+    AppState state(catalog, *settings, nullptr);
+    MainWindow window;
+    window.setCentralWidget(new Shell(state));
+    showAndPaint(window);
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("handleField"));
+    if (field == nullptr) {
+        std::fprintf(stderr, "no handle field\n");
+        return 1;
+    }
+    QStringList handles;
+    for (int i = 1; i <= count; ++i) {
+        handles << QStringLiteral("member%1").arg(i);
+    }
+    QGuiApplication::clipboard()->setText(handles.join(QStringLiteral(", ")));
+    field->setFocus();
+    QCoreApplication::processEvents();
+
+    const double cpu0 = bench::threadCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QKeyEvent pasteKey(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(field, &pasteKey);
+    QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &returnKey);
+    QCoreApplication::processEvents();
+    window.repaint();
+    const double cpu = bench::threadCpuMs() - cpu0;
+    const double ms = double(wall.nsecsElapsed()) / 1e6;
+    std::printf("handles=%d added=%zu cpu_ms=%.1f wall_ms=%.1f\n", count, state.batch().size(), cpu,
+                ms);
+    std::fflush(stdout);
+    return 0;
+}
+
 std::map<QString, double> figures(const QString& line) {
     std::map<QString, double> out;
     for (const QString& pair : line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -326,6 +373,27 @@ int parent(int& argc, char** argv) {
         window.at(QStringLiteral("frame_max_ms")) / (1000.0 / 60));
     std::printf("  peak memory with the window: %.0f MiB (target < 200 MiB at 80000 results)\n",
                 window.at(QStringLiteral("peak_mib")));
+
+    // Medians of a few runs: one paste is one event, and the machine may be busy.
+    std::map<int, std::vector<double>> pasteCpu;
+    std::map<int, std::vector<double>> pasteWall;
+    for (int i = 0; i < 3; ++i) {
+        for (const int count : {200, 5000}) {
+            const auto f = figures(child({QStringLiteral("paste"), QString::number(count)}).first);
+            if (f.count(QStringLiteral("added")) == 0 || f.at(QStringLiteral("added")) != count) {
+                std::printf("paste of %d handles: not all added\n", count);
+                return 1;
+            }
+            pasteCpu[count].push_back(f.at(QStringLiteral("cpu_ms")));
+            pasteWall[count].push_back(f.at(QStringLiteral("wall_ms")));
+        }
+    }
+    std::printf(
+        "paste into the handle field, added with Return, to the painted window (median of 3): "
+        "200 handles cpu %.0f ms wall %.0f ms; 5000 handles cpu %.0f ms wall %.0f ms; ratio "
+        "5000/200 %.1f for 25 times the handles (target: 5000 under 1000 ms)\n",
+        median(pasteCpu[200]), median(pasteWall[200]), median(pasteCpu[5000]),
+        median(pasteWall[5000]), median(pasteCpu[5000]) / std::max(0.1, median(pasteCpu[200])));
     return 0;
 }
 
@@ -339,6 +407,9 @@ int main(int argc, char** argv) {
     }
     if (mode == QLatin1String("empty-frame")) {
         return firstFrame(argc, argv, true);
+    }
+    if (mode == QLatin1String("paste")) {
+        return paste(argc, argv, sub.toInt());
     }
     if (mode == QLatin1String("batch")) {
         return batch(argc, argv, sub == QLatin1String("window"));

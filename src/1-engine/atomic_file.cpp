@@ -3,17 +3,24 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 namespace tarnwick {
 
 namespace {
+
+constexpr std::string_view temporaryPrefix = ".tarnwick-";
+constexpr std::string_view temporarySuffix = ".tmp";
+constexpr std::time_t leftoverAgeSeconds = 60;
 
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -79,13 +86,69 @@ public:
         if (fd >= 0) {
             ::close(fd);
         }
-        if (!path.isEmpty()) {
-            ::unlink(path.constData());
+        if (!name.isEmpty()) {
+            ::unlinkat(folder, name.constData(), 0);
+        }
+        if (lock >= 0) {
+            ::close(lock);
+        }
+        if (folder >= 0) {
+            ::close(folder);
         }
     }
+    int folder = -1;
     int fd = -1;
-    QByteArray path;
+    // A second descriptor of the same open file: its lock lasts until the file is in place,
+    // after `fd` is closed to learn the close's error.
+    int lock = -1;
+    QByteArray name;
 };
+
+bool isTemporaryName(std::string_view name) {
+    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) {
+        return false;
+    }
+    const std::string_view middle = name.substr(
+        temporaryPrefix.size(), name.size() - temporaryPrefix.size() - temporarySuffix.size());
+    return !middle.empty() && middle.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") ==
+                                  std::string_view::npos;
+}
+
+// Temporary files of writes that were killed: this program's name pattern, a regular file of
+// this account, untouched for a minute and not locked by a writer that is still at work.
+void removeLeftovers(int folder) {
+    const int listed = ::dup(folder);
+    if (listed < 0) {
+        return;
+    }
+    DIR* dir = ::fdopendir(listed);
+    if (dir == nullptr) {
+        ::close(listed);
+        return;
+    }
+    ::rewinddir(dir);
+    const std::time_t cutoff = std::time(nullptr) - leftoverAgeSeconds;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name)) {
+            continue;
+        }
+        const int fd =
+            ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        struct stat named {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_mtime < cutoff && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == st.st_ino && named.st_dev == st.st_dev) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 }  // namespace
 
@@ -105,21 +168,36 @@ std::optional<QString> writeFileAtomically(const QString& path,
     const bool replacing = ::stat(target.constData(), &old) == 0;
 
     TemporaryFile temporary;
+    temporary.folder = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (temporary.folder < 0) {
+        return systemReason(errno);
+    }
+    removeLeftovers(temporary.folder);
+    // A short name of its own, whatever the target's length: every name the system takes for
+    // the target works.
     std::random_device seed;
     for (int attempt = 0; attempt < 100 && temporary.fd < 0; ++attempt) {
-        temporary.path = folder + "/." + QFile::encodeName(targetInfo.fileName()) + '.' +
-                         QByteArray::number(seed(), 36) + ".tmp";
-        temporary.fd =
-            ::open(temporary.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const quint64 bits = (quint64(seed()) << 32) | seed();
+        temporary.name = QByteArray(temporaryPrefix.data(), qsizetype(temporaryPrefix.size())) +
+                         QByteArray::number(bits, 36) +
+                         QByteArray(temporarySuffix.data(), qsizetype(temporarySuffix.size()));
+        temporary.fd = ::openat(temporary.folder, temporary.name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temporary.fd < 0 && errno != EEXIST) {
             const int error = errno;
-            temporary.path.clear();
+            temporary.name.clear();
             return systemReason(error);
         }
     }
     if (temporary.fd < 0) {
-        temporary.path.clear();
+        temporary.name.clear();
         return systemReason(EEXIST);
+    }
+    // Where the file system has no locks the file is still written; a leftover there is
+    // never taken for one, as its lock cannot be had either.
+    temporary.lock = ::dup(temporary.fd);
+    if (temporary.lock >= 0) {
+        ::flock(temporary.lock, LOCK_EX | LOCK_NB);
     }
 
     int error = 0;
@@ -147,16 +225,14 @@ std::optional<QString> writeFileAtomically(const QString& path,
     if (std::optional<QString> problem = problemWith(target)) {
         return problem;
     }
-    if (::rename(temporary.path.constData(), target.constData()) != 0) {
+    const QByteArray targetName = QFile::encodeName(targetInfo.fileName());
+    if (::renameat(temporary.folder, temporary.name.constData(), temporary.folder,
+                   targetName.constData()) != 0) {
         return systemReason(errno);
     }
-    temporary.path.clear();
+    temporary.name.clear();
     // The rename itself reaches the disk with the folder.
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    ::fsync(temporary.folder);
     return std::nullopt;
 }
 

@@ -20,6 +20,11 @@ std::optional<QString> fileTargetProblem(const QString& path);
 // existing file keeps its permissions. On a failure the answer is the system's reason; none
 // means the file is written. An exception from `produce` leaves the target alone and reaches
 // the caller.
+//
+// The temporary file is ".tarnwick-<random>.tmp", whatever the target's name, so that every
+// name the system accepts can be written, and it is locked while it is written. A write that is
+// killed leaves it behind: the next write into that folder removes such files of this account
+// that have not changed for a minute and that no writer holds locked.
 using ByteWriter = std::function<void(std::string_view)>;
 std::optional<QString> writeFileAtomically(const QString& path,
                                            const std::function<void(const ByteWriter&)>& produce);

@@ -1,4 +1,5 @@
 #include "report.h"
+#include "visible_text.h"
 
 #include <QHash>
 #include <QSet>
@@ -230,11 +231,12 @@ std::vector<Report::Section> Report::_sections(const std::vector<ScanResult>& re
 
 namespace {
 
-// Text for HTML; in attribute values double quotes are escaped too.
+// Text for HTML, its control characters shown as the text output shows them; in attribute
+// values double quotes are escaped too.
 QString escapeHtml(const QString& text, bool quotes) {
     QString escaped;
     escaped.reserve(text.size());
-    for (const QChar c : text) {
+    for (const QChar c : visibleControls(text)) {
         switch (c.unicode()) {
             case '&':
                 escaped += QLatin1String("&amp;");

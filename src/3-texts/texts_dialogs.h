@@ -18,6 +18,8 @@ public:
     QString skippedTitle() const;
     // The fixed sentence, then the entries in their input order joined by ", ".
     QString skippedBody(const QStringList& entries) const;
+    // A text too long for the handle field: nothing of it was added.
+    QString fieldTooLong(int maxCharacters) const;
 };
 
 }  // namespace tarnwick

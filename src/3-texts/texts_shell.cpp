@@ -1,5 +1,7 @@
 #include "texts_shell.h"
 
+#include "visible_text.h"
+
 namespace tarnwick {
 
 QString ShellTexts::wordmark() const {
@@ -101,7 +103,8 @@ QString ShellTexts::htmlReport() const {
     return pick("HTML report", "HTML 报告");
 }
 QString ShellTexts::savedTo(const QString& path) const {
-    return pick("Saved to ", "已保存到 ") + path;
+    // A file name may hold a line feed or a control; the one line shows them as escapes.
+    return pick("Saved to ", "已保存到 ") + visibleControls(path);
 }
 QString ShellTexts::couldNotSave(const QString& error) const {
     return pick("Could not save the file: ", "无法保存文件：") + error;

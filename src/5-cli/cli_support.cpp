@@ -1,5 +1,7 @@
 #include "cli_support.h"
 
+#include "visible_text.h"
+
 #include <cerrno>
 #include <cstdio>
 
@@ -31,11 +33,6 @@ void writeLine(FILE* stream, const QString& line) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
 }
 
-bool isBidiControl(char16_t u) {
-    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
-           (u >= 0x2066 && u <= 0x2069);
-}
-
 }  // namespace
 
 void writeStderrLine(const QString& line) {
@@ -53,19 +50,7 @@ int flushStandardOutput() {
 }
 
 QString terminalSafe(const QString& text) {
-    QString safe;
-    safe.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F) {
-            safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        } else if ((u >= 0x80 && u <= 0x9F) || isBidiControl(u) || u == 0x2028 || u == 0x2029) {
-            safe += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-        } else {
-            safe += c;
-        }
-    }
-    return safe;
+    return visibleControls(text);
 }
 
 void Reporter::out(const QString& line) const {

@@ -56,9 +56,8 @@ void writeStderrLine(const QString& line);
 // failed; after a failure nothing more is written there.
 int flushStandardOutput();
 
-// The text with every control character (C0, DEL, C1), bidirectional control and line or
-// paragraph separator written as a visible escape such as \x1b or \u202e, so that a catalogue
-// cannot move the cursor, retitle the terminal, forge a line or reorder one in text output.
+// The text as text output shows it: control characters as visible escapes (visible_text.h), so
+// that a catalogue cannot move the cursor, retitle the terminal, forge a line or reorder one.
 QString terminalSafe(const QString& text);
 
 // The parsed arguments of one command.

@@ -197,5 +197,36 @@ TEST(HtmlReport, OnlyWebAddressesBecomeLinks) {
         << page;
 }
 
+TEST(HtmlReport, ControlCharactersOfTheCatalogueAreShownAsTheTextOutputShowsThem) {
+    const SiteCatalog c = SiteCatalog::decode(std::string(R"({
+      "categories": [{"id": "x", "name": "Cat\u001b[2J"}],
+      "sites": [
+        {"id": "Evil", "name": "Ev\u001b]0;owned\u0007il\n<b>\u202eForged\r\u2028\u009b",
+         "category": "x", "errorType": "status_code", "url": "https://evil.example/{}"},
+        {"id": "Web", "name": "Web", "category": "x", "errorType": "status_code",
+         "url": "https://web.example/{}"}
+      ]
+    })"));
+    const std::vector<ScanResult> results = {
+        result(c, "alice", "Evil", V::found, R::claimedStatus, 200),
+        result(c, "alice", "Web", V::notFound, R::claimedStatus, 404),
+    };
+    const QString page = Report::html(results, c, generated, L::en().report().html());
+    EXPECT_TRUE(page.contains(
+        "<td>Ev\\x1b]0;owned\\x07il\\x0a&lt;b&gt;\\u202eForged\\x0d\\u2028\\u009b</td>"))
+        << page;
+    EXPECT_TRUE(page.contains("Cat\\x1b[2J</td>")) << page;
+    // The style sheet's line feeds are the page's only control characters.
+    QString rest = page;
+    rest.remove(styleSheet);
+    EXPECT_EQ(page.size() - rest.size(), styleSheet.size());
+    for (const QChar ch : rest) {
+        const char16_t u = ch.unicode();
+        EXPECT_FALSE(u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || u == 0x202E ||
+                     u == 0x2028)
+            << "raw U+" << std::hex << int(u) << " in " << page;
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick

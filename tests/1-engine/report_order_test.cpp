@@ -123,8 +123,9 @@ TEST(ReportEscaping, HtmlAttributeAndCsv) {
         {"a<b & \"c\"", "a&lt;b &amp; \"c\"", "a&lt;b &amp; &quot;c&quot;", "\"a<b & \"\"c\"\"\""},
         {"it's > 1", "it's &gt; 1", "it's &gt; 1", "it's > 1"},
         {"one, \"two\"", "one, \"two\"", "one, &quot;two&quot;", "\"one, \"\"two\"\"\""},
-        {"line\nbreak", "line\nbreak", "line\nbreak", "\"line\nbreak\""},
-        {"carriage\rreturn", "carriage\rreturn", "carriage\rreturn", "\"carriage\rreturn\""},
+        // Control characters show in a page as they do in text output; CSV keeps them quoted.
+        {"line\nbreak", "line\\x0abreak", "line\\x0abreak", "\"line\nbreak\""},
+        {"carriage\rreturn", "carriage\\x0dreturn", "carriage\\x0dreturn", "\"carriage\rreturn\""},
         {"plain; text", "plain; text", "plain; text", "plain; text"},
         {"", "", "", ""},
         {"&amp;", "&amp;amp;", "&amp;amp;", "&amp;"},

@@ -212,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A relative answer is written under the current folder; the line shows it absolute.
         ExportCase{"saved", false, QStringLiteral("report.json"), "Saved to {dir}/report.json"},
         ExportCase{"saved_zh", true, QStringLiteral("report.json"), "已保存到 {dir}/report.json"},
+        // A line feed of a file name stays on the one line, escaped.
+        ExportCase{"control_in_name", false, QStringLiteral("two\nlines\u202e.json"),
+                   "Saved to {dir}/two\\x0alines\\u202e.json"},
         ExportCase{"cancelled", false, std::nullopt, ""},
         ExportCase{"failed", false, QStringLiteral("missing/folder/report.json"),
                    "Could not save the file: "},

@@ -14,6 +14,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QToolTip>
@@ -454,11 +455,39 @@ void saveControlSheet(bool zh) {
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     QTest::qWait(150);  // the buttons' 90 ms colour animations settle
-    test::saveScreenshot(canvas,
-                         zh ? QStringLiteral("controls-zh") : QStringLiteral("controls-en"));
+    const QString path = test::saveScreenshot(
+        canvas, zh ? QStringLiteral("controls-zh") : QStringLiteral("controls-en"));
+
+    // What the sheet shows: every control whole, inside the sheet, apart from the others, and
+    // drawing something on the background.
+    const QImage sheet(path);
+    ASSERT_FALSE(sheet.isNull());
+    const qreal scale = qreal(sheet.width()) / canvas.width();
+    const QColor background = canvas.palette().color(QPalette::Window);
+    const QList<QWidget*> controls = canvas.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(controls.size(), 4 * 4 + 16 + 9 + 1);
+    for (QWidget* control : controls) {
+        const QRect area = control->geometry();
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(canvas.rect().contains(area));
+        if (auto* button = qobject_cast<TWButton*>(control)) {
+            EXPECT_GE(area.width(), button->sizeHint().width()) << button->label().toStdString();
+        }
+        for (QWidget* other : controls) {
+            EXPECT_TRUE(other == control || !area.intersects(other->geometry()));
+        }
+        bool drawn = false;
+        for (int y = area.top(); y <= area.bottom() && !drawn; ++y) {
+            for (int x = area.left(); x <= area.right() && !drawn; ++x) {
+                drawn = !near(sheet.pixelColor(int(x * scale), int(y * scale)), background, 8);
+            }
+        }
+        EXPECT_TRUE(drawn);
+    }
 }
 
-TEST(Controls, ScreenshotSheets) {
+TEST(Controls, SheetOfEveryControlShowsEachWholeAndApart) {
     saveControlSheet(false);
     saveControlSheet(true);
 }

@@ -307,6 +307,48 @@ TEST_F(DetailPaneTest, EachValueSitsOnTheBaselineOfItsCaption) {
     }
 }
 
+TEST_F(DetailPaneTest, ALongOneWordSiteNameIsCutAndTheButtonsKeepTheirPlace) {
+    const QString longName = QStringLiteral("Supercalifragilisticexpialidoc");
+    ASSERT_EQ(longName.size(), 30);
+    catalog = catalogOf({{"zeta", "Zeta", "dev"}, {"long", longName, "dev"}});
+    build();
+    scan({answer("zeta", Verdict::found), answer("long", Verdict::found)});
+    for (const bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "zh" : "en");
+        language(zh ? "zh" : "en");
+        const PaneTexts texts = (zh ? L::zh() : L::en()).pane();
+        // Where the two buttons are in the pane, and whether their captions fit.
+        const auto buttonsFor = [&](const QString& id) {
+            select(id);
+            QApplication::processEvents();
+            QList<QRect> places;
+            for (TWButton* b : {button(texts.openProfile()), button(texts.copy())}) {
+                if (b == nullptr) {
+                    ADD_FAILURE() << "no button";
+                    return places;
+                }
+                EXPECT_GE(b->width(), b->sizeHint().width()) << b->label().toStdString();
+                places << QRect(b->mapTo(pane.get(), QPoint(0, 0)), b->size());
+            }
+            return places;
+        };
+        const QList<QRect> plain = buttonsFor(QStringLiteral("zeta"));
+        const QList<QRect> cut = buttonsFor(QStringLiteral("long"));
+        EXPECT_EQ(cut, plain);
+        ASSERT_EQ(cut.size(), 2);
+        EXPECT_TRUE(pane->rect().contains(cut[1])) << cut[1].right();
+        QLabel* name = nullptr;
+        for (QLabel* candidate : pane->findChildren<QLabel*>()) {
+            if (candidate->text() == longName) {
+                name = candidate;
+            }
+        }
+        ASSERT_NE(name, nullptr);
+        EXPECT_LE(name->mapTo(pane.get(), QPoint(name->width(), 0)).x(), cut[1].right() + 1);
+        shot(QStringLiteral("pane-long-name-") + (zh ? "zh" : "en"));
+    }
+}
+
 TEST_F(DetailPaneTest, ASelectedResultStaysWhileAFilterHidesIt) {
     build();
     scan({answer("zeta", Verdict::found), answer("kilo", Verdict::notFound)});

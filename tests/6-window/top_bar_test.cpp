@@ -7,7 +7,11 @@
 #include "dialogs/panel_dialog.h"
 #include "screens/top_bar.h"
 
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 
 namespace tarnwick::test {
 namespace {
@@ -34,6 +38,11 @@ protected:
     void type(const QString& text) {
         field->clear();
         QTest::keyClicks(field, text);
+    }
+
+    void paste(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     }
 
     QLineEdit* field = nullptr;
@@ -124,6 +133,82 @@ TEST_F(TopBarTest, InvalidPartsShowTheNoticeAndTheFocusComesBack) {
     // The field takes typing again at once.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("next"));
     EXPECT_EQ(field->text(), QStringLiteral("next"));
+}
+
+TEST_F(TopBarTest, APasteOfThousandsOfHandlesIsAddedWhole) {
+    QStringList handles;
+    for (int i = 1; i <= 5000; ++i) {
+        handles << QStringLiteral("member%1").arg(i);
+    }
+    const QString list = handles.join(QStringLiteral(", "));
+    ASSERT_GT(list.size(), 32767);  // the toolkit's own limit of a field
+    paste(list);
+    EXPECT_EQ(field->text(), list);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(handlesOf(state()), handles);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(openPanel(), nullptr);
+}
+
+TEST_F(TopBarTest, TextPastTheLimitAddsNothingAndSaysWhy) {
+    const QString typed = QStringLiteral("ravelin, osterby");
+    type(typed);
+    field->setCursorPosition(7);
+    const int room = TopBar::maxFieldLength - int(typed.size());
+    // A list of short handles whose cut would leave a handle nobody typed at its end.
+    const auto list = [](int length) {
+        QString text = QStringLiteral(", ");
+        for (int i = 0; text.size() < length; ++i) {
+            text += QStringLiteral("member%1, ").arg(i);
+        }
+        return text.left(length);
+    };
+
+    struct Case {
+        const char* how;
+        int cursorAfter;  // where the cursor was before the text came
+        std::function<void(const QString&)> insert;
+    };
+    const std::vector<Case> ways = {
+        {"paste", 7, [&](const QString& text) { paste(text); }},
+        // A drop first moves the cursor to where it lands.
+        {"drop", field->cursorPositionAt(QPoint(5, 5)),
+         [&](const QString& text) {
+             auto* data = new QMimeData;
+             data->setText(text);
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton,
+                                   Qt::NoModifier);
+             QApplication::sendEvent(field, &enter);
+             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(field, &drop);
+             delete data;
+         }},
+    };
+    for (const Case& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.insert(list(room + 1));
+        EXPECT_EQ(field->text(), typed);
+        EXPECT_EQ(handlesOf(state()), QStringList());
+        PanelDialog* dialog = openPanel();
+        ASSERT_NE(dialog, nullptr);
+        const QStringList shown = namesOf(visibleNodes(dialog));
+        EXPECT_TRUE(shown.contains(QStringLiteral(
+            "Nothing was added: the handle field takes at most 500,000 characters, and this text "
+            "is longer. Add the list in parts.")))
+            << shown.join("|").toStdString();
+        shot(QStringLiteral("field-too-long"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                        Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openPanel() == nullptr; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+        EXPECT_EQ(field->cursorPosition(), way.cursorAfter);
+    }
+
+    // Exactly at the limit the text is kept whole.
+    field->setCursorPosition(int(typed.size()));
+    paste(list(room));
+    EXPECT_EQ(field->text().size(), TopBar::maxFieldLength);
+    EXPECT_EQ(openPanel(), nullptr);
 }
 
 TEST_F(TopBarTest, AddButtonIsEnabledOnlyWithTextOtherThanSpaces) {

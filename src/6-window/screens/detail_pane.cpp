@@ -8,6 +8,7 @@
 #include "controls/tw_button.h"
 #include "current_l.h"
 #include "screens/detail_parts.h"
+#include "screens/elided_text.h"
 #include "screens/results_model.h"
 #include "screens/transient_line.h"
 #include "theme/app_style.h"
@@ -133,7 +134,11 @@ QWidget* DetailPane::_buildDetails() {
     column->addLayout(top);
     column->addSpacing(14);
 
-    _site = label(content, display(22), true);
+    // One line, cut with an ellipsis: a long one-word name would widen the column and push the
+    // buttons out of the pane.
+    _site = new ElidedText(content);
+    applyTextStyle(_site, display(22));
+    _site->setTextFormat(Qt::PlainText);
     column->addWidget(_site);
     column->addSpacing(6);
     _handle = label(content, mono(13, paletteColor(PaletteRole::muted)));
@@ -235,6 +240,7 @@ void DetailPane::_show(const L& l, const ScanResult& result) {
     _category->setText(
         categoryDisplayName(_state.catalog(), result.site->category(), l.isZh()).toUpper());
     _site->setText(result.site->name());
+    _site->setToolTip(result.site->name());
     _handle->setText(texts.handle(result.handle));
 
     _section->setCaption(manual ? texts.manualCheck() : texts.request());

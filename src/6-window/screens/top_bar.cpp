@@ -87,7 +87,22 @@ TopBar::TopBar(AppState& state, QWidget* parent) : QWidget(parent), _state(state
     applyTextStyle(_field, mono(14));
     _field->setFrame(false);
     _field->installEventFilter(this);
-    connect(_field, &QLineEdit::textChanged, this, [this] { _fieldChanged(); });
+    // One past the limit: the field cuts what does not fit, and a text at this length is
+    // refused whole instead of keeping a cut list whose last handle nobody typed.
+    _field->setMaxLength(maxFieldLength + 1);
+    connect(_field, &QLineEdit::textChanged, this, [this] {
+        if (_field->text().size() > maxFieldLength) {
+            _refuseTooLong();
+            return;
+        }
+        _kept = _field->text();
+        _fieldChanged();
+    });
+    connect(_field, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+        if (_field->text().size() <= maxFieldLength) {
+            _keptCursor = position;
+        }
+    });
     connect(_field, &QLineEdit::returnPressed, this, [this] { submit(); });
     _add =
         new IconBtn(Glyph::returnKey, QString(), addSize, paletteColor(PaletteRole::accent), _box);
@@ -149,6 +164,24 @@ void TopBar::_fieldChanged() {
     }
 }
 
+void TopBar::_refuseTooLong() {
+    const int cursor = _keptCursor;
+    _field->setText(_kept);
+    _field->setCursorPosition(cursor);
+    showMessage(this, currentL(_state), currentL(_state).dialogs().fieldTooLong(maxFieldLength),
+                _focusBack());
+}
+
+std::function<void()> TopBar::_focusBack() {
+    return [self = QPointer<TopBar>(this)] {
+        if (self && self->isVisible()) {
+            // The window may not have the keyboard back from the dialog yet.
+            self->window()->activateWindow();
+            self->focusField();
+        }
+    };
+}
+
 void TopBar::submit() {
     const QString text = _field->text();
     if (blank(text)) {
@@ -158,14 +191,7 @@ void TopBar::submit() {
     if (!outcome.added.isEmpty()) {
         _field->clear();
     }
-    QPointer<TopBar> self(this);
-    const auto focusBack = [self] {
-        if (self && self->isVisible()) {
-            // The window may not have the keyboard back from the dialog yet.
-            self->window()->activateWindow();
-            self->focusField();
-        }
-    };
+    const std::function<void()> focusBack = _focusBack();
     if (!outcome.invalid.isEmpty()) {
         showInvalidHandles(this, currentL(_state), outcome.invalid, focusBack);
     } else {

@@ -32,6 +32,11 @@ private:
 class TopBar : public QWidget {
     Q_OBJECT
 public:
+    // The longest text the handle field holds: thousands of the longest handles, tens of
+    // thousands of usual ones. A paste or drop past it leaves the field as it was, and the
+    // window says why: a list is added whole or not at all.
+    static constexpr int maxFieldLength = 500'000;
+
     TopBar(AppState& state, QWidget* parent = nullptr);
 
     void refresh();
@@ -47,6 +52,9 @@ protected:
 
 private:
     void _fieldChanged();
+    void _refuseTooLong();
+    // Gives the keyboard focus back to the field after a dialog, if the bar is still shown.
+    std::function<void()> _focusBack();
 
     AppState& _state;
     QLabel* _wordmark;
@@ -58,6 +66,9 @@ private:
     QLabel* _counts;
     IconBtn* _settings;
     std::function<void()> _openSettings;
+    // The field's last text within the limit, and its cursor.
+    QString _kept;
+    int _keptCursor = 0;
 };
 
 }  // namespace tarnwick
