@@ -51,7 +51,6 @@ TEST_F(ProxySettingsTest, ThePasswordNeverReachesTheFile) {
         storeProxyChoice(*settings, ProxyChoice::manual);
         EXPECT_EQ(storeProxyAddress(*settings, "http://ana:s3cr%3At@proxy.example:3128"), "s3cr:t");
         EXPECT_EQ(storedProxyAddress(*settings), "http://ana@proxy.example:3128");
-        settings->_flush();
     }
     QFile file(confPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
