@@ -38,6 +38,8 @@ TEST_F(ShellTest, KeyboardCommandsDoNothingBehindTheConsentGate) {
 
 TEST_F(ShellTest, ControlReturnScansWhileIdleAndStopsWhileRunning) {
     server.setFallback([](const Received&) { return silent(); });
+    // A host of each site's own: the scanner asks one host one thing at a time.
+    catalog = smallCatalog(server.url(QStringLiteral("/")), true);
     prepare(true, false);
     open();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ravelin, osterby"));
