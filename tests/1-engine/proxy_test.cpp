@@ -17,17 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Reserved for tests: no resolver on the machine knows it, only the test proxy does.
-const QString kProxyOnlyHost = QStringLiteral("profiles.proxy-only.test");
-
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 // Sets environment variables for one test and restores them afterwards.
 class EnvGuard {
 public:

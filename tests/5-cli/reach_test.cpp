@@ -21,16 +21,8 @@ using test::linesOf;
 using test::Reply;
 using test::TestProxy;
 
-// Only the test proxies know this name.
-const QString kProxyOnlyHost = QStringLiteral("profiles.proxy-only.test");
-
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
+using test::closedPort;
+using test::kProxyOnlyHost;
 
 QByteArray catalogOn(const QString& host, quint16 port) {
     return QStringLiteral(R"({"categories": [{"id": "c", "name": "C"}], "sites": [

@@ -20,14 +20,7 @@ using test::HttpServer;
 using test::linesOf;
 using test::Reply;
 
-// A port on which nothing listens: a probe there gets "connection refused".
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
+using test::closedPort;
 
 // Catalogue order differs from name order, so that the command's order (catalogue position)
 // and the reports' order (category, then name) can be told apart.

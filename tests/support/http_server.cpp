@@ -574,4 +574,12 @@ QByteArray gzipZeros(qint64 size) {
     return out;
 }
 
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 }  // namespace tarnwick::test

@@ -123,4 +123,7 @@ QByteArray gzipEncode(const QByteArray& data);
 // A valid gzip member that decodes to `size` zero bytes, built cheaply (about 1 KiB per MiB).
 QByteArray gzipZeros(qint64 size);
 
+// A port on which nothing listens: a probe there gets "connection refused".
+quint16 closedPort();
+
 }  // namespace tarnwick::test

@@ -19,6 +19,9 @@
 
 namespace tarnwick::test {
 
+// Reserved for tests: no resolver on the machine knows it, only the test proxies do.
+inline const QString kProxyOnlyHost = QStringLiteral("profiles.proxy-only.test");
+
 class TestProxy : public QObject {
 public:
     enum class Kind { http, socks5 };
