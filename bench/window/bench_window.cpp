@@ -16,6 +16,7 @@
 #include "app_state.h"
 #include "bench_measure.h"
 #include "main_window.h"
+#include "screens/batch_rail.h"
 #include "screens/shell.h"
 #include "settings.h"
 #include "site_asset.h"
@@ -259,7 +260,8 @@ int paste(int& argc, char** argv, int count) {
     TarnwickApp root(*settings);
     AppState state(catalog, *settings, nullptr);
     MainWindow window;
-    window.setCentralWidget(new Shell(state));
+    auto* shell = new Shell(state);
+    window.setCentralWidget(shell);
     showAndPaint(window);
     auto* field = window.findChild<QLineEdit*>(QStringLiteral("handleField"));
     if (field == nullptr) {
@@ -274,6 +276,7 @@ int paste(int& argc, char** argv, int count) {
     field->setFocus();
     QCoreApplication::processEvents();
 
+    const int refreshes = shell->refreshCount();
     const double cpu0 = bench::threadCpuMs();
     QElapsedTimer wall;
     wall.start();
@@ -281,12 +284,31 @@ int paste(int& argc, char** argv, int count) {
     QApplication::sendEvent(field, &pasteKey);
     QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(field, &returnKey);
-    QCoreApplication::processEvents();
+    // The screens follow the state on their next frame: until then the new rows do not exist.
+    while (shell->refreshCount() == refreshes && wall.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
     window.repaint();
     const double cpu = bench::threadCpuMs() - cpu0;
     const double ms = double(wall.nsecsElapsed()) / 1e6;
-    std::printf("handles=%d added=%zu cpu_ms=%.1f wall_ms=%.1f\n", count, state.batch().size(), cpu,
-                ms);
+    // Rows beyond the first few hundred are made on later turns of the event loop: how long
+    // until every entry has its row, and the longest turn (in CPU time, which a busy machine
+    // does not inflate) during which the window did not answer input.
+    auto* rail = window.findChild<BatchRail*>();
+    double longestTurn = 0;
+    while (rail != nullptr && rail->entryRows().size() < count && wall.elapsed() < 120000) {
+        const double turn = bench::threadCpuMs();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longestTurn = std::max(longestTurn, bench::threadCpuMs() - turn);
+    }
+    window.repaint();
+    const double allCpu = bench::threadCpuMs() - cpu0;
+    const double allMs = double(wall.nsecsElapsed()) / 1e6;
+    std::printf(
+        "handles=%d added=%zu cpu_ms=%.1f wall_ms=%.1f rows=%lld all_rows_cpu_ms=%.1f "
+        "all_rows_wall_ms=%.1f longest_turn_cpu_ms=%.1f\n",
+        count, state.batch().size(), cpu, ms,
+        rail ? static_cast<long long>(rail->entryRows().size()) : -1LL, allCpu, allMs, longestTurn);
     std::fflush(stdout);
     return 0;
 }
@@ -377,6 +399,8 @@ int parent(int& argc, char** argv) {
     // Medians of a few runs: one paste is one event, and the machine may be busy.
     std::map<int, std::vector<double>> pasteCpu;
     std::map<int, std::vector<double>> pasteWall;
+    std::map<int, std::vector<double>> allRowsCpu;
+    std::map<int, std::vector<double>> longestTurn;
     for (int i = 0; i < 3; ++i) {
         for (const int count : {200, 5000}) {
             const auto f = figures(child({QStringLiteral("paste"), QString::number(count)}).first);
@@ -386,6 +410,8 @@ int parent(int& argc, char** argv) {
             }
             pasteCpu[count].push_back(f.at(QStringLiteral("cpu_ms")));
             pasteWall[count].push_back(f.at(QStringLiteral("wall_ms")));
+            allRowsCpu[count].push_back(f.at(QStringLiteral("all_rows_cpu_ms")));
+            longestTurn[count].push_back(f.at(QStringLiteral("longest_turn_cpu_ms")));
         }
     }
     std::printf(
@@ -394,6 +420,10 @@ int parent(int& argc, char** argv) {
         "5000/200 %.1f for 25 times the handles (target: 5000 under 1000 ms)\n",
         median(pasteCpu[200]), median(pasteWall[200]), median(pasteCpu[5000]),
         median(pasteWall[5000]), median(pasteCpu[5000]) / std::max(0.1, median(pasteCpu[200])));
+    std::printf(
+        "  every row of the 5000 made: cpu %.0f ms; the longest event-loop turn meanwhile "
+        "%.0f ms\n",
+        median(allRowsCpu[5000]), median(longestTurn[5000]));
     return 0;
 }
 

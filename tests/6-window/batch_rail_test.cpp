@@ -191,6 +191,50 @@ TEST(EntryLook, DotAndStatusLineFollowTheStatusInBothLanguages) {
     }
 }
 
+// A paste of hundreds: the first rows at once, the rest on the next turns of the event loop, in
+// batch order; Tab goes from the clear button through every row, old and new, to the scope.
+TEST_F(RailTest, ABigPasteFillsTheRowsOverTheNextTurnsInBatchAndTabOrder) {
+    build();
+    state->addHandles(QStringLiteral("ravelin, osterby"));
+    ASSERT_EQ(rail->entryRows().size(), 2);
+    QStringList pasted;
+    const int count = 2 * BatchRail::rowsPerTurn + 7;
+    for (int i = 0; i < count; ++i) {
+        pasted << QStringLiteral("member%1").arg(i);
+    }
+    state->addHandles(pasted.join(QStringLiteral(", ")));
+    EXPECT_EQ(rail->entryRows().size(), 2 + BatchRail::rowsPerTurn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rail->entryRows().size() == 2 + count; }, 20000));
+    QStringList shown;
+    for (EntryRow* row : rail->entryRows()) {
+        shown << row->handle();
+    }
+    EXPECT_EQ(shown, handlesOf(*state));
+
+    QList<QWidget*> stops;
+    QWidget* w = rail->clearButton();
+    for (int steps = 0; steps < 20 * (count + 10) && w != rail->coreChoice(); ++steps) {
+        w = w->nextInFocusChain();
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(rail.get()) && w->isEnabled() &&
+            w != rail->coreChoice()) {
+            stops << w;
+        }
+    }
+    ASSERT_EQ(w, rail->coreChoice());
+    // Each row, then its remove button where it shows (the selected row's).
+    QList<QWidget*> rows;
+    for (EntryRow* row : rail->entryRows()) {
+        rows << row;
+        for (QWidget* inner : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if ((inner->focusPolicy() & Qt::TabFocus) && inner->isVisibleTo(rail.get())) {
+                rows << inner;
+            }
+        }
+    }
+    EXPECT_EQ(rows.size(), 2 + count + 1);
+    EXPECT_EQ(stops, rows);
+}
+
 TEST_F(RailTest, WhileScanningNothingIsRemovableTheScopeIsInactiveAndStopShows) {
     build({record(QStringLiteral("wren"))});
     state->addHandles(QStringLiteral("ravelin, osterby"));

@@ -45,35 +45,91 @@ QScrollArea* rowScroller(QWidget* parent, QVBoxLayout*& column) {
     return plainScrollArea(content, parent);
 }
 
+// Tab goes from `previous` to `next`.
+void placeAfter(QWidget* previous, QWidget* next) {
+    if (previous->nextInFocusChain() != next) {
+        QWidget::setTabOrder(previous, next);
+    }
+}
+
+// Makes Tab go from `before` through `stops` in this order. Each move is a walk of the window's
+// whole focus chain, and new rows are born at its end, behind every other control of the window:
+// moving thousands of pasted rows one by one took seconds. When the rows already follow one
+// another, the few other controls found between them move behind the last row instead.
+void orderTabStops(QWidget* before, const QList<QWidget*>& stops) {
+    QHash<QWidget*, qsizetype> wanted;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        wanted.insert(stops[i], i);
+    }
+    QList<QWidget*> between;
+    QList<QWidget*> sinceLastStop;
+    qsizetype next = 0;
+    for (QWidget* w = before->nextInFocusChain(); w != before && next < stops.size();
+         w = w->nextInFocusChain()) {
+        const auto found = wanted.constFind(w);
+        if (found == wanted.cend()) {
+            if (w->focusPolicy() & Qt::TabFocus) {
+                sinceLastStop << w;
+            }
+            continue;
+        }
+        if (*found != next) {
+            break;
+        }
+        between << sinceLastStop;
+        sinceLastStop.clear();
+        ++next;
+    }
+    if (next < stops.size()) {
+        QWidget* previous = before;
+        for (QWidget* stop : stops) {
+            placeAfter(previous, stop);
+            previous = stop;
+        }
+        return;
+    }
+    QWidget* previous = stops.isEmpty() ? before : stops.last();
+    for (QWidget* w : between) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 // Puts the rows into the column in this order, touching the layout only when it differs.
 // Tab reaches the rows where they are shown, after `before` and ahead of the scope, instead of
 // at the end of the window where a widget created later would land.
 void arrange(QVBoxLayout* column, const QList<QWidget*>& rows, QWidget* before) {
     const int shown = column->count() - 1;  // the last item is the stretch
-    bool same = shown == rows.size();
-    for (int i = 0; same && i < shown; ++i) {
-        same = column->itemAt(i)->widget() == rows[i];
+    int kept = 0;
+    while (kept < shown && kept < rows.size() && column->itemAt(kept)->widget() == rows[kept]) {
+        ++kept;
     }
-    if (same) {
+    if (kept == shown && kept == rows.size()) {
         return;
     }
-    while (column->count() > 1) {
-        delete column->takeAt(0);
+    // Showing a row in a visible column lays out the whole column again: with the layout off
+    // until every row is in, thousands of new rows cost one layout instead of one each.
+    column->setEnabled(false);
+    while (column->count() - 1 > kept) {
+        delete column->takeAt(kept);
     }
-    QWidget* previous = before;
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = kept; i < rows.size(); ++i) {
         column->insertWidget(i, rows[i]);
         rows[i]->show();
-        // The row, then its own buttons: Qt moves only the widget named.
-        QWidget::setTabOrder(previous, rows[i]);
-        previous = rows[i];
-        for (QWidget* inner : rows[i]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    }
+    column->setEnabled(true);
+    column->activate();
+    // The rows, each followed by its own buttons.
+    QList<QWidget*> stops;
+    for (QWidget* row : rows) {
+        stops << row;
+        for (QWidget* inner : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (inner->focusPolicy() & Qt::TabFocus) {
-                QWidget::setTabOrder(previous, inner);
-                previous = inner;
+                stops << inner;
             }
         }
     }
+    orderTabStops(before, stops);
 }
 
 // Rows whose entry has gone: hidden now, deleted once the event that removed them is over
@@ -103,6 +159,13 @@ BatchRail::BatchRail(AppState& state, QWidget* parent)
       _tabs(int(state.batch().size()), int(state.history().size())) {
     registerRailAccessibility();
     setObjectName(QStringLiteral("batchRail"));
+    _moreRows.setSingleShot(true);
+    _moreRows.setInterval(0);
+    connect(&_moreRows, &QTimer::timeout, this, [this] {
+        if (_tabs.tab() == RailTab::batch) {
+            _refreshBatchRows();
+        }
+    });
     setFixedWidth(railWidth);
 
     auto* layout = new QVBoxLayout(this);
@@ -278,10 +341,17 @@ void BatchRail::_refreshBatchRows() {
     const std::optional<QString>& selected = _state.selectedUsername();
     QHash<QString, EntryRow*> kept;
     QList<QWidget*> order;
+    int made = 0;
+    bool more = false;
     for (const BatchEntry& entry : batch) {
         EntryRow* row = _entryRows.value(entry.handle);
         if (row == nullptr) {
+            if (made == rowsPerTurn) {
+                more = true;
+                continue;
+            }
             row = new EntryRow(_state, entry.handle, _batchColumn->parentWidget());
+            ++made;
         }
         const EntryRow::LookKey key{entry.status, entry.results.size(), scopeSize, texts.zh()};
         if (!(row->lookKey() == key)) {
@@ -294,6 +364,9 @@ void BatchRail::_refreshBatchRows() {
     dropRows(_entryRows, kept);
     arrange(_batchColumn, order, _clear);
     _lists->setCurrentWidget(_batchScroll);
+    if (more) {
+        _moreRows.start();
+    }
 }
 
 void BatchRail::_refreshHistoryRows() {

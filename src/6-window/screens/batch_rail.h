@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -57,6 +58,8 @@ public:
     QWidget* shownList() const;
     QWidget* emptyBatchNotice() const { return _emptyBatch; }
     QWidget* emptyHistoryNotice() const { return _emptyHistory; }
+    // How many entry rows one refresh makes at most; the rest follow on the next turns.
+    static constexpr int rowsPerTurn = 250;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +95,9 @@ private:
     QLabel* _emptyHistoryHint = nullptr;
     QHash<QString, EntryRow*> _entryRows;
     QHash<QString, HistoryRow*> _historyRows;
+    // Rows of a big paste are made a few hundred at a time, on timer turns between which the
+    // window keeps answering.
+    QTimer _moreRows;
 
     SectionLabel* _scopeLabel = nullptr;
     ScopeChoice* _core = nullptr;
