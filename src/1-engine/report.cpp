@@ -28,29 +28,9 @@ namespace {
 
 void countInto(HandleSummary& summary, const ScanResult& result) {
     ++summary.total;
-    switch (result.verdict) {
-        case Verdict::found:
-            ++summary.found;
-            summary.categories.insert(result.site->category());
-            break;
-        case Verdict::notFound:
-            ++summary.notFound;
-            break;
-        case Verdict::blocked:
-            ++summary.blocked;
-            break;
-        case Verdict::unclear:
-            ++summary.unclear;
-            break;
-        case Verdict::skipped:
-            ++summary.skipped;
-            break;
-        case Verdict::failed:
-            ++summary.failed;
-            break;
-        case Verdict::manual:
-            ++summary.manual;
-            break;
+    ++summary.counts[std::size_t(result.verdict)];
+    if (result.verdict == Verdict::found) {
+        summary.categories.insert(result.site->category());
     }
 }
 
@@ -64,7 +44,7 @@ HandleSummary HandleSummary::of(const std::vector<ScanResult>& results) {
     return summary;
 }
 
-HandleSummary HandleSummary::_of(const std::vector<const ScanResult*>& results) {
+HandleSummary HandleSummary::of(const std::vector<const ScanResult*>& results) {
     HandleSummary summary;
     for (const ScanResult* result : results) {
         countInto(summary, *result);
@@ -74,35 +54,21 @@ HandleSummary HandleSummary::_of(const std::vector<const ScanResult*>& results) 
 
 HandleSummary& HandleSummary::operator+=(const HandleSummary& other) {
     total += other.total;
-    found += other.found;
-    notFound += other.notFound;
-    blocked += other.blocked;
-    unclear += other.unclear;
-    skipped += other.skipped;
-    failed += other.failed;
-    manual += other.manual;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        counts[i] += other.counts[i];
+    }
     categories.insert(other.categories.begin(), other.categories.end());
     return *this;
 }
 
-int HandleSummary::count(Verdict verdict) const {
-    switch (verdict) {
-        case Verdict::found:
-            return found;
-        case Verdict::notFound:
-            return notFound;
-        case Verdict::blocked:
-            return blocked;
-        case Verdict::unclear:
-            return unclear;
-        case Verdict::skipped:
-            return skipped;
-        case Verdict::failed:
-            return failed;
-        case Verdict::manual:
-            return manual;
+int HandleSummary::issues() const {
+    int sum = 0;
+    for (const Verdict verdict : allVerdicts) {
+        if (traitsOf(verdict).group == VerdictGroup::issue) {
+            sum += count(verdict);
+        }
     }
-    return 0;
+    return sum;
 }
 
 namespace {

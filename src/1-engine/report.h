@@ -28,24 +28,21 @@ QString exportExtension(ExportFormat format);
 // The counts of one handle's results.
 struct HandleSummary {
     int total = 0;
-    int found = 0;
-    int notFound = 0;
-    int blocked = 0;
-    int unclear = 0;
-    int skipped = 0;
-    int failed = 0;
-    int manual = 0;
+    // Indexed by verdict.
+    std::array<int, allVerdicts.size()> counts{};
     // Category ids of the sites of the found results, ordered by UTF-16 code unit.
     std::set<QString> categories;
 
     static HandleSummary of(const std::vector<ScanResult>& results);
-    // The same count over rows held elsewhere (a report section).
-    static HandleSummary _of(const std::vector<const ScanResult*>& results);
+    // The same count over rows held elsewhere (a report section, the rows that just arrived).
+    static HandleSummary of(const std::vector<const ScanResult*>& results);
 
+    int count(Verdict verdict) const { return counts[std::size_t(verdict)]; }
     // Rows that were really requested: neither skipped nor manual.
-    int checkable() const { return total - skipped - manual; }
-    int inconclusive() const { return unclear + failed; }
-    int count(Verdict verdict) const;
+    int checkable() const { return total - count(Verdict::skipped) - count(Verdict::manual); }
+    int inconclusive() const { return count(Verdict::unclear) + count(Verdict::failed); }
+    // Blocked, unclear and failed rows: the "issues" filter's.
+    int issues() const;
     // Adds another handle's counts (a run's totals).
     HandleSummary& operator+=(const HandleSummary& other);
 };

@@ -63,7 +63,7 @@ void Report::writeJson(ReportSink& out, const std::vector<ScanResult>& results,
         out << "[\n";
         for (std::size_t h = 0; h < sections.size(); ++h) {
             const Section& section = sections[h];
-            const HandleSummary s = HandleSummary::_of(section.results);
+            const HandleSummary s = HandleSummary::of(section.results);
             out << "    {\n";
             appendMember(out, "      ", "username");
             appendString(out, section.handle);
@@ -71,13 +71,9 @@ void Report::writeJson(ReportSink& out, const std::vector<ScanResult>& results,
             appendMember(out, "      ", "summary");
             out << "{\n";
             appendNumber(out, "        ", "total", s.total);
-            appendNumber(out, "        ", "found", s.found);
-            appendNumber(out, "        ", "notFound", s.notFound);
-            appendNumber(out, "        ", "blocked", s.blocked);
-            appendNumber(out, "        ", "unclear", s.unclear);
-            appendNumber(out, "        ", "skipped", s.skipped);
-            appendNumber(out, "        ", "failed", s.failed);
-            appendNumber(out, "        ", "manual", s.manual);
+            for (const Verdict verdict : allVerdicts) {
+                appendNumber(out, "        ", traitsOf(verdict).name, s.count(verdict));
+            }
             appendMember(out, "        ", "categories");
             if (s.categories.empty()) {
                 out << "[]";

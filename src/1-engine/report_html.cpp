@@ -29,13 +29,13 @@ constexpr const char* styleSheet =
     "font-size:11.5px;line-height:1.6}\n";
 
 QString summarySentence(const HandleSummary& s, const HtmlReportTexts& t) {
-    QString sentence = t.summary.arg(s.found)
+    QString sentence = t.summary.arg(s.count(Verdict::found))
                            .arg(s.checkable())
                            .arg(int(s.categories.size()))
-                           .arg(s.blocked)
+                           .arg(s.count(Verdict::blocked))
                            .arg(s.inconclusive());
-    if (s.manual > 0) {
-        sentence += t.manualSummary.arg(s.manual);
+    if (s.count(Verdict::manual) > 0) {
+        sentence += t.manualSummary.arg(s.count(Verdict::manual));
     }
     return sentence;
 }
@@ -67,7 +67,7 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
                                        QLatin1String("</td><td>");
     }
     for (const Section& section : _sections(results, catalog)) {
-        const HandleSummary summary = HandleSummary::_of(section.results);
+        const HandleSummary summary = HandleSummary::of(section.results);
         out << "<h2>@" << _esc(section.handle) << "</h2>";
         out << "<div class=\"summary\">" << summarySentence(summary, t) << "</div>";
         out << header;

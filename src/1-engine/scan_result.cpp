@@ -1,11 +1,23 @@
 #include "scan_result.h"
 
+#include "enum_table.h"
+
 namespace tarnwick {
 
 namespace {
 
-constexpr std::array<const char*, 7> verdictNames = {"found",   "notFound", "blocked", "unclear",
-                                                     "skipped", "failed",   "manual"};
+using G = VerdictGroup;
+constexpr std::array<VerdictTraits, allVerdicts.size()> verdictTable = {{
+    {Verdict::found, "found", 0, G::found},
+    {Verdict::notFound, "notFound", 1, G::notFound},
+    {Verdict::blocked, "blocked", 2, G::issue},
+    {Verdict::unclear, "unclear", 3, G::issue},
+    {Verdict::skipped, "skipped", 5, G::none},
+    {Verdict::failed, "failed", 4, G::issue},
+    {Verdict::manual, "manual", 6, G::none},
+}};
+static_assert(rowsFollowEnum(verdictTable, &VerdictTraits::verdict),
+              "one row per verdict, in declaration order");
 
 constexpr std::array<const char*, detectionRuleCount> ruleNames = {
     "claimedStatus",   "missingStatus", "missingCode", "missingMessage", "claimedRedirect",
@@ -14,8 +26,12 @@ constexpr std::array<const char*, detectionRuleCount> ruleNames = {
 
 }  // namespace
 
+const VerdictTraits& traitsOf(Verdict verdict) {
+    return verdictTable[std::size_t(verdict)];
+}
+
 QString verdictName(Verdict verdict) {
-    return QString::fromLatin1(verdictNames[std::size_t(verdict)]);
+    return QString::fromLatin1(traitsOf(verdict).name);
 }
 
 QString ruleName(DetectionRule rule) {
@@ -23,9 +39,9 @@ QString ruleName(DetectionRule rule) {
 }
 
 std::optional<Verdict> verdictFromName(const QString& name) {
-    for (std::size_t i = 0; i < verdictNames.size(); ++i) {
-        if (name == QLatin1String(verdictNames[i])) {
-            return Verdict(i);
+    for (const VerdictTraits& row : verdictTable) {
+        if (name == QLatin1String(row.name)) {
+            return row.verdict;
         }
     }
     return std::nullopt;

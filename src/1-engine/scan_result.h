@@ -39,6 +39,20 @@ inline constexpr int detectionRuleCount = 13;
 static_assert(std::size_t(Verdict::manual) + 1 == allVerdicts.size());
 static_assert(int(DetectionRule::manualCheck) + 1 == detectionRuleCount);
 
+// Which of the results' filters shows a verdict besides "all". An issue is an answer that
+// could not say found or not found although the site was asked: blocked, unclear, failed.
+enum class VerdictGroup { found, notFound, issue, none };
+
+// What the program knows of a verdict besides its words and colour: one row per verdict in
+// declaration order (scan_result.cpp), so a new verdict is one row there.
+struct VerdictTraits {
+    Verdict verdict;
+    const char* name;    // in files and JSON
+    int rank;            // the order of a site's lines: found first, manual last
+    VerdictGroup group;  // the filter that shows it
+};
+const VerdictTraits& traitsOf(Verdict verdict);
+
 // The names written to files and JSON ("notFound", "claimedStatus").
 QString verdictName(Verdict verdict);
 QString ruleName(DetectionRule rule);

@@ -31,12 +31,11 @@ bool resultFilterPasses(ResultFilter filter, Verdict verdict) {
         case ResultFilter::all:
             return true;
         case ResultFilter::found:
-            return verdict == Verdict::found;
+            return traitsOf(verdict).group == VerdictGroup::found;
         case ResultFilter::notFound:
-            return verdict == Verdict::notFound;
+            return traitsOf(verdict).group == VerdictGroup::notFound;
         case ResultFilter::issues:
-            return verdict == Verdict::blocked || verdict == Verdict::unclear ||
-                   verdict == Verdict::failed;
+            return traitsOf(verdict).group == VerdictGroup::issue;
     }
     return false;
 }

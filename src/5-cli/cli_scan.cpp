@@ -42,13 +42,9 @@ long long millis(std::chrono::microseconds duration) {
 
 // The verdict counts of a summary or of the whole run, in the order both records list them.
 void putCounts(nlohmann::ordered_json& record, const HandleSummary& counts) {
-    record["found"] = counts.found;
-    record["notFound"] = counts.notFound;
-    record["blocked"] = counts.blocked;
-    record["unclear"] = counts.unclear;
-    record["skipped"] = counts.skipped;
-    record["failed"] = counts.failed;
-    record["manual"] = counts.manual;
+    for (const Verdict verdict : allVerdicts) {
+        record[traitsOf(verdict).name] = counts.count(verdict);
+    }
 }
 
 std::string utf8(const QString& text) {
@@ -257,8 +253,8 @@ int Cli::_scan(const QStringList& rawArgs) {
             _reporter.out(
                 QString::fromUtf8("@%1 — %2 found, %3 not found · %4 checked, %5 rows · %6")
                     .arg(handle)
-                    .arg(summary.found)
-                    .arg(summary.notFound)
+                    .arg(summary.count(Verdict::found))
+                    .arg(summary.count(Verdict::notFound))
                     .arg(checked)
                     .arg(summary.total)
                     .arg(shortDuration(elapsed)));
@@ -289,11 +285,11 @@ int Cli::_scan(const QStringList& rawArgs) {
     } else if (several) {
         _reporter.out(QString());
         _reporter.out(QString::fromUtf8("Total: %1 found across %2 handles · %3")
-                          .arg(totals.found)
+                          .arg(totals.count(Verdict::found))
                           .arg(parsed.valid.size())
                           .arg(shortDuration(since(runStart))));
     }
-    return totals.found >= 1 ? 0 : 1;
+    return totals.count(Verdict::found) >= 1 ? 0 : 1;
 }
 
 QStringList Cli::_readInput(const QString& path) const {

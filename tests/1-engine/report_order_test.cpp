@@ -23,7 +23,7 @@ QStringList keysOf(const std::vector<ScanResult>& results) {
 }
 
 TEST(HandleSummary, CountsEveryVerdictAndFoundCategories) {
-    const HandleSummary empty = HandleSummary::of({});
+    const HandleSummary empty = HandleSummary::of(std::vector<ScanResult>{});
     EXPECT_EQ(empty.total, 0);
     for (const Verdict v : allVerdicts) {
         EXPECT_EQ(empty.count(v), 0);
@@ -46,13 +46,13 @@ TEST(HandleSummary, CountsEveryVerdictAndFoundCategories) {
     };
     const HandleSummary s = HandleSummary::of(results);
     EXPECT_EQ(s.total, 10);
-    EXPECT_EQ(s.found, 3);
-    EXPECT_EQ(s.notFound, 1);
-    EXPECT_EQ(s.blocked, 1);
-    EXPECT_EQ(s.unclear, 1);
-    EXPECT_EQ(s.skipped, 1);
-    EXPECT_EQ(s.failed, 2);
-    EXPECT_EQ(s.manual, 1);
+    EXPECT_EQ(s.count(Verdict::found), 3);
+    EXPECT_EQ(s.count(Verdict::notFound), 1);
+    EXPECT_EQ(s.count(Verdict::blocked), 1);
+    EXPECT_EQ(s.count(Verdict::unclear), 1);
+    EXPECT_EQ(s.count(Verdict::skipped), 1);
+    EXPECT_EQ(s.count(Verdict::failed), 2);
+    EXPECT_EQ(s.count(Verdict::manual), 1);
     EXPECT_EQ(s.categories, (std::set<QString>{"developer", "social"}));
     EXPECT_EQ(s.checkable(), 8);
     EXPECT_EQ(s.inconclusive(), 3);

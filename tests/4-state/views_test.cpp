@@ -60,9 +60,9 @@ TEST_F(ViewsTest, ViewsNestAllThenSelectedThenFiltered) {
 
     state->selectUsername(QStringLiteral("bob"));
     EXPECT_EQ(state->baseResults().size(), 7u);
-    EXPECT_EQ(state->summary().found, 1);
-    EXPECT_EQ(state->summary().unclear, 1);
-    EXPECT_EQ(state->summary().manual, 2);
+    EXPECT_EQ(state->summary().count(Verdict::found), 1);
+    EXPECT_EQ(state->summary().count(Verdict::unclear), 1);
+    EXPECT_EQ(state->summary().count(Verdict::manual), 2);
     // The issue count ignores the selection: ann's blocked and failed rows, bob's unclear one.
     EXPECT_EQ(state->issueCount(), 3);
 

@@ -81,7 +81,7 @@ void BottomBar::refresh() {
 
     // The whole batch, whatever is selected (issueCount).
     const HandleSummary all = _tally.summary(_state.batch(), std::nullopt);
-    const int issues = issuesOf(all);
+    const int issues = all.issues();
     const bool anyResult = all.total > 0;
     _issues->setVisible(issues > 0);
     if (issues > 0) {

@@ -21,7 +21,7 @@ void ResultTally::_update(const std::deque<BatchEntry>& batch) {
         for (std::size_t row = counted.rows; row < entry.results.size(); ++row) {
             arrived.push_back(&entry.results[row]);
         }
-        counted.summary += HandleSummary::_of(arrived);
+        counted.summary += HandleSummary::of(arrived);
         counted.rows = entry.results.size();
         counted.lastSerial = entry.results.back().serial;
     }

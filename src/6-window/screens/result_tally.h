@@ -36,9 +36,4 @@ private:
     std::vector<Counted> _entries;
 };
 
-// Blocked, unclear and failed rows.
-inline int issuesOf(const HandleSummary& summary) {
-    return summary.blocked + summary.unclear + summary.failed;
-}
-
 }  // namespace tarnwick

@@ -103,7 +103,7 @@ void ResultsHeader::refresh() {
 
     // The counts of the selected handle's rows (baseResults).
     const HandleSummary summary = _tally.summary(_state.batch(), selected);
-    const int issues = issuesOf(summary);
+    const int issues = summary.issues();
 
     const QString title = selected ? texts.handleTitle(*selected) : texts.allHandles();
     if (_title->text() != title) {
@@ -111,17 +111,18 @@ void ResultsHeader::refresh() {
     }
     _allHandles->setText(texts.allHandles());
     _allHandles->setVisible(selected && _state.batch().size() > 1);
-    _found->setText(texts.foundCount(summary.found));
-    _found->setVisible(summary.found > 0);
+    _found->setText(texts.foundCount(summary.count(Verdict::found)));
+    _found->setVisible(summary.count(Verdict::found) > 0);
 
-    _summary->setText(texts.summary(summary.checkable(), summary.found,
+    _summary->setText(texts.summary(summary.checkable(), summary.count(Verdict::found),
                                     static_cast<int>(summary.categories.size())));
-    _manual->setText(texts.manualNote(summary.manual));
-    _manual->setVisible(summary.manual > 0);
+    _manual->setText(texts.manualNote(summary.count(Verdict::manual)));
+    _manual->setVisible(summary.count(Verdict::manual) > 0);
 
     const std::array<QString, 4> labels = {texts.segAll(), texts.segFound(), texts.segNotFound(),
                                            texts.segIssues()};
-    const std::array<int, 4> counts = {summary.total, summary.found, summary.notFound, issues};
+    const std::array<int, 4> counts = {summary.total, summary.count(Verdict::found),
+                                       summary.count(Verdict::notFound), issues};
     for (int i = 0; i < int(filterOrder.size()); ++i) {
         _filters[i]->set(labels[i], counts[i], _state.resultFilter() == filterOrder[i]);
     }

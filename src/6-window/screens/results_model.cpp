@@ -10,17 +10,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::array<int, 7> ranks = {
-    0,  // found
-    1,  // notFound
-    2,  // blocked
-    3,  // unclear
-    5,  // skipped
-    4,  // failed
-    6,  // manual
-};
-static_assert(ranks.size() == allVerdicts.size());
-
 constexpr std::array<ResultsModel::Column, 6> allColumns = {
     ResultsModel::Column::handle,   ResultsModel::Column::status,  ResultsModel::Column::site,
     ResultsModel::Column::category, ResultsModel::Column::profile, ResultsModel::Column::button};
@@ -28,7 +17,7 @@ constexpr std::array<ResultsModel::Column, 6> allColumns = {
 }  // namespace
 
 int verdictRank(Verdict verdict) {
-    return ranks[std::size_t(verdict)];
+    return traitsOf(verdict).rank;
 }
 
 ResultsModel::ResultsModel(AppState& state, QObject* parent)
