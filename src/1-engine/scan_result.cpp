@@ -10,7 +10,7 @@ constexpr std::array<const char*, 7> verdictNames = {"found",   "notFound", "blo
 constexpr std::array<const char*, detectionRuleCount> ruleNames = {
     "claimedStatus",   "missingStatus", "missingCode", "missingMessage", "claimedRedirect",
     "missingRedirect", "browserCheck",  "serverError", "networkProblem", "timeout",
-    "invalidUsername", "unexpected",    "manualCheck"};
+    "invalidUsername", "unexpected",    "manualCheck", "unreliableSite"};
 
 }  // namespace
 
