@@ -1,11 +1,11 @@
 #include "site_health_store.h"
 #include "support/cli_runner.h"
 #include "support/http_server.h"
+#include "support/test_proxy.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,7 +21,11 @@ using test::HttpServer;
 using test::linesOf;
 using test::Received;
 using test::Reply;
+using test::TestProxy;
 using json = nlohmann::json;
+
+using test::closedPort;
+using test::kProxyOnlyHost;
 
 // One site per way a rule can fare, all on one loopback server. Each knows "blue" as its
 // claimed handle except "plain", which has none. `fpCodes` changes the false-positive site's
@@ -245,11 +249,7 @@ TEST_F(SitesCheck, AChangedRuleVoidsItsSitesCheckAndTheNextCheckDropsIt) {
 }
 
 TEST_F(SitesCheck, UnreachableSitesFailTheirCheckWithoutChangingAnyVerdict) {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
-    cli.writeSites(checkCatalog(refused));
+    cli.writeSites(checkCatalog(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
     const CliRun r = run({QStringLiteral("sites"), QStringLiteral("--check"),
                           QStringLiteral("--json"), QStringLiteral("-q")});
     EXPECT_EQ(r.exitCode, 1);
@@ -267,6 +267,87 @@ TEST_F(SitesCheck, UnreachableSitesFailTheirCheckWithoutChangingAnyVerdict) {
     EXPECT_EQ(seen.at("Broken").first, "notFound");
 }
 
+// The health each site's check record gives, by site id.
+std::map<std::string, std::string> healthOf(const CliRun& r) {
+    std::map<std::string, std::string> seen;
+    for (const QString& line : linesOf(r.out)) {
+        const json record = json::parse(line.toStdString(), nullptr, false);
+        if (record.is_object() && record["type"] == "check") {
+            seen[record["site"]] = record["health"];
+        }
+    }
+    return seen;
+}
+
+TEST_F(SitesCheck, ChecksGoThroughTheProxyAsScansDo) {
+    // Empty is no proxy and no exception, for curl as for the program.
+    for (const char* name : {"no_proxy", "NO_PROXY", "http_proxy", "https_proxy", "all_proxy",
+                             "HTTPS_PROXY", "ALL_PROXY", "HTTP_PROXY"}) {
+        cli.setEnv(QString::fromLatin1(name), QString());
+    }
+    // Only the proxy knows the sites' host name.
+    cli.writeSites(
+        checkCatalog(QStringLiteral("http://%1:%2").arg(kProxyOnlyHost).arg(server.port())));
+    TestProxy socks(TestProxy::Kind::socks5, "ana", "s3cret");
+    socks.addHost(kProxyOnlyHost);
+    // The proxy's own check asks for "/" of the first site's host.
+    const auto siteRequests = [this] {
+        return server.requestCount() - server.requestCount(QStringLiteral("/"));
+    };
+    const std::map<std::string, std::string> expected = {{"Sound", "healthy"},
+                                                         {"Broken", "ruleBroken"},
+                                                         {"Always", "falsePositive"},
+                                                         {"Refusing", "blocked"},
+                                                         {"plain", "unchecked"}};
+
+    CliRun r = run({QStringLiteral("sites"), QStringLiteral("--check"), QStringLiteral("--json"),
+                    QStringLiteral("--proxy"), socks.address("socks5h", "ana", "s3cret")});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(healthOf(r), expected) << r.out.toStdString();
+    EXPECT_EQ(siteRequests(), 8);
+    // The proxy's own check first, then the sites (which may share a kept-alive tunnel).
+    EXPECT_GE(socks.targets().count(QStringLiteral("%1:%2").arg(kProxyOnlyHost).arg(server.port())),
+              2);
+
+    // Direct, whatever the environment says: the name is unknown here, so every check fails.
+    cli.setEnv(QStringLiteral("all_proxy"), socks.address("socks5h", "ana", "s3cret"));
+    const int before = int(socks.targets().size());
+    r = run({QStringLiteral("sites"), QStringLiteral("--check"), QStringLiteral("--json"),
+             QStringLiteral("--no-proxy"), QStringLiteral("-q")});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(linesOf(r.out).last().contains(QStringLiteral(R"("failed":4,"unchecked":1)")))
+        << r.out.toStdString();
+    EXPECT_EQ(int(socks.targets().size()), before);
+    EXPECT_EQ(siteRequests(), 8);
+
+    // A proxy that does not work is said once, before any site is asked, and nothing is kept.
+    QFile::remove(healthFile());
+    const quint16 refused = closedPort();
+    const QString message =
+        QStringLiteral(
+            "could not use the proxy socks5h://ana:***@127.0.0.1:%1: it refused the "
+            "connection or cannot be reached")
+            .arg(refused);
+    r = run({QStringLiteral("sites"), QStringLiteral("--check"), QStringLiteral("--proxy"),
+             QStringLiteral("socks5h://ana:s3cret@127.0.0.1:%1").arg(refused)});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(linesOf(r.err), QStringList{QStringLiteral("tarnwick: ") + message});
+    EXPECT_EQ(r.out, QString());
+    r = run({QStringLiteral("sites"), QStringLiteral("--check"), QStringLiteral("--json"),
+             QStringLiteral("-q"), QStringLiteral("--proxy"),
+             socks.address("socks5h", "ana", "wrong")});
+    EXPECT_EQ(r.exitCode, 4);
+    const json error = json::parse(r.out.toStdString(), nullptr, false);
+    EXPECT_EQ(error["code"], "proxy") << r.out.toStdString();
+    EXPECT_EQ(QString::fromStdString(error.value("message", std::string())),
+              QStringLiteral("could not use the proxy socks5h://ana:***@127.0.0.1:%1: it rejected "
+                             "the user name or password")
+                  .arg(socks.port()));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("wrong")));
+    EXPECT_EQ(siteRequests(), 8);
+    EXPECT_FALSE(QFile::exists(healthFile()));
+}
+
 TEST_F(SitesCheck, UsageErrorsBeforeAnyRequest) {
     struct Case {
         QStringList args;
@@ -281,6 +362,12 @@ TEST_F(SitesCheck, UsageErrorsBeforeAnyRequest) {
          QStringLiteral("tarnwick: --timeout must be a whole number from 1 to 120")},
         {{QStringLiteral("--concurrency"), QStringLiteral("33")},
          QStringLiteral("tarnwick: --concurrency must be a whole number from 1 to 32")},
+        {{QStringLiteral("--proxy"), QStringLiteral("127.0.0.1:9050")},
+         QStringLiteral("tarnwick: --proxy 127.0.0.1:9050: the address needs a scheme, as in "
+                        "socks5h://127.0.0.1:9050")},
+        {{QStringLiteral("--proxy"), QStringLiteral("socks5h://127.0.0.1:9050"),
+          QStringLiteral("--no-proxy")},
+         QStringLiteral("tarnwick: --proxy and --no-proxy cannot be used together")},
         {{QStringLiteral("--all")},
          QStringLiteral(
              "tarnwick: unknown option '--all' for 'sites' (see tarnwick sites --help)")},
