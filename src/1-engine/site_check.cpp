@@ -48,7 +48,34 @@ void SiteCheck::start(EntryCallback onEntry, ProgressCallback onProgress, DoneCa
                 _emitEntry(i);
             }
         }
-        _pump();
+        if (_cancelled) {
+            return;
+        }
+        if (_jobs.empty()) {
+            _finishRun();
+            return;
+        }
+        // Each request is a scan of one site in one schedule, so that a slow site holds up only
+        // its own slot. Every request may be considered for a free slot: the claimed handle's
+        // request of a site goes first, its made-up one waits for it (one site, one host).
+        const ScanPool pool(Scanner(std::max(1, _limits.concurrency), _limits.timeout, _proxy),
+                            int(_jobs.size()));
+        for (std::size_t j = 0; j < _jobs.size(); ++j) {
+            const Job& job = _jobs[j];
+            const Pending& pending = _pending[job.site];
+            _streams[j] = pool.scan(job.claimed ? pending.claimed->handle : pending.absent->handle,
+                                    SiteList{_sites[job.site]});
+        }
+        for (std::size_t j = 0; j < _jobs.size() && !_cancelled; ++j) {
+            auto result = std::make_shared<std::optional<ScanResult>>();
+            _streams[j]->listen([result](ScanResult r) { *result = std::move(r); },
+                                [this, j, result] {
+                                    // Not from inside the finished stream's own callback.
+                                    QTimer::singleShot(0, _context.get(), [this, j, result] {
+                                        _finished(j, std::move(*result));
+                                    });
+                                });
+        }
     });
 }
 
@@ -65,44 +92,11 @@ void SiteCheck::cancel() {
     _streams.clear();
 }
 
-void SiteCheck::_pump() {
-    if (_cancelled) {
-        return;
-    }
-    // Each request is a scan of one site, so that a slow site holds up only its own slot.
-    const Scanner scanner(1, _limits.timeout, _proxy);
-    while (_running < std::max(1, _limits.concurrency) && _next < _jobs.size()) {
-        const std::size_t j = _next++;
-        ++_running;
-        const Job& job = _jobs[j];
-        const Pending& pending = _pending[job.site];
-        const QString handle = job.claimed ? pending.claimed->handle : pending.absent->handle;
-        auto result = std::make_shared<std::optional<ScanResult>>();
-        _streams[j] = scanner.scan(handle, SiteList{_sites[job.site]});
-        _streams[j]->listen([result](ScanResult r) { *result = std::move(r); },
-                            [this, j, result] {
-                                // Not from inside the finished stream's own callback.
-                                QTimer::singleShot(0, _context.get(), [this, j, result] {
-                                    _finished(j, std::move(*result));
-                                });
-                            });
-        if (_cancelled) {
-            return;
-        }
-    }
-    if (_next == _jobs.size() && _running == 0 && _onDone) {
-        DoneCallback done = std::move(_onDone);
-        _onDone = nullptr;
-        done();
-    }
-}
-
 void SiteCheck::_finished(std::size_t j, std::optional<ScanResult> result) {
     if (_cancelled) {
         return;
     }
     _streams[j].reset();
-    --_running;
     ++_answered;
     const Job job = _jobs[j];
     Pending& pending = _pending[job.site];
@@ -117,7 +111,17 @@ void SiteCheck::_finished(std::size_t j, std::optional<ScanResult> result) {
     if (--pending.outstanding == 0) {
         _emitEntry(job.site);
     }
-    _pump();
+    if (!_cancelled && _answered == int(_jobs.size())) {
+        _finishRun();
+    }
+}
+
+void SiteCheck::_finishRun() {
+    if (_onDone) {
+        DoneCallback done = std::move(_onDone);
+        _onDone = nullptr;
+        done();
+    }
 }
 
 void SiteCheck::_emitEntry(std::size_t site) {

@@ -12,9 +12,10 @@
 namespace tarnwick {
 
 // Checks sites' rules against their claimed handles and made-up ones, through the same probe
-// as scans, on the event loop. Each site's entry is handed on as soon as both of its requests
-// are answered (sites without a claimed handle at once, unchecked); then `done`. At most
-// `concurrency` requests are in flight. After cancel(), or once the object is gone, nothing is
+// and the same schedule as scans, on the event loop. Each site's entry is handed on as soon as
+// both of its requests are answered (sites without a claimed handle at once, unchecked); then
+// `done`. At most `concurrency` requests are in flight, and never two at once on one site or on
+// sites that share a host, as in a scan. After cancel(), or once the object is gone, nothing is
 // called again.
 class SiteCheck {
 public:
@@ -48,9 +49,9 @@ private:
         QString fingerprint;
     };
 
-    void _pump();
     void _finished(std::size_t job, std::optional<ScanResult> result);
     void _emitEntry(std::size_t site);
+    void _finishRun();
 
     SiteList _sites;
     ScanLimits _limits;
@@ -58,8 +59,6 @@ private:
     std::vector<Pending> _pending;
     std::vector<Job> _jobs;
     std::vector<std::shared_ptr<ScanStream>> _streams;
-    std::size_t _next = 0;
-    int _running = 0;
     int _answered = 0;
     bool _started = false;
     bool _cancelled = false;
