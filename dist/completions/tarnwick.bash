@@ -74,8 +74,14 @@ _tarnwick() {
             values='--site --category --timeout --concurrency --out -o --input --proxy'
             ;;
         sites)
-            flags='--json --core --help -h'
-            values='--category'
+            # The check takes options of its own, much as a scan's.
+            if [[ " ${COMP_WORDS[*]:2:COMP_CWORD-2} " == *" --check "* ]]; then
+                flags='--json --quiet --core --no-proxy --help -j -q -h'
+                values='--site --category --timeout --concurrency --proxy'
+            else
+                flags='--check --json --core --help -h'
+                values='--category'
+            fi
             ;;
         *) return ;;
     esac

@@ -61,8 +61,23 @@ complete -c tarnwick -n $scan -l proxy -x -a 'socks5h://127.0.0.1:9050' -d 'Send
 complete -c tarnwick -n $scan -l no-proxy -d 'Ignore the proxy environment variables'
 complete -c tarnwick -n $scan -s h -l help -d 'Show the help of scan'
 
+# With --check, the sites command checks each rule and takes options much like a scan's.
+function __tarnwick_checking
+    contains -- --check (commandline -opc)
+end
+
 set -l sites '__tarnwick_command_is sites'
-complete -c tarnwick -n $sites -l json -d 'One JSON record'
+set -l listing '__tarnwick_command_is sites; and not __tarnwick_checking'
+set -l check '__tarnwick_command_is sites; and __tarnwick_checking'
+complete -c tarnwick -n $listing -l check -d 'Check the rule of each site with a known profile and a made-up handle'
+complete -c tarnwick -n $listing -l json -d 'One JSON record'
+complete -c tarnwick -n $check -s j -l json -d 'One JSON object per line'
+complete -c tarnwick -n $check -s q -l quiet -d 'No progress on stderr'
 complete -c tarnwick -n $sites -l core -d 'Only the core sites'
+complete -c tarnwick -n $check -l site -x -a '(__tarnwick_list site)' -d 'Only these sites'
 complete -c tarnwick -n $sites -l category -x -a '(__tarnwick_list category)' -d 'Only these categories'
+complete -c tarnwick -n $check -l timeout -x -d 'Per-request timeout in seconds, 1 to 120'
+complete -c tarnwick -n $check -l concurrency -x -d 'Parallel requests, 1 to 32'
+complete -c tarnwick -n $check -l proxy -x -a 'socks5h://127.0.0.1:9050' -d 'Send every request through this proxy'
+complete -c tarnwick -n $check -l no-proxy -d 'Ignore the proxy environment variables'
 complete -c tarnwick -n $sites -s h -l help -d 'Show the help of sites'

@@ -184,7 +184,8 @@ Site::Site(Init init)
       _errorUrl(std::move(init.errorUrl)),
       _headers(std::move(init.headers)),
       _method(std::move(init.method)),
-      _regexPattern(std::move(init.regexCheck)) {
+      _regexPattern(std::move(init.regexCheck)),
+      _claimed(std::move(init.claimed)) {
     if (_regexPattern) {
         try {
             _regex = SitePattern::compile(*_regexPattern);
@@ -248,6 +249,14 @@ Site Site::fromJson(const json& object) {
         }
     }
     init.regexCheck = optionalString(object, "regexCheck", context);
+    // Only the self-check reads it: a value that is not a usable handle means "none" rather
+    // than a catalogue that does not load.
+    if (const json* claimed = field(object, "claimed"); claimed && claimed->is_string()) {
+        const QString handle = qs(claimed->get<std::string>()).trimmed();
+        if (!handle.isEmpty()) {
+            init.claimed = handle;
+        }
+    }
     if (auto method = optionalString(object, "method", context)) {
         init.method = method->toUpper();
         if (!isToken(*init.method)) {

@@ -49,6 +49,8 @@ public:
         std::optional<QString> regexCheck;
         std::optional<std::vector<std::pair<QString, QString>>> headers;
         std::optional<QString> method;
+        // A handle known to have a profile on the site, for its self-check.
+        std::optional<QString> claimed;
     };
 
     // Throws CatalogError when regexCheck does not compile.
@@ -72,6 +74,7 @@ public:
     }
     const std::optional<QString>& method() const { return _method; }
     const std::optional<QString>& regexCheckPattern() const { return _regexPattern; }
+    const std::optional<QString>& claimed() const { return _claimed; }
 
     // The address shown to the user and written to every report. Throws CatalogError when the
     // filled template is not a valid URI.
@@ -97,6 +100,7 @@ private:
     std::optional<std::vector<std::pair<QString, QString>>> _headers;
     std::optional<QString> _method;
     std::optional<QString> _regexPattern;
+    std::optional<QString> _claimed;
     std::shared_ptr<const SitePattern> _regex;
 };
 

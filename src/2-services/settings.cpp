@@ -90,15 +90,21 @@ QString Settings::defaultSupportDir() {
 #endif
 }
 
+QString Settings::supportDirectory() {
+    const std::optional<QString> name = profile();
+    QString directory = defaultSupportDir();
+    if (name && !directory.isEmpty()) {
+        directory = joinPath(directory, {QStringLiteral("profiles"), *name});
+    }
+    return directory;
+}
+
 std::unique_ptr<Settings> Settings::load() {
     const std::optional<QString> name = profile();
     QString prefix = defaultPrefix();
-    QString directory = defaultSupportDir();
+    const QString directory = supportDirectory();
     if (name) {
         prefix += QStringLiteral("profile.") + *name + QLatin1Char('.');
-        if (!directory.isEmpty()) {
-            directory = joinPath(directory, {QStringLiteral("profiles"), *name});
-        }
     }
 
     const QString path = preferencesPath();

@@ -38,6 +38,9 @@ public:
     static std::optional<QString> homeDir();
     // The base support directory, without profile; empty when there is no place for it.
     static QString defaultSupportDir();
+    // The active profile's support directory (the base, or its "profiles/<name>"), worked out
+    // anew at every call and not created; empty when there is no place for it.
+    static QString supportDirectory();
     // The fixed prefix of every key of the program in the preferences store.
     static QString defaultPrefix() { return QStringLiteral("tarnwick."); }
     // The preferences file, worked out from HOME and XDG_CONFIG_HOME at every call (the host

@@ -7,6 +7,7 @@
 #include "texts_report.h"
 #include "texts_settings.h"
 #include "texts_shell.h"
+#include "texts_sites.h"
 #include "texts_table.h"
 #include "texts_update.h"
 
@@ -30,6 +31,7 @@ public:
     TableTexts table() const { return TableTexts(isZh()); }
     PaneTexts pane() const { return PaneTexts(isZh()); }
     UpdateTexts update() const { return UpdateTexts(isZh()); }
+    SitesTexts sites() const { return SitesTexts(isZh()); }
 
     // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
     // locale.

@@ -103,6 +103,9 @@ constexpr std::array<RuleRow, detectionRuleCount> ruleRows = {{
     {DetectionRule::manualCheck,
      {"No automated request was sent; this row links to the profile page.",
       "未发送自动请求；此行仅提供资料页链接。"}},
+    {DetectionRule::unreliableSite,
+     {"This site's rule failed its latest self-check, so its answer cannot be trusted.",
+      "该站点的规则未通过最近一次自检，其回答不可信。"}},
 }};
 
 constexpr bool filled(const Both& both) {

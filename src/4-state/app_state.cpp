@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "settings.h"
+#include "site_health_store.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,11 +30,15 @@ AppState::AppState(const SiteCatalog& catalog, Settings& settings, Updates* upda
       _clock(&nowMicros),
       _platformChinese(&platformPrefersChinese),
       _context(std::make_unique<QObject>()) {
+    if (!settings.directory().isEmpty()) {
+        _siteHealth = readSiteHealth(siteHealthPath(settings.directory()));
+    }
     _settingsToken = _settings.addListener([this] { _forward(); });
 }
 
 AppState::~AppState() {
     _settings.removeListener(_settingsToken);
+    _siteCheck.reset();
     if (_subscription) {
         _subscription->cancel();
     }
@@ -84,6 +89,8 @@ int AppState::_indexOf(const BatchEntry& entry) const {
 }
 
 void AppState::_keep(BatchEntry& entry, ScanResult result) {
+    // A site whose rule failed its latest self-check answers "unclear" where it was caught out.
+    applySiteHealth(result, _siteHealth, _clock());
     result.serial = ++_lastSerial;
     entry.results.push_back(std::move(result));
 }

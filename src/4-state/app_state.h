@@ -7,6 +7,8 @@
 #include "report.h"
 #include "scanner.h"
 #include "site.h"
+#include "site_check.h"
+#include "site_health.h"
 #include "state_change.h"
 
 #include <QObject>
@@ -126,6 +128,22 @@ public:
     void clearHistory();
     AddOutcome addFromHistory(const HistoryEntry& entry);
 
+    // --- the sites' self-check; it and a scan never run at once
+    // The kept outcome of earlier checks, by site id.
+    const SiteHealthBook& siteHealth() const { return _siteHealth; }
+    // The kept entry of the site while its rule is the one that was checked, however old.
+    const SiteHealthEntry* siteHealthOf(const Site& site) const;
+    bool checkingSites() const { return _siteCheck != nullptr; }
+    // Requests answered and all requests of the running check; (0, 0) when none runs.
+    int siteCheckDone() const { return _siteCheckDone; }
+    int siteCheckTotal() const { return _siteCheckTotal; }
+    // Why the last check's outcome could not be kept, or none.
+    const std::optional<QString>& siteCheckError() const { return _siteCheckError; }
+    // Checks every site of the catalogue; does nothing while a scan or a check runs.
+    void checkSites();
+    // Ends the running check; the sites it finished are kept.
+    void stopSiteCheck();
+
     // --- export (`export` is a keyword here)
     // Without a save dialog every export answers an error.
     void setSaveDialog(std::shared_ptr<SaveDialog> dialog) { _saveDialog = std::move(dialog); }
@@ -166,8 +184,10 @@ private:
     void _notifyFilters();
     void _notifyHistory();
     int _indexOf(const BatchEntry& entry) const;
-    // Gives the result its serial and appends it to the entry.
+    // Gives the result its serial, distrusts it as its site's last self-check says, and appends
+    // it to the entry.
     void _keep(BatchEntry& entry, ScanResult result);
+    void _endSiteCheck();
 
     const SiteCatalog& _catalog;
     Settings& _settings;
@@ -212,6 +232,13 @@ private:
     std::function<bool()> _platformChinese;
 
     std::uint64_t _lastSerial = 0;
+
+    SiteHealthBook _siteHealth;
+    std::unique_ptr<SiteCheck> _siteCheck;
+    std::vector<SiteHealthEntry> _siteCheckFresh;
+    int _siteCheckDone = 0;
+    int _siteCheckTotal = 0;
+    std::optional<QString> _siteCheckError;
 
     ListenerList<const StateChange&> _listeners;
     // Continuations run from the event loop through this object, and die with the state.

@@ -71,7 +71,7 @@ void AppState::scanQueue(RunDone done) {
     const bool anyQueued = std::any_of(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
         return entry.status == EntryStatus::queued;
     });
-    if (_scanning || !anyQueued) {
+    if (_scanning || checkingSites() || !anyQueued) {
         if (done) {
             done(nullptr);
         }

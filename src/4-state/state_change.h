@@ -34,6 +34,8 @@ struct StateChange {
     // Any of the result filter, the category filter, the core switch and the site query.
     bool filters = false;
     bool history = false;
+    // The sites' self-check started, moved on or ended, or its kept outcome changed.
+    bool siteCheck = false;
     // A notification of the settings, passed on (language, consent, history writes).
     bool settings = false;
 

@@ -33,6 +33,8 @@ public:
     QString _helpFor(const std::optional<QString>& topic) const;
 
     int _sites(const QStringList& args);
+    // `sites --check`: the self-check of the selected sites' rules.
+    int _checkSites(const QStringList& args);
 
     int _scan(const QStringList& args);
     SiteList _selectSites(const class Args& args) const;

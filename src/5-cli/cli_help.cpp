@@ -149,9 +149,29 @@ QString CliHelp::sites() {
         "\n"
         "Usage:\n"
         "  tarnwick sites [--json] [--core] [--category <id>]\n"
+        "  tarnwick sites --check [--site <id>] [--category <id>] [--core] [options]\n"
         "\n"
         "The first column is the id accepted by `scan --site`; the last is the\n"
-        "category id accepted by `scan --category`.\n");
+        "category id accepted by `scan --category`.\n"
+        "\n"
+        "--check tests each selected site's rule from this computer: a handle known to\n"
+        "have a profile there must be found, and a made-up one must not be. Later\n"
+        "scans answer \"unclear\" where a site's rule failed its check (for 30 days).\n"
+        "\n"
+        "Check options:\n"
+        "  --site <id>             Only these sites (repeatable or comma-separated)\n"
+        "  --category <id>         Only these categories (repeatable or comma-separated)\n"
+        "  --core                  Only the 45 core sites\n"
+        "  --timeout <seconds>     Per-request timeout (default 12)\n"
+        "  --concurrency <n>       Parallel requests (default 12, max 32)\n"
+        "  --json                  One JSON object per line (check, checkSummary)\n"
+        "  --proxy <url>           Send every request through this proxy, as a scan does\n"
+        "  --no-proxy              Ignore the proxy environment\n"
+        "  --quiet                 No progress on stderr\n"
+        "\n"
+        "Health: healthy, ruleBroken (the known profile was not found), falsePositive\n"
+        "(the made-up handle was found), blocked, failed, unchecked (no known profile).\n"
+        "Exit 0 when every checked site is healthy, 1 when any is not.\n");
 }
 
 }  // namespace tarnwick

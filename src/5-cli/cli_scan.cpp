@@ -10,6 +10,8 @@
 #include "report.h"
 #include "report_file.h"
 #include "scanner.h"
+#include "settings.h"
+#include "site_health_store.h"
 #include "verdicts.h"
 
 #include <QEventLoop>
@@ -157,6 +159,11 @@ int Cli::_scan(const QStringList& rawArgs) {
     const bool several = parsed.valid.size() > 1;
     const int selected = int(selection.size());
 
+    // Sites whose rule failed its latest self-check answer "unclear" where it was caught out.
+    const QString supportDirectory = Settings::supportDirectory();
+    const SiteHealthBook health = supportDirectory.isEmpty()
+                                      ? SiteHealthBook{}
+                                      : readSiteHealth(siteHealthPath(supportDirectory));
     // One schedule serves all handles: the next handles' requests use the slots that the
     // current handle's last, slow sites leave idle. Output stays handle by handle.
     const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout), proxy));
@@ -225,6 +232,10 @@ int Cli::_scan(const QStringList& rawArgs) {
         const std::chrono::microseconds elapsed = scan.elapsed();
         ++current;
 
+        const TimePoint scanned = nowMicros();
+        for (ScanResult& result : results) {
+            applySiteHealth(result, health, scanned);
+        }
         if (addManual) {
             _addManualRows(results, handle);
         }

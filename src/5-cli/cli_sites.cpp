@@ -8,6 +8,10 @@
 namespace tarnwick {
 
 int Cli::_sites(const QStringList& rawArgs) {
+    // The check has options of its own; a plain listing keeps its narrow set.
+    if (rawArgs.contains(QStringLiteral("--check"))) {
+        return _checkSites(rawArgs);
+    }
     const Args args =
         Args::parse(rawArgs, QStringLiteral("sites"),
                     {QStringLiteral("json"), QStringLiteral("core"), QStringLiteral("help")},

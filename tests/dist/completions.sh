@@ -40,8 +40,12 @@ tarnwick|scan|-o|no               notes.txt
 tarnwick|scan|--input|no          notes.txt
 tarnwick|scan|ravelin|            -
 tarnwick|scan|--|--c              -
-tarnwick|sites|--                 --category --core --help --json
+tarnwick|sites|--                 --category --check --core --help --json
 tarnwick|sites|--category|d       developer
+tarnwick|sites|--check|-          --category --concurrency --core --help --json --no-proxy --proxy --quiet --site --timeout -h -j -q
+tarnwick|sites|--core|--check|--s  --site
+tarnwick|sites|--check|--site|git  GitHub GitLab
+tarnwick|sites|--site|git         -
 CASES
 )
 

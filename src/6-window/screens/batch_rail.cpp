@@ -428,7 +428,8 @@ void BatchRail::_refreshActions() {
         const bool queued = std::any_of(batch.begin(), batch.end(), [](const BatchEntry& entry) {
             return entry.status == EntryStatus::queued;
         });
-        if (queued) {
+        // A running self-check of the sites holds scans back until it ends.
+        if (queued && !_state.checkingSites()) {
             _scan->setOnPressed([this] { _state.scanQueue(); });
         } else {
             _scan->setOnPressed({});

@@ -182,6 +182,10 @@ QWidget* DetailPane::_buildDetails() {
     column->addSpacing(8);
     _rule = label(content, sans(13), true);
     column->addWidget(_rule);
+    _siteCheckNote = label(content, sans(12, paletteColor(PaletteRole::amber)), true);
+    _siteCheckNote->setObjectName(QStringLiteral("paneSiteCheck"));
+    column->addSpacing(6);
+    column->addWidget(_siteCheckNote);
     column->addSpacing(22);
 
     _profile = new SectionLabel(QString(), content);
@@ -258,6 +262,8 @@ void DetailPane::_show(const L& l, const ScanResult& result) {
 
     _detection->setCaption(texts.detection());
     _rule->setText(ruleLabel(l, result.rule));
+    _siteCheckNote->setText(_siteCheckText(l, result));
+    _siteCheckNote->setVisible(!_siteCheckNote->text().isEmpty());
     _profile->setCaption(texts.profileUrl());
     _url->setText(_address(result));
     // A read-only field is read by its name, then its text: the caption says what the text is.
@@ -265,6 +271,28 @@ void DetailPane::_show(const L& l, const ScanResult& result) {
     _failure->setText(result.detail.value_or(QString()));
     _failure->setVisible(result.detail.has_value());
     _explain->set(verdictNote(l, result.verdict), colour);
+}
+
+QString DetailPane::_siteCheckText(const L& l, const ScanResult& result) const {
+    const SiteHealthEntry* entry = result.site ? _state.siteHealthOf(*result.site) : nullptr;
+    if (!entry ||
+        (entry->health != SiteHealth::falsePositive && entry->health != SiteHealth::ruleBroken)) {
+        return {};
+    }
+    const SitesTexts texts = l.sites();
+    const QLocale locale = l.isZh() ? QLocale(QLocale::Chinese, QLocale::China)
+                                    : QLocale(QLocale::English, QLocale::UnitedStates);
+    const qint64 ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(entry->checkedAt.time_since_epoch())
+            .count();
+    const QString date =
+        locale.toString(QDateTime::fromMSecsSinceEpoch(ms).date(), texts.checkDatePattern());
+    QString text = entry->health == SiteHealth::falsePositive ? texts.falsePositiveNote(date)
+                                                              : texts.ruleBrokenNote(date);
+    if (nowMicros() - entry->checkedAt > siteHealthLifetime) {
+        text += QLatin1Char(' ') + texts.staleNote();
+    }
+    return text;
 }
 
 QString DetailPane::_address(const ScanResult& result) const {

@@ -69,6 +69,8 @@ private:
     QWidget* _buildDetails();
     void _show(const L& l, const ScanResult& result);
     QString _address(const ScanResult& result) const;
+    // What the pane says of the site's failed self-check; empty when there is nothing to say.
+    QString _siteCheckText(const L& l, const ScanResult& result) const;
     void _open();
     void _copy();
     TransientLine* _messageLine();
@@ -95,6 +97,8 @@ private:
     _Meta* _handleLine = nullptr;
     SectionLabel* _detection = nullptr;
     QLabel* _rule = nullptr;
+    // Said when the site's rule failed its latest self-check.
+    QLabel* _siteCheckNote = nullptr;
     SectionLabel* _profile = nullptr;
     _SelectableText* _url = nullptr;
     _SelectableText* _failure = nullptr;

@@ -11,6 +11,7 @@
 #include "screens/settings_about.h"
 #include "screens/settings_general.h"
 #include "screens/settings_rail_item.h"
+#include "screens/settings_sites.h"
 #include "screens/toggle_switch.h"
 #include "settings.h"
 #include "theme/text_styles.h"
@@ -113,7 +114,10 @@ QWidget* SettingsDialog::_buildRail() {
         Glyph::sliders, [this] { showTab(SettingsTab::general); }, rail);
     _aboutItem = new SettingsRailItem(
         Glyph::information, [this] { showTab(SettingsTab::about); }, rail);
+    _sitesItem = new SettingsRailItem(
+        Glyph::checkMark, [this] { showTab(SettingsTab::sites); }, rail);
     column->addWidget(_generalItem);
+    column->addWidget(_sitesItem);
     column->addWidget(_aboutItem);
     column->addStretch(1);
     _version = new QLabel(rail);
@@ -156,15 +160,27 @@ QWidget* SettingsDialog::_buildPages() {
          .checkNow = [this] { _checkNow(); }});
     _about =
         new SettingsAboutPage(_state.catalog(), [this](const QString& address) { _open(address); });
+    _sites = new SettingsSitesPage(
+        {.checkAll = [this] { _state.checkSites(); }, .stop = [this] { _state.stopSiteCheck(); }});
+    // In the order of SettingsTab.
     _pages = new QStackedWidget(column);
     _pages->addWidget(plainScrollArea(_general, _pages));
+    _pages->addWidget(plainScrollArea(_sites, _pages));
     _pages->addWidget(plainScrollArea(_about, _pages));
     layout->addWidget(_pages, 1);
     return column;
 }
 
 SettingsRailItem* SettingsDialog::railItem(SettingsTab tab) const {
-    return tab == SettingsTab::general ? _generalItem : _aboutItem;
+    switch (tab) {
+        case SettingsTab::general:
+            return _generalItem;
+        case SettingsTab::sites:
+            return _sitesItem;
+        case SettingsTab::about:
+            break;
+    }
+    return _aboutItem;
 }
 
 void SettingsDialog::showTab(SettingsTab tab) {
@@ -174,8 +190,21 @@ void SettingsDialog::showTab(SettingsTab tab) {
 
 SettingsDialog::Shown SettingsDialog::_shownNow() const {
     const Settings& settings = _state.settings();
-    return {currentL(_state).isZh(), settings.language(), settings.updatesAutomatic(),
-            settings.privacyPolicyUrl(), settings.feedbackEmail()};
+    Shown shown;
+    shown.zh = currentL(_state).isZh();
+    shown.language = settings.language();
+    shown.automatic = settings.updatesAutomatic();
+    shown.privacyUrl = settings.privacyPolicyUrl();
+    shown.feedbackEmail = settings.feedbackEmail();
+    shown.checking = _state.checkingSites();
+    shown.checkDone = _state.siteCheckDone();
+    shown.scanning = _state.scanning();
+    shown.healthCount = _state.siteHealth().size();
+    for (const auto& [id, entry] : _state.siteHealth()) {
+        shown.healthLatest = std::max(shown.healthLatest, entry.checkedAt);
+    }
+    shown.checkError = _state.siteCheckError();
+    return shown;
 }
 
 void SettingsDialog::_stateChanged() {
@@ -191,14 +220,31 @@ void SettingsDialog::_refresh() {
     _railTitle->setText(texts.title());
     _generalItem->setCaption(texts.general());
     _aboutItem->setCaption(texts.about());
+    const L& l = currentL(_state);
+    _sitesItem->setCaption(l.sites().page());
     _generalItem->setSelected(_tab == SettingsTab::general);
+    _sitesItem->setSelected(_tab == SettingsTab::sites);
     _aboutItem->setSelected(_tab == SettingsTab::about);
     _version->setText(texts.versionTag());
-    _pageTitle->setText(_tab == SettingsTab::general ? texts.general() : texts.about());
+    _pageTitle->setText(_tab == SettingsTab::general ? texts.general()
+                        : _tab == SettingsTab::sites ? l.sites().page()
+                                                     : texts.about());
     _close->setText(texts.close());
     _pages->setCurrentIndex(int(_tab));
     _general->refresh(texts, _shown.language, _shown.automatic, _outcome);
     _about->refresh(texts, _shown.privacyUrl, _shown.feedbackEmail);
+    SettingsSitesPage::View sites;
+    for (const SitePtr& site : _state.catalog().sites) {
+        if (const SiteHealthEntry* entry = _state.siteHealthOf(*site)) {
+            sites.entries.emplace_back(site, *entry);
+        }
+    }
+    sites.checking = _shown.checking;
+    sites.done = _state.siteCheckDone();
+    sites.total = _state.siteCheckTotal();
+    sites.scanning = _shown.scanning;
+    sites.error = _shown.checkError;
+    _sites->refresh(l, sites);
 }
 
 void SettingsDialog::_checkNow() {

@@ -2,6 +2,7 @@
 
 #include "dialogs/dimmed_dialog.h"
 #include "dialogs/open_externally.h"
+#include "scan_result.h"
 #include "updates.h"
 
 #include <optional>
@@ -15,13 +16,14 @@ class AppState;
 class OrrelMark;
 class SettingsAboutPage;
 class SettingsGeneralPage;
+class SettingsSitesPage;
 class SettingsRailItem;
 class TWButton;
 
 // The pages of the settings dialog, in this order.
-enum class SettingsTab { general, about };
+enum class SettingsTab { general, sites, about };
 
-// The settings dialog: modal over the darkened window, a page rail (General, About) and the
+// The settings dialog: modal over the darkened window, a page rail (General, Sites, About) and the
 // page with its title bar and Close. Changes are stored at once; a language change turns the
 // dialog too. Closed by Close, Escape or a click on the darkened area; deletes itself then.
 class SettingsDialog : public DimmedDialog {
@@ -48,6 +50,7 @@ public:
     TWButton* closeButton() const { return _close; }
     SettingsGeneralPage* generalPage() const { return _general; }
     SettingsAboutPage* aboutPage() const { return _about; }
+    SettingsSitesPage* sitesPage() const { return _sites; }
 
 protected:
     QRect panelGeometry() const override;
@@ -64,6 +67,14 @@ private:
         bool automatic = true;
         QString privacyUrl;
         QString feedbackEmail;
+        // The sites' check: whether one runs, how far, and the kept outcome by its size and
+        // latest time (a check always moves the latter).
+        bool checking = false;
+        int checkDone = 0;
+        bool scanning = false;
+        std::size_t healthCount = 0;
+        TimePoint healthLatest{};
+        std::optional<QString> checkError;
         bool operator==(const Shown&) const = default;
     };
     Shown _shownNow() const;
@@ -83,12 +94,14 @@ private:
     QLabel* _railTitle = nullptr;
     SettingsRailItem* _generalItem = nullptr;
     SettingsRailItem* _aboutItem = nullptr;
+    SettingsRailItem* _sitesItem = nullptr;
     QLabel* _version = nullptr;
     QLabel* _pageTitle = nullptr;
     TWButton* _close = nullptr;
     QStackedWidget* _pages = nullptr;
     SettingsGeneralPage* _general = nullptr;
     SettingsAboutPage* _about = nullptr;
+    SettingsSitesPage* _sites = nullptr;
 };
 
 // Opens the settings dialog on General over the window of `parent`; one at a time per window.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "site_health.h"
+#include "text_set.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tarnwick {
+
+class L;
+
+// A site check's health in words ("Rule broken"), and its colour (ARGB) in the window.
+QString siteHealthLabel(const L& l, SiteHealth health);
+quint32 siteHealthColor(SiteHealth health);
+
+// The sites' self-check: the settings page that runs it, and what the detail pane says of a
+// result whose site failed it.
+class SitesTexts : public TextSet {
+public:
+    using TextSet::TextSet;
+
+    // Settings page.
+    QString page() const;
+    QString siteChecks() const;
+    QString explanation() const;
+    QString neverChecked() const;
+    QString lastChecked(const QString& when) const;
+    QString checkAll() const;
+    QString stop() const;
+    QString progress(int done, int total) const;
+    QString scanRunning() const;
+    QString needsAttention() const;
+    QString allHealthy() const;
+    QString notSaved(const QString& reason) const;
+
+    // What a check saw: "Known profile @blue: Not found (404)".
+    QString claimedSeen(const QString& handle, const QString& outcome) const;
+    QString absentSeen(const QString& handle, const QString& outcome) const;
+    QString noClaimed() const;
+    QString noAbsent() const;
+    QString noAnswer() const;
+
+    // Detail pane.
+    QString siteCheck() const;
+    // The date of a check, for QLocale: "Dec 15, 2026".
+    QString checkDatePattern() const;
+    QString falsePositiveNote(const QString& date) const;
+    QString ruleBrokenNote(const QString& date) const;
+    QString staleNote() const;
+};
+
+}  // namespace tarnwick

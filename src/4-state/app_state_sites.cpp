@@ -1,0 +1,90 @@
+#include "app_state.h"
+
+#include "debug_log.h"
+#include "settings.h"
+#include "site_health_store.h"
+
+#include <QTimer>
+
+namespace tarnwick {
+
+const SiteHealthEntry* AppState::siteHealthOf(const Site& site) const {
+    const auto it = _siteHealth.find(site.id());
+    if (it == _siteHealth.end() || it->second.fingerprint != ruleFingerprint(site)) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void AppState::checkSites() {
+    if (_scanning || checkingSites()) {
+        return;
+    }
+    _siteCheck = std::make_unique<SiteCheck>(_catalog.sites, defaultScanLimits);
+    _siteCheckFresh.clear();
+    _siteCheckDone = 0;
+    _siteCheckTotal = _siteCheck->requestCount();
+    _siteCheckError.reset();
+    _siteCheck->start([this](const SiteHealthEntry& entry) { _siteCheckFresh.push_back(entry); },
+                      [this](int done, int total) {
+                          _siteCheckDone = done;
+                          _siteCheckTotal = total;
+                          StateChange change;
+                          change.siteCheck = true;
+                          _notify(change);
+                      },
+                      [this] {
+                          // The check's own callback is still on the stack: end it from the loop.
+                          QTimer::singleShot(0, _context.get(), [this] { _endSiteCheck(); });
+                      });
+    StateChange change;
+    change.siteCheck = true;
+    _notify(change);
+}
+
+void AppState::stopSiteCheck() {
+    if (!checkingSites()) {
+        return;
+    }
+    _endSiteCheck();
+}
+
+void AppState::_endSiteCheck() {
+    if (!_siteCheck) {
+        return;
+    }
+    // Stop may come from a listener told inside the check's own callback: the check goes once
+    // that call has returned.
+    _siteCheck->cancel();
+    QTimer::singleShot(0, _context.get(),
+                       [ended = std::shared_ptr<SiteCheck>(std::move(_siteCheck))] {});
+    _siteCheckDone = 0;
+    _siteCheckTotal = 0;
+    if (!_siteCheckFresh.empty()) {
+        // Merged with what the file holds now, so that a check made meanwhile on the command
+        // line keeps its other sites.
+        const QString directory = _settings.directory();
+        SiteHealthBook book;
+        if (directory.isEmpty()) {
+            book = mergeSiteHealth(_siteHealth, _siteCheckFresh, _catalog);
+            _siteCheckError = QStringLiteral("this account has no home folder");
+        } else {
+            const QString path = siteHealthPath(directory);
+            book = mergeSiteHealth(readSiteHealth(path), _siteCheckFresh, _catalog);
+            _siteCheckError = writeSiteHealth(path, book);
+        }
+        if (_siteCheckError) {
+            qCDebug(debugLog).noquote()
+                << QStringLiteral("AppState: the site check was not kept: %1")
+                       .arg(*_siteCheckError);
+        }
+        // What the later scans of this window use, kept or not.
+        _siteHealth = std::move(book);
+        _siteCheckFresh.clear();
+    }
+    StateChange change;
+    change.siteCheck = true;
+    _notify(change);
+}
+
+}  // namespace tarnwick

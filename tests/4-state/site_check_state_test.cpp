@@ -1,0 +1,140 @@
+// The sites' self-check in the window's state, against a scripted server on 127.0.0.1.
+
+#include "state_fixture.h"
+
+#include "site_health_store.h"
+#include "support/http_server.h"
+
+#include <QFile>
+
+#include <map>
+
+namespace tarnwick::test {
+namespace {
+
+// "sound" answers only its claimed handle, "always" answers everything, "gone" nothing;
+// "slow" never answers.
+SiteCatalog checkCatalog(const QString& base) {
+    const QString text = QStringLiteral(R"({
+  "categories": [{"id": "c", "name": "C"}],
+  "sites": [
+    {"id": "sound", "name": "Sound", "category": "c", "url": "BASEsound/{}",
+     "errorType": "status_code", "claimed": "blue"},
+    {"id": "always", "name": "Always", "category": "c", "url": "BASEalways/{}",
+     "errorType": "status_code", "claimed": "blue"},
+    {"id": "gone", "name": "Gone", "category": "c", "url": "BASEgone/{}",
+     "errorType": "status_code", "claimed": "blue"},
+    {"id": "slow", "name": "Slow", "category": "c", "url": "BASEslow/{}",
+     "errorType": "status_code", "claimed": "blue"}
+  ]
+})");
+    return SiteCatalog::decode(QString(text).replace(QStringLiteral("BASE"), base).toUtf8());
+}
+
+class SiteCheckState : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        ASSERT_TRUE(server.listening());
+        server.setFallback([this](const Received& r) {
+            const QByteArray path = r.path();
+            if (path.startsWith("/slow/")) {
+                return slowAnswers ? Reply{.status = 404} : Reply{.stall = Reply::Stall::silent};
+            }
+            if (path.startsWith("/sound/")) {
+                return Reply{.status = path.endsWith("/blue") ? 200 : 404};
+            }
+            return Reply{.status = path.startsWith("/always/") ? 200 : 404};
+        });
+        catalog = checkCatalog(server.url(QStringLiteral("/")));
+    }
+
+    std::unique_ptr<AppState> makeNetworkState() {
+        auto state = std::make_unique<AppState>(catalog, *settings, nullptr,
+                                                Scanner(12, std::chrono::seconds(3)));
+        state->addChangeListener(
+            [this](const StateChange& change) { checkNotifications += change.siteCheck; });
+        return state;
+    }
+
+    std::map<QString, std::pair<Verdict, DetectionRule>> resultsOf(const BatchEntry& entry) {
+        std::map<QString, std::pair<Verdict, DetectionRule>> seen;
+        for (const ScanResult& result : entry.results) {
+            seen[result.site->id()] = {result.verdict, result.rule};
+        }
+        return seen;
+    }
+
+    HttpServer server;
+    bool slowAnswers = true;
+    int checkNotifications = 0;
+};
+
+TEST_F(SiteCheckState, ACheckKeepsItsOutcomeAndLaterScansDistrustTheCaughtOutSites) {
+    auto state = makeNetworkState();
+    state->addHandles(QStringLiteral("blue"));
+    state->checkSites();
+    EXPECT_TRUE(state->checkingSites());
+    EXPECT_EQ(state->siteCheckTotal(), 8);
+    // A scan waits while the check runs.
+    state->scanQueue();
+    EXPECT_FALSE(state->scanning());
+    EXPECT_EQ(state->batch().front().status, EntryStatus::queued);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->checkingSites(); }, 20000));
+    EXPECT_GE(checkNotifications, 10);  // start, eight requests, end
+    EXPECT_EQ(state->siteCheckTotal(), 0);
+    const SiteHealthBook& book = state->siteHealth();
+    ASSERT_EQ(book.size(), 4u);
+    EXPECT_EQ(book.at(QStringLiteral("sound")).health, SiteHealth::healthy);
+    EXPECT_EQ(book.at(QStringLiteral("always")).health, SiteHealth::falsePositive);
+    EXPECT_EQ(book.at(QStringLiteral("gone")).health, SiteHealth::ruleBroken);
+    EXPECT_EQ(book.at(QStringLiteral("slow")).health, SiteHealth::ruleBroken);
+    EXPECT_EQ(readSiteHealth(siteHealthPath(settings->directory())), book);
+    EXPECT_FALSE(state->siteCheckError());
+    ASSERT_NE(state->siteHealthOf(*catalog.sites[1]), nullptr);
+
+    state->scanQueue();
+    ASSERT_TRUE(waitIdle(*state, 20000));
+    const auto seen = resultsOf(state->batch().front());
+    using P = std::pair<Verdict, DetectionRule>;
+    EXPECT_EQ(seen.at(QStringLiteral("sound")), P(Verdict::found, DetectionRule::claimedStatus));
+    EXPECT_EQ(seen.at(QStringLiteral("always")),
+              P(Verdict::unclear, DetectionRule::unreliableSite));
+    EXPECT_EQ(seen.at(QStringLiteral("gone")), P(Verdict::unclear, DetectionRule::unreliableSite));
+
+    // A window started later reads the kept outcome.
+    const auto later = makeNetworkState();
+    EXPECT_EQ(later->siteHealth(), book);
+}
+
+TEST_F(SiteCheckState, StopKeepsTheSitesAlreadyCheckedAndNothingElse) {
+    slowAnswers = false;
+    auto state = makeNetworkState();
+    state->checkSites();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->siteCheckDone() >= 6; }, 20000));
+    state->stopSiteCheck();
+    EXPECT_FALSE(state->checkingSites());
+    const SiteHealthBook& book = state->siteHealth();
+    EXPECT_EQ(book.size(), 3u);
+    EXPECT_EQ(book.count(QStringLiteral("slow")), 0u);
+    EXPECT_EQ(readSiteHealth(siteHealthPath(settings->directory())), book);
+    // Nothing of the stopped check arrives later.
+    QTest::qWait(200);
+    EXPECT_EQ(state->siteHealth(), book);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
+}
+
+TEST_F(SiteCheckState, ACheckDoesNotStartWhileAScanRuns) {
+    auto state = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
+    state->addHandles(QStringLiteral("ann"));
+    state->scanQueue();
+    ASSERT_TRUE(state->scanning());
+    state->checkSites();
+    EXPECT_FALSE(state->checkingSites());
+    EXPECT_EQ(server.requestCount(), 0);
+    state->stop();
+}
+
+}  // namespace
+}  // namespace tarnwick::test
