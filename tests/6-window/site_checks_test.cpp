@@ -152,8 +152,12 @@ protected:
         QPainter painter(&picture);
         painter.drawPixmap(0, 0, dialog->grab());
         painter.end();
+        // As saveScreenshot names them: a real display's pictures do not replace offscreen ones.
+        const QString platform = QGuiApplication::platformName();
+        const QString suffix =
+            platform == QLatin1String("offscreen") ? QString() : QLatin1Char('-') + platform;
         QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-        picture.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/%1.png").arg(name));
+        picture.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/%1%2.png").arg(name, suffix));
     }
 
     HttpServer server;
