@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    const HtmlReportTexts texts = L::en().report().html();
+    const HtmlReportTexts texts = ReportTexts().html();
     // Writes the report file and answers its size.
     const auto file = [&](ExportFormat format, const std::vector<ScanResult>& results) {
         const QString path = dir.filePath(QStringLiteral("report.") + exportExtension(format));

@@ -163,7 +163,7 @@ int firstFrame(int& argc, char** argv, bool empty) {
     std::unique_ptr<Settings> settings = Settings::load();
     settings->setAcceptedUse(true);
     const SiteCatalog catalog = loadCatalog();
-    TarnwickApp root(*settings);
+    TarnwickApp root;
     AppState state(catalog, *settings, nullptr);
     MainWindow window;
     window.setCentralWidget(new Shell(state));
@@ -181,7 +181,7 @@ int batch(int& argc, char** argv, bool withWindow) {
     std::unique_ptr<MainWindow> window;
     Shell* shell = nullptr;
     if (withWindow) {
-        root = std::make_unique<TarnwickApp>(*settings);
+        root = std::make_unique<TarnwickApp>();
         window = std::make_unique<MainWindow>();
         shell = new Shell(state);
         window->setCentralWidget(shell);
@@ -257,7 +257,7 @@ int paste(int& argc, char** argv, int count) {
     std::unique_ptr<Settings> settings = Settings::load();
     settings->setAcceptedUse(true);
     const SiteCatalog catalog = loadCatalog();
-    TarnwickApp root(*settings);
+    TarnwickApp root;
     AppState state(catalog, *settings, nullptr);
     MainWindow window;
     auto* shell = new Shell(state);

@@ -53,11 +53,11 @@ inline constexpr const char* reportAppVersion = appVersion;
 // The fixed texts of an HTML report in one language. The engine knows no interface texts: the
 // caller fills these from the texts layer.
 struct HtmlReportTexts {
-    bool zh = false;  // category names in Chinese
-    QString lang;     // the page's language tag
+    CatalogueLanguage language = CatalogueLanguage::english;  // of the category names
+    QString lang;                                             // the page's language tag
     QString title;
     QString generated;
-    QString sites;
+    QString sites;  // "%1 sites"
     QString site;
     QString status;
     QString category;

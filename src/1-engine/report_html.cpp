@@ -52,8 +52,8 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
     out << "</style></head><body><main>";
     out << "<h1>Tarnwick</h1>";
     out << "<div class=\"meta\">" << t.generated << ' ' << _esc(generated) << " · v"
-        << _esc(QLatin1String(reportAppVersion)) << " · " << std::to_string(catalog.sites.size())
-        << ' ' << t.sites << "</div>";
+        << _esc(QLatin1String(reportAppVersion)) << " · "
+        << t.sites.arg(qsizetype(catalog.sites.size())) << "</div>";
 
     QString header = QLatin1String("<table><thead><tr><th>") + t.site + QLatin1String("</th><th>") +
                      t.status + QLatin1String("</th><th>") + t.category +
@@ -78,7 +78,7 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
             const QUrl address(text, QUrl::StrictMode);
             out << "<tr><td>" << _esc(site.name()) << "</td><td class=\""
                 << labels[std::size_t(result.verdict)]
-                << _esc(catalog.categoryName(site.category(), t.zh)) << "</td><td>";
+                << _esc(catalog.categoryName(site.category(), t.language)) << "</td><td>";
             // A catalogue may hold any scheme; a page must never carry a script address.
             if (isWebAddress(address)) {
                 out << "<a href=\"" << _attr(address.toString()) << "\" rel=\"noreferrer\">"

@@ -340,8 +340,8 @@ ExcludedSite ExcludedSite::fromJson(const json& object) {
     return site;
 }
 
-QString ExcludedSite::reasonText(bool zh) const {
-    if (zh) {
+QString ExcludedSite::reasonText(CatalogueLanguage language) const {
+    if (language == CatalogueLanguage::chinese) {
         if (auto it = reason.find(QStringLiteral("zh")); it != reason.end()) {
             return it->second;
         }
@@ -489,10 +489,10 @@ const SiteList& SiteCatalog::inCategory(const QString& id) const {
     return it != _byCategory->end() ? it->second : empty;
 }
 
-QString SiteCatalog::categoryName(const QString& id, bool zh) const {
+QString SiteCatalog::categoryName(const QString& id, CatalogueLanguage language) const {
     for (const SiteCategory& category : categories) {
         if (category.id == id) {
-            return zh ? category.nameZh : category.name;
+            return language == CatalogueLanguage::chinese ? category.nameZh : category.name;
         }
     }
     return id;

@@ -19,6 +19,10 @@
 
 namespace tarnwick {
 
+// The language the catalogue's own texts (category names, reasons) are read in: they are data
+// in English and, where the catalogue has them, Chinese.
+enum class CatalogueLanguage { english, chinese };
+
 // Raised when a catalogue document cannot be decoded, or a filled template is not a URI.
 class CatalogError : public std::runtime_error {
 public:
@@ -119,8 +123,8 @@ struct ExcludedSite {
     QString category = QStringLiteral("manual");
 
     static ExcludedSite fromJson(const nlohmann::ordered_json& object);
-    // The reason in the interface language: "zh" falls back to "en"; empty when neither exists.
-    QString reasonText(bool zh) const;
+    // The reason in the language: "zh" falls back to "en"; empty when neither exists.
+    QString reasonText(CatalogueLanguage language) const;
 };
 
 class SiteCatalog {
@@ -147,7 +151,8 @@ public:
     const SiteList& manualSites() const;
     // Empty when no category declares the id, even when sites carry it.
     const SiteList& inCategory(const QString& id) const;
-    QString categoryName(const QString& id, bool zh = false) const;
+    QString categoryName(const QString& id,
+                         CatalogueLanguage language = CatalogueLanguage::english) const;
 
 private:
     static SiteCatalog _build(nlohmann::ordered_json& object, bool release);

@@ -1,44 +1,32 @@
 #include "app_localizations.h"
 
-#include <QLocale>
-
 namespace tarnwick {
 
-const L& L::en() {
-    static const LEn set;
-    return set;
-}
-
-const L& L::zh() {
-    static const LZh set;
-    return set;
-}
-
-const L& L::forLanguage(const QString& language) {
-    if (language == QLatin1String("en")) {
-        return en();
-    }
-    if (language == QLatin1String("zh")) {
-        return zh();
-    }
-    return platformPrefersChinese() ? zh() : en();
-}
-
 bool prefersChinese(const QStringList& preferredLanguages) {
+    return interfaceLocale(QStringLiteral("system"), preferredLanguages).language() ==
+           QLocale::Chinese;
+}
+
+QLocale interfaceLocale(const QString& setting, const QStringList& preferredLanguages) {
+    for (const InterfaceLanguageRow& row : interfaceLanguages) {
+        if (setting == QLatin1String(row.setting)) {
+            return row.locale();
+        }
+    }
     for (const QString& tag : preferredLanguages) {
         const QLocale::Language language = QLocale(tag).language();
-        if (language == QLocale::Chinese) {
-            return true;
-        }
-        if (language == QLocale::English) {
-            return false;
+        for (const InterfaceLanguageRow& row : interfaceLanguages) {
+            if (language == row.language) {
+                return row.locale();
+            }
         }
     }
-    return false;
+    return interfaceLanguages.front().locale();
 }
 
-bool platformPrefersChinese() {
-    return prefersChinese(QLocale::system().uiLanguages());
+CatalogueLanguage catalogueLanguage(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese ? CatalogueLanguage::chinese
+                                                 : CatalogueLanguage::english;
 }
 
 }  // namespace tarnwick

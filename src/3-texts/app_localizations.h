@@ -11,53 +11,47 @@
 #include "texts_table.h"
 #include "texts_update.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace tarnwick {
 
-// The interface texts. One set per language; screens and label tables take the active set.
-class L {
-public:
-    virtual ~L() = default;
-    virtual bool isZh() const = 0;
-    virtual QString localeName() const = 0;
+// A language of the interface: the value the language setting stores, the locale it stands for
+// (its translation is translations/tarnwick_<locale>.ts), and its name in itself, which the
+// settings show untranslated.
+struct InterfaceLanguageRow {
+    const char* setting;
+    QLocale::Language language;
+    QLocale::Script script;
+    QLocale::Territory territory;
+    const char* nativeName;
 
-    RailTexts rail() const { return RailTexts(isZh()); }
-    SettingsTexts settings() const { return SettingsTexts(isZh()); }
-    ShellTexts shell() const { return ShellTexts(isZh()); }
-    ConsentTexts consent() const { return ConsentTexts(isZh()); }
-    DialogTexts dialogs() const { return DialogTexts(isZh()); }
-    TableTexts table() const { return TableTexts(isZh()); }
-    PaneTexts pane() const { return PaneTexts(isZh()); }
-    UpdateTexts update() const { return UpdateTexts(isZh()); }
-    SitesTexts sites() const { return SitesTexts(isZh()); }
-
-    // "en" or "zh" pick a set; anything else ("system", unknown values) follows the platform
-    // locale.
-    static const L& forLanguage(const QString& language);
-    static const L& en();
-    static const L& zh();
-
-    ReportTexts report() const { return ReportTexts(isZh()); }
+    QLocale locale() const { return QLocale(language, script, territory); }
 };
 
-class LEn : public L {
-public:
-    bool isZh() const override { return false; }
-    QString localeName() const override { return QStringLiteral("en"); }
-};
+// In the order the settings list them, after "Follow the system"; the first is the fallback.
+inline constexpr std::array<InterfaceLanguageRow, 2> interfaceLanguages{{
+    {"en", QLocale::English, QLocale::LatinScript, QLocale::UnitedStates, "English"},
+    {"zh", QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China, "简体中文"},
+}};
 
-class LZh : public L {
-public:
-    bool isZh() const override { return true; }
-    QString localeName() const override { return QStringLiteral("zh"); }
-};
+// The interface texts are written in English with tr() in the classes above; their translations
+// are Qt Linguist files, installed by whoever follows the language setting.
 
-// Whether the first of the preferred languages (BCP 47 tags or POSIX names, most preferred
-// first) that is English or Chinese is Chinese; English when there is neither.
+// The one place the interface language is decided. The setting is one of the languages above or
+// anything else ("system", unknown values), which follows the first of the preferred languages
+// (BCP 47 tags or POSIX names, most preferred first) that the interface has; the first language
+// when there is none. The locale serves the texts, dates and numbers and Qt's own texts alike.
+QLocale interfaceLocale(const QString& setting, const QStringList& preferredLanguages);
+
+// Whether the first of the preferred languages that is English or Chinese is Chinese.
 bool prefersChinese(const QStringList& preferredLanguages);
-// The same over the platform's preferred languages (QLocale::system().uiLanguages()).
-bool platformPrefersChinese();
+
+// The catalogue's own texts (category names, reasons) are data in English and Chinese: the
+// language they are read in for an interface locale.
+CatalogueLanguage catalogueLanguage(const QLocale& locale);
 
 }  // namespace tarnwick

@@ -5,50 +5,44 @@
 namespace tarnwick {
 
 QString ConsentTexts::title() const {
-    return pick("Before you start", "开始之前");
+    return tr("Before you start");
 }
 
 QString ConsentTexts::paragraph() const {
-    return pick(
+    return tr(
         "Tarnwick checks public profile pages for the handles you enter. It does not sign in, "
-        "bypass a block, or collect private data.",
-        "Tarnwick "
-        "只检查你输入的用户名在公开资料页上的存在情况，不会登录、绕过拦截或收集私密数据。");
+        "bypass a block, or collect private data.");
 }
 
 QString ConsentTexts::point(int position) const {
     switch (position) {
         case 1:
-            return pick("Search only handles you own or have permission to investigate.",
-                        "仅查询你本人拥有、或已获授权调查的用户名。");
+            return tr("Search only handles you own or have permission to investigate.");
         case 2:
-            return pick("A missing match is a signal, not proof that an account does not exist.",
-                        "未命中只是信号，不代表账号一定不存在。");
+            return tr("A missing match is a signal, not proof that an account does not exist.");
         case 3:
-            return pick("Sites that refuse automated checks are marked Blocked, never Not found.",
-                        "拒绝自动检查的站点会标为“被拦截”，绝不会显示为“未找到”。");
+            return tr("Sites that refuse automated checks are marked Blocked, never Not found.");
         case 4:
-            return pick("You are responsible for following the law where you are.",
-                        "请自行遵守你所在地区的法律。");
+            return tr("You are responsible for following the law where you are.");
         default:
             return {};
     }
 }
 
 QString ConsentTexts::pointNumber(int position) const {
-    return QStringLiteral("0") + QString::number(position);
+    return tr("0%1", "a numbered point").arg(position);
 }
 
 QString ConsentTexts::quit() const {
-    return pick("Quit", "退出");
+    return tr("Quit");
 }
 
 QString ConsentTexts::understand() const {
-    return pick("I understand", "我明白");
+    return tr("I understand");
 }
 
 QString ConsentTexts::version() const {
-    return QStringLiteral("Tarnwick ") + QLatin1String(appVersion);
+    return tr("Tarnwick %1").arg(QLatin1String(appVersion));
 }
 
 }  // namespace tarnwick

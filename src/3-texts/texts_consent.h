@@ -1,16 +1,16 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 
 namespace tarnwick {
 
 // The acceptable-use gate shown before the main window.
-class ConsentTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class ConsentTexts {
+    Q_DECLARE_TR_FUNCTIONS(ConsentTexts)
 
+public:
     QString title() const;
     QString paragraph() const;
     // The numbered points, 1 to 4; anything else is empty.

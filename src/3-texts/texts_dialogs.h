@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 #include <QStringList>
@@ -8,10 +8,10 @@
 namespace tarnwick {
 
 // The message dialogs: the plain message and the notice about skipped handle entries.
-class DialogTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class DialogTexts {
+    Q_DECLARE_TR_FUNCTIONS(DialogTexts)
 
+public:
     // The product name, the same in both languages.
     QString messageTitle() const;
     QString close() const;

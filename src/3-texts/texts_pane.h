@@ -1,16 +1,16 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 
 namespace tarnwick {
 
 // The detail pane.
-class PaneTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class PaneTexts {
+    Q_DECLARE_TR_FUNCTIONS(PaneTexts)
 
+public:
     // Without a selected result.
     QString emptyTitle() const;
     QString emptyHint() const;

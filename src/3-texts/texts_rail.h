@@ -1,16 +1,16 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 
 namespace tarnwick {
 
 // The batch rail: tabs, batch and history rows, the scan scope and the actions.
-class RailTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class RailTexts {
+    Q_DECLARE_TR_FUNCTIONS(RailTexts)
 
+public:
     QString batchTab() const;
     QString historyTab() const;
     QString clear() const;

@@ -1,24 +1,25 @@
 #pragma once
 
+#include <QCoreApplication>
 #include "report.h"
-#include "text_set.h"
 
 namespace tarnwick {
 
 // The fixed texts of the HTML report. Its style sheet is the report's own and stays in the
 // engine; these are only the words.
-class ReportTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class ReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(ReportTexts)
 
-    QString lang() const { return pick("en", "zh-CN"); }
-    QString title() const { return pick("Tarnwick report", "Tarnwick 报告"); }
-    QString generated() const { return pick("Report generated", "报告生成于"); }
-    QString sites() const { return pick("sites", "个站点"); }
-    QString site() const { return pick("Site", "站点"); }
-    QString status() const { return pick("Status", "状态"); }
-    QString category() const { return pick("Category", "分类"); }
-    QString profile() const { return pick("Profile", "资料"); }
+public:
+    // The page's language tag, which is also the language of its category names.
+    QString lang() const { return tr("en"); }
+    QString title() const { return tr("Tarnwick report"); }
+    QString generated() const { return tr("Report generated"); }
+    QString sites() const { return tr("%1 sites"); }  // the catalogue's size
+    QString site() const { return tr("Site"); }
+    QString status() const { return tr("Status"); }
+    QString category() const { return tr("Category"); }
+    QString profile() const { return tr("Profile"); }
     QString note() const;
     // %1 found, %2 checkable, %3 categories, %4 blocked, %5 inconclusive.
     QString summary() const;

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 
 namespace tarnwick {
 
 // The settings dialog: its page rail, the General page and the About page.
-class SettingsTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class SettingsTexts {
+    Q_DECLARE_TR_FUNCTIONS(SettingsTexts)
 
+public:
     // Frame.
     QString title() const;
     QString general() const;
@@ -21,8 +21,6 @@ public:
     // General.
     QString language() const;
     QString followSystem() const;
-    QString english() const;
-    QString chinese() const;
     QString updates() const;
     QString checkAutomatically() const;
     QString updaterSentence() const;

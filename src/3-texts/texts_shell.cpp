@@ -4,141 +4,136 @@
 
 namespace tarnwick {
 
+QString ShellTexts::windowTitle() const {
+    return tr("Tarnwick");
+}
 QString ShellTexts::wordmark() const {
-    return pick("TARNWICK", "TARNWICK");
+    return tr("TARNWICK");
 }
 QString ShellTexts::tagline() const {
-    return pick("PUBLIC HANDLE INDEX", "公开用户名索引");
+    return tr("PUBLIC HANDLE INDEX");
 }
 QString ShellTexts::handlePrefix() const {
-    return pick("@", "@");
+    return tr("@");
 }
 QString ShellTexts::handleHint() const {
-    return pick("Add a handle, or paste a list separated by commas",
-                "输入用户名，或用逗号分隔粘贴一批");
+    return tr("Add a handle, or paste a list separated by commas");
 }
 QString ShellTexts::add() const {
-    return pick("Add", "添加");
+    return tr("Add");
 }
 QString ShellTexts::settings() const {
-    return pick("Settings", "设置");
+    return tr("Settings");
 }
 QString ShellTexts::siteCounts(int all, int core) const {
-    return pick("%1 sites · %2 core", "%1 个站点 · 核心 %2 个").arg(all).arg(core);
+    return tr("%1 sites · %2 core").arg(all).arg(core);
 }
 
 QString ShellTexts::handleTitle(const QString& handle) const {
-    return handlePrefix() + handle;
+    return tr("@%1").arg(handle);
 }
 QString ShellTexts::allHandles() const {
-    return pick("All handles", "全部用户名");
+    return tr("All handles");
 }
 QString ShellTexts::foundCount(int found) const {
-    return pick("%1 found", "找到 %1 个").arg(found);
+    return tr("%1 found").arg(found);
 }
 QString ShellTexts::summary(int checkable, int found, int categories) const {
     if (checkable == 0) {
-        return pick("Nothing checked yet.", "还没有开始检查。");
+        return tr("Nothing checked yet.");
     }
     if (found > 0) {
-        return pick("Found on %2 of %1 checkable sites · %3 categories",
-                    "在 %1 个可检查站点中找到 %2 个 · 覆盖 %3 个分类")
+        return tr("Found on %2 of %1 checkable sites · %3 categories")
             .arg(checkable)
             .arg(found)
             .arg(categories);
     }
-    return pick("No profile found on %1 checkable sites.", "在 %1 个可检查站点中未找到公开资料。")
-        .arg(checkable);
+    return tr("No profile found on %1 checkable sites.").arg(checkable);
 }
 QString ShellTexts::manualNote(int manual) const {
-    if (manual == 1 && !zh()) {
-        return pick("1 platform needs a manual check.", "");
-    }
-    return pick("%1 platforms need a manual check.", "%1 个平台需手动检查。").arg(manual);
+    return tr("%n platform(s) need a manual check.", nullptr, manual);
 }
 QString ShellTexts::segAll() const {
-    return pick("All", "全部");
+    return tr("All");
 }
 QString ShellTexts::segFound() const {
-    return pick("Found", "已找到");
+    return tr("Found");
 }
 QString ShellTexts::segNotFound() const {
-    return pick("Not found", "未找到");
+    return tr("Not found");
 }
 QString ShellTexts::segIssues() const {
-    return pick("Issues", "异常");
+    return tr("Issues");
 }
 QString ShellTexts::segCore() const {
-    return pick("Core", "核心");
+    return tr("Core");
 }
 QString ShellTexts::segName(const QString& label, int count) const {
-    return label + QLatin1Char(' ') + QString::number(count);
+    return tr("%1 %2", "a segment's label and its count").arg(label).arg(count);
 }
 QString ShellTexts::filterSites() const {
-    return pick("Filter sites", "筛选站点");
+    return tr("Filter sites");
 }
 QString ShellTexts::allCategories() const {
-    return pick("All categories", "全部分类");
+    return tr("All categories");
 }
 
 QString ShellTexts::runningLine(const QString& handle, int scanned, int total) const {
-    return handle + QStringLiteral(" · ") + scannedOf(scanned, total);
+    return tr("%1 · %2", "the handle being scanned and its progress")
+        .arg(handle, scannedOf(scanned, total));
 }
 QString ShellTexts::issues() const {
-    return pick("Issues", "异常");
+    return tr("Issues");
 }
 QString ShellTexts::issueCount(int count) const {
-    return QString::number(count) + QLatin1Char(' ') + issues();
+    return tr("%1 Issues").arg(count);
+}
+QString ShellTexts::issueCountRich(const QString& countHtml) const {
+    return tr("%1 Issues").toHtmlEscaped().arg(countHtml);
 }
 QString ShellTexts::exportLabel() const {
-    return pick("Export", "导出");
+    return tr("Export");
 }
 QString ShellTexts::csv() const {
-    return pick("CSV", "CSV");
+    return tr("CSV");
 }
 QString ShellTexts::json() const {
-    return pick("JSON", "JSON");
+    return tr("JSON");
 }
 QString ShellTexts::htmlReport() const {
-    return pick("HTML report", "HTML 报告");
+    return tr("HTML report");
 }
 QString ShellTexts::savedTo(const QString& path) const {
     // A file name may hold a line feed or a control; the one line shows them as escapes.
-    return pick("Saved to ", "已保存到 ") + visibleControls(path);
+    return tr("Saved to %1").arg(visibleControls(path));
 }
 QString ShellTexts::couldNotSave(const QString& error) const {
-    return pick("Could not save the file: ", "无法保存文件：") + error;
+    return tr("Could not save the file: %1").arg(error);
 }
 QString ShellTexts::storeProblem(const QString& path, const QString& reason) const {
-    return pick(
-               "The history and settings cannot be saved to %1 (%2). Tarnwick keeps working; "
-               "what changes now is kept only until it closes.",
-               "无法将历史记录和设置保存到 %1（%2）。Tarnwick 仍可继续使用，"
-               "此后的更改只保留到程序关闭。")
+    return tr("The history and settings cannot be saved to %1 (%2). Tarnwick keeps working; "
+              "what changes now is kept only until it closes.")
         .arg(path, reason);
 }
 QString ShellTexts::nothingKept() const {
-    return pick(
+    return tr(
         "The history and settings are not kept: this account has no home folder. "
-        "Tarnwick keeps working; what changes now is kept only until it closes.",
-        "不会保留历史记录和设置：此账户没有主文件夹。Tarnwick 仍可继续使用，"
-        "此后的更改只保留到程序关闭。");
+        "Tarnwick keeps working; what changes now is kept only until it closes.");
 }
 
 QString ShellTexts::introHeading() const {
-    return pick("Where does this handle appear?", "这个用户名出现在哪里？");
+    return tr("Where does this handle appear?");
 }
 QString ShellTexts::introBody() const {
-    return pick(
+    return tr(
         "Paste a handle above and start a scan. Tarnwick asks public profile pages, a few at a "
-        "time, without signing in.",
-        "在上方粘贴用户名并开始扫描。Tarnwick 会并发访问公开资料页，不需要登录。");
+        "time, without signing in.");
 }
 QString ShellTexts::scannedOf(int scanned, int total) const {
-    return pick("%1 / %2 sites", "%1 / %2 个站点").arg(scanned).arg(total);
+    return tr("%1 / %2 sites").arg(scanned).arg(total);
 }
 QString ShellTexts::noMatches() const {
-    return pick("No rows match these filters.", "没有符合当前筛选条件的行。");
+    return tr("No rows match these filters.");
 }
 
 }  // namespace tarnwick

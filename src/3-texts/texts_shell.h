@@ -1,15 +1,18 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 
 namespace tarnwick {
 
 // The main window: top bar, results header, bottom bar and the results area's placeholders.
-class ShellTexts : public TextSet {
+class ShellTexts {
+    Q_DECLARE_TR_FUNCTIONS(ShellTexts)
+
 public:
-    using TextSet::TextSet;
+    // The window's title: the product name.
+    QString windowTitle() const;
 
     // Top bar.
     QString wordmark() const;
@@ -41,6 +44,8 @@ public:
     QString runningLine(const QString& handle, int scanned, int total) const;
     QString issues() const;
     QString issueCount(int count) const;  // "3 Issues", as assistive technology reads it
+    // The same as rich text around the count, already written as rich text.
+    QString issueCountRich(const QString& countHtml) const;
     QString exportLabel() const;
     QString csv() const;
     QString json() const;

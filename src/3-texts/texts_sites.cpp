@@ -1,7 +1,8 @@
 #include "texts_sites.h"
 
-#include "app_localizations.h"
 #include "enum_table.h"
+
+#include <QCoreApplication>
 
 #include <array>
 
@@ -11,28 +12,26 @@ namespace {
 
 struct HealthRow {
     SiteHealth health;
-    const char* en;
-    const char* zh;
-    quint32 color;  // ARGB, the verdict colours the same findings have in the results
+    const char* label;  // English; translated under the context "SiteHealth"
+    quint32 color;      // ARGB, the verdict colours the same findings have in the results
 };
 
 // One row per health, in declaration order.
 constexpr std::array<HealthRow, allSiteHealths.size()> healthRows = {{
-    {SiteHealth::healthy, "Healthy", "正常", 0xFFC9F45E},
-    {SiteHealth::ruleBroken, "Rule broken", "规则失效", 0xFFD47A7A},
-    {SiteHealth::falsePositive, "False positive", "误报", 0xFFD47A7A},
-    {SiteHealth::blocked, "Blocked", "被拦截", 0xFFE0A45C},
-    {SiteHealth::failed, "Check failed", "检查失败", 0xFF9DB7D6},
-    {SiteHealth::unchecked, "Unchecked", "未检查", 0xFF5F6B64},
+    {SiteHealth::healthy, QT_TRANSLATE_NOOP("SiteHealth", "Healthy"), 0xFFC9F45E},
+    {SiteHealth::ruleBroken, QT_TRANSLATE_NOOP("SiteHealth", "Rule broken"), 0xFFD47A7A},
+    {SiteHealth::falsePositive, QT_TRANSLATE_NOOP("SiteHealth", "False positive"), 0xFFD47A7A},
+    {SiteHealth::blocked, QT_TRANSLATE_NOOP("SiteHealth", "Blocked"), 0xFFE0A45C},
+    {SiteHealth::failed, QT_TRANSLATE_NOOP("SiteHealth", "Check failed"), 0xFF9DB7D6},
+    {SiteHealth::unchecked, QT_TRANSLATE_NOOP("SiteHealth", "Unchecked"), 0xFF5F6B64},
 }};
 static_assert(rowsFollowEnum(healthRows, &HealthRow::health),
               "every site health needs its row, in declaration order");
 
 }  // namespace
 
-QString siteHealthLabel(const L& l, SiteHealth health) {
-    const HealthRow& row = healthRows[std::size_t(health)];
-    return QString::fromUtf8(l.isZh() ? row.zh : row.en);
+QString siteHealthLabel(SiteHealth health) {
+    return QCoreApplication::translate("SiteHealth", healthRows[std::size_t(health)].label);
 }
 
 quint32 siteHealthColor(SiteHealth health) {
@@ -40,87 +39,77 @@ quint32 siteHealthColor(SiteHealth health) {
 }
 
 QString SitesTexts::page() const {
-    return pick("Sites", "站点");
+    return tr("Sites");
 }
 QString SitesTexts::siteChecks() const {
-    return pick("SITE CHECKS", "站点自检");
+    return tr("SITE CHECKS");
 }
 QString SitesTexts::explanation() const {
-    return pick(
+    return tr(
         "A check asks each site for a handle known to have a profile there and for a "
         "made-up one, straight from this computer. Where a site's rule gets either "
-        "wrong, its answers of that kind show as Unclear in scans for the next 30 days.",
-        "自检从本机向每个站点请求一个已知存在资料页的用户名和一个虚构的用户名。若某站点的"
-        "规则判断有误，此后 30 天内扫描中该站点的这类结果会显示为“无法判断”。");
+        "wrong, its answers of that kind show as Unclear in scans for the next 30 days.");
 }
 QString SitesTexts::neverChecked() const {
-    return pick("The sites have not been checked on this computer yet.",
-                "本机尚未检查过这些站点。");
+    return tr("The sites have not been checked on this computer yet.");
 }
 QString SitesTexts::lastChecked(const QString& when) const {
-    return pick("Last checked %1", "上次检查：%1").arg(when);
+    return tr("Last checked %1").arg(when);
 }
 QString SitesTexts::checkAll() const {
-    return pick("Check all sites", "检查所有站点");
+    return tr("Check all sites");
 }
 QString SitesTexts::stop() const {
-    return pick("Stop", "停止");
+    return tr("Stop");
 }
 QString SitesTexts::progress(int done, int total) const {
-    return pick("%1 of %2 requests", "已完成 %1 / %2 个请求").arg(done).arg(total);
+    return tr("%1 of %2 requests").arg(done).arg(total);
 }
 QString SitesTexts::scanRunning() const {
-    return pick("A scan is running. The check can start when it ends.",
-                "正在扫描，扫描结束后才能开始检查。");
+    return tr("A scan is running. The check can start when it ends.");
 }
 QString SitesTexts::needsAttention() const {
-    return pick("NEEDS ATTENTION", "需要留意");
+    return tr("NEEDS ATTENTION");
 }
 QString SitesTexts::allHealthy() const {
-    return pick("Every site that could be checked passed.", "所有能检查的站点均已通过。");
+    return tr("Every site that could be checked passed.");
 }
 QString SitesTexts::notSaved(const QString& reason) const {
-    return pick("The check's outcome could not be saved: %1", "无法保存检查结果：%1").arg(reason);
+    return tr("The check's outcome could not be saved: %1").arg(reason);
 }
 QString SitesTexts::claimedSeen(const QString& handle, const QString& outcome) const {
-    return pick("Known profile @%1: %2", "已知资料页 @%1：%2").arg(handle, outcome);
+    return tr("Known profile @%1: %2").arg(handle, outcome);
 }
 QString SitesTexts::absentSeen(const QString& handle, const QString& outcome) const {
-    return pick("Made-up handle @%1: %2", "虚构用户名 @%1：%2").arg(handle, outcome);
+    return tr("Made-up handle @%1: %2").arg(handle, outcome);
 }
 QString SitesTexts::noClaimed() const {
-    return pick("No known profile to check with.", "没有可用于检查的已知资料页。");
+    return tr("No known profile to check with.");
 }
 QString SitesTexts::noAbsent() const {
-    return pick("No made-up handle fits this site's username rule.",
-                "没有符合该站点命名规则的虚构用户名。");
+    return tr("No made-up handle fits this site's username rule.");
 }
 QString SitesTexts::noAnswer() const {
-    return pick("no result", "无结果");
+    return tr("no result");
 }
 QString SitesTexts::siteCheck() const {
-    return pick("Site check", "站点自检");
+    return tr("Site check");
 }
 QString SitesTexts::checkDatePattern() const {
-    return pick("MMM d, yyyy", "yyyy年M月d日");
+    return tr("MMM d, yyyy");
 }
 QString SitesTexts::falsePositiveNote(const QString& date) const {
-    return pick(
-               "This site's rule failed its self-check on %1: it reported a profile for a "
-               "handle that does not exist.",
-               "该站点的规则在 %1 的自检中未通过：它把一个并不存在的用户名报告为存在资料页。")
+    return tr("This site's rule failed its self-check on %1: it reported a profile for a "
+              "handle that does not exist.")
         .arg(date);
 }
 QString SitesTexts::ruleBrokenNote(const QString& date) const {
-    return pick(
-               "This site's rule failed its self-check on %1: it did not find a profile that "
-               "is known to exist.",
-               "该站点的规则在 %1 的自检中未通过：它没有找到一个已知存在的资料页。")
+    return tr("This site's rule failed its self-check on %1: it did not find a profile that "
+              "is known to exist.")
         .arg(date);
 }
 QString SitesTexts::staleNote() const {
-    return pick("That check is more than 30 days old, so it no longer changes results.",
-                "该自检已超过 30 天，不再影响结果。");
+    return tr("That check is more than 30 days old, so it no longer changes results.");
 }
 
 }  // namespace tarnwick

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "site_health.h"
-#include "text_set.h"
+
+#include <QCoreApplication>
 
 #include <QString>
 #include <QtGlobal>
 
 namespace tarnwick {
 
-class L;
-
 // A site check's health in words ("Rule broken"), and its colour (ARGB) in the window.
-QString siteHealthLabel(const L& l, SiteHealth health);
+QString siteHealthLabel(SiteHealth health);
 quint32 siteHealthColor(SiteHealth health);
 
 // The sites' self-check: the settings page that runs it, and what the detail pane says of a
 // result whose site failed it.
-class SitesTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class SitesTexts {
+    Q_DECLARE_TR_FUNCTIONS(SitesTexts)
 
+public:
     // Settings page.
     QString page() const;
     QString siteChecks() const;

@@ -3,28 +3,28 @@
 namespace tarnwick {
 
 QString TableTexts::columnHandle() const {
-    return pick("Handle", "用户名");
+    return tr("Handle");
 }
 QString TableTexts::columnStatus() const {
-    return pick("Status", "状态");
+    return tr("Status");
 }
 QString TableTexts::columnSite() const {
-    return pick("Site", "站点");
+    return tr("Site");
 }
 QString TableTexts::columnCategory() const {
-    return pick("Category", "分类");
+    return tr("Category");
 }
 QString TableTexts::columnProfile() const {
-    return pick("Profile", "资料地址");
+    return tr("Profile");
 }
 QString TableTexts::openProfile() const {
-    return pick("Open profile", "打开资料页");
+    return tr("Open profile");
 }
 QString TableTexts::handle(const QString& handle) const {
-    return QStringLiteral("@") + handle;
+    return tr("@%1").arg(handle);
 }
 QString TableTexts::tableName() const {
-    return pick("Results", "检查结果");
+    return tr("Results");
 }
 
 }  // namespace tarnwick

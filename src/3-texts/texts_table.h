@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 
@@ -8,10 +8,10 @@ namespace tarnwick {
 
 // The results table: column titles (shown in upper case), the line's open button and the names
 // assistive technology reads.
-class TableTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class TableTexts {
+    Q_DECLARE_TR_FUNCTIONS(TableTexts)
 
+public:
     QString columnHandle() const;
     QString columnStatus() const;
     QString columnSite() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_set.h"
+#include <QCoreApplication>
 
 #include <QString>
 
@@ -8,10 +8,10 @@ namespace tarnwick {
 
 // The update framework's answer window. The sentences take their values as they are to be
 // shown; the window escapes them for its rich text.
-class UpdateTexts : public TextSet {
-public:
-    using TextSet::TextSet;
+class UpdateTexts {
+    Q_DECLARE_TR_FUNCTIONS(UpdateTexts)
 
+public:
     QString availableTitle() const;
     // The newer version and its build, then the running version.
     QString available(const QString& version, const QString& build, const QString& current) const;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app_localizations.h"
 #include "scan_result.h"
 
 #include <QString>
@@ -8,11 +7,11 @@
 
 namespace tarnwick {
 
-QString verdictLabel(const L& l, Verdict verdict);
-QString verdictNote(const L& l, Verdict verdict);
-QString ruleLabel(const L& l, DetectionRule rule);
+QString verdictLabel(Verdict verdict);
+QString verdictNote(Verdict verdict);
+QString ruleLabel(DetectionRule rule);
 // The fixed labels of the HTML report and the command line's text rows ("Manual check").
-QString reportVerdictLabel(const L& l, Verdict verdict);
+QString reportVerdictLabel(Verdict verdict);
 // ARGB, the layout of QRgb (the texts layer links no Qt Gui).
 quint32 verdictColor(Verdict verdict);
 

@@ -23,12 +23,12 @@ AppState::AppState(const SiteCatalog& catalog, Settings& settings, Updates* upda
                    ScanFunction scan, int scansAhead)
     : _catalog(catalog),
       _settings(settings),
+      _language(settings),
       _updates(updates),
       _scan(std::move(scan)),
       _scansAhead(std::max(scansAhead, 0)),
       _history(settings.handleHistory()),
       _clock(&nowMicros),
-      _platformChinese(&platformPrefersChinese),
       _context(std::make_unique<QObject>()) {
     if (!settings.directory().isEmpty()) {
         _siteHealth = readSiteHealth(siteHealthPath(settings.directory()));

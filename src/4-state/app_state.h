@@ -3,6 +3,7 @@
 #include "batch_entry.h"
 #include "export.h"
 #include "history.h"
+#include "interface_language.h"
 #include "listener_list.h"
 #include "report.h"
 #include "scanner.h"
@@ -102,7 +103,8 @@ public:
     VisibleTest visibleTest() const;
     int issueCount() const;
     HandleSummary summary() const;
-    bool _isChinese() const;
+    // The interface language in force, from the language setting (see InterfaceLanguage).
+    const QLocale& locale() const { return _language.locale(); }
 
     // --- selection and filters
     const std::optional<QString>& selectedUsername() const { return _selectedUsername; }
@@ -152,8 +154,10 @@ public:
     // --- seams for tests
     // The present time; the export's file name and report time come from it.
     void _setClock(std::function<TimePoint()> clock) { _clock = std::move(clock); }
-    // Whether the platform's language is Chinese, for the language setting "system".
-    void _setPlatformChinese(std::function<bool()> test) { _platformChinese = std::move(test); }
+    // The platform's preferred languages, for the language setting "system".
+    void _setPlatformLanguages(InterfaceLanguage::PreferredLanguages languages) {
+        _language.setPlatformLanguages(std::move(languages));
+    }
 
     void _forward();
     void _notify(const StateChange& change = {});
@@ -191,6 +195,8 @@ private:
 
     const SiteCatalog& _catalog;
     Settings& _settings;
+    // Before the state's own listener on the settings, so that it applies first.
+    InterfaceLanguage _language;
     Updates* _updates;
     ScanFunction _scan;
     // Over a scanner, each run's streams share one schedule.
@@ -229,7 +235,6 @@ private:
 
     std::shared_ptr<SaveDialog> _saveDialog;
     std::function<TimePoint()> _clock;
-    std::function<bool()> _platformChinese;
 
     std::uint64_t _lastSerial = 0;
 

@@ -113,17 +113,6 @@ HandleSummary AppState::summary() const {
     return HandleSummary::of(baseResults());
 }
 
-bool AppState::_isChinese() const {
-    const QString language = _settings.language();
-    if (language == QLatin1String("zh")) {
-        return true;
-    }
-    if (language == QLatin1String("en")) {
-        return false;
-    }
-    return _platformChinese();
-}
-
 void AppState::selectUsername(const std::optional<QString>& handle) {
     _selectedUsername = handle;
     _selectedResult.reset();

@@ -1,6 +1,5 @@
 #include "export.h"
 
-#include "app_localizations.h"
 #include "app_state.h"
 #include "report_file.h"
 #include "texts_report.h"
@@ -13,8 +12,8 @@
 
 namespace tarnwick {
 
-SaveTypeGroup exportTypeGroup(ExportFormat format, bool zh) {
-    return {ReportTexts(zh).fileType(format), {exportExtension(format)}};
+SaveTypeGroup exportTypeGroup(ExportFormat format) {
+    return {ReportTexts().fileType(format), {exportExtension(format)}};
 }
 
 QString exportFileName(const QString& namePart, const QDate& localDate, ExportFormat format) {
@@ -44,7 +43,8 @@ void AppState::exportResults(ExportFormat format, ExportDone done) {
         done(ExportOutcome::failure(QStringLiteral("empty")));
         return;
     }
-    const bool zh = _isChinese();
+    // The report speaks the language in force when it was asked for.
+    const HtmlReportTexts texts = ReportTexts().html();
     const TimePoint now = _clock();
     const qint64 millis =
         std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -65,7 +65,7 @@ void AppState::exportResults(ExportFormat format, ExportDone done) {
     // The dialog may answer only once; a second answer is ignored.
     auto answered = std::make_shared<bool>(false);
     const SiteCatalog& catalog = _catalog;
-    auto answer = [results, zh, now, format, &catalog, answered,
+    auto answer = [results, texts, now, format, &catalog, answered,
                    done](std::optional<QString> chosen) {
         if (*answered) {
             return;
@@ -77,9 +77,8 @@ void AppState::exportResults(ExportFormat format, ExportDone done) {
         }
         try {
             const QString path = QFileInfo(*chosen).absoluteFilePath();
-            if (const std::optional<QString> error =
-                    writeReportFile(path, format, *results, catalog, Report::timestamp(now),
-                                    (zh ? L::zh() : L::en()).report().html())) {
+            if (const std::optional<QString> error = writeReportFile(
+                    path, format, *results, catalog, Report::timestamp(now), texts)) {
                 done(ExportOutcome::failure(*error));
                 return;
             }
@@ -89,7 +88,7 @@ void AppState::exportResults(ExportFormat format, ExportDone done) {
         }
     };
     try {
-        _saveDialog->saveFileName({exportTypeGroup(format, zh)}, suggested, answer);
+        _saveDialog->saveFileName({exportTypeGroup(format)}, suggested, answer);
     } catch (...) {
         if (!*answered) {
             *answered = true;

@@ -44,8 +44,8 @@ public:
                               Answer answer) = 0;
 };
 
-// The type group of a format in the report language.
-SaveTypeGroup exportTypeGroup(ExportFormat format, bool zh);
+// The type group of a format in the interface language.
+SaveTypeGroup exportTypeGroup(ExportFormat format);
 
 // "tarnwick-<name>-<yyyyMMdd>.<extension>".
 QString exportFileName(const QString& namePart, const QDate& localDate, ExportFormat format);

@@ -458,8 +458,7 @@ void Cli::_printRows(const std::vector<ScanResult>& results, bool all) const {
         if (result.verdict == Verdict::notFound && !all) {
             continue;
         }
-        QString line = QStringLiteral("  ") +
-                       reportVerdictLabel(L::en(), result.verdict).leftJustified(10) +
+        QString line = QStringLiteral("  ") + reportVerdictLabel(result.verdict).leftJustified(10) +
                        QLatin1Char(' ') + terminalSafe(result.site->name()).leftJustified(26) +
                        QLatin1Char(' ');
         if (result.verdict != Verdict::skipped) {
@@ -533,7 +532,7 @@ QString Cli::_writeReport(const QString& path, ExportFormat format,
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // Written beside the target and renamed over it: a failed write leaves no partial file.
     if (const std::optional<QString> error = writeReportFile(absolute, format, results, *_catalog,
-                                                             generated, L::en().report().html())) {
+                                                             generated, ReportTexts().html())) {
         throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *error));
     }
     return absolute;

@@ -28,9 +28,9 @@ using ordered_json = nlohmann::ordered_json;
 // "Not found (404)", "No answer (Network: Connection refused)", "no result".
 QString outcomeText(const HealthProbe& probe) {
     if (!probe.verdict) {
-        return L::en().sites().noAnswer();
+        return SitesTexts().noAnswer();
     }
-    QString text = reportVerdictLabel(L::en(), *probe.verdict);
+    QString text = reportVerdictLabel(*probe.verdict);
     if (probe.code) {
         text += QStringLiteral(" (%1)").arg(*probe.code);
     } else if (probe.detail) {
@@ -40,7 +40,7 @@ QString outcomeText(const HealthProbe& probe) {
 }
 
 QString seenText(const SiteHealthEntry& entry) {
-    const SitesTexts texts = L::en().sites();
+    const SitesTexts texts;
     if (!entry.claimed) {
         return texts.noClaimed();
     }
@@ -167,8 +167,7 @@ int Cli::_checkSites(const QStringList& rawArgs) {
                 *std::find_if(selection.begin(), selection.end(),
                               [&](const SitePtr& s) { return s->id() == entry.siteId; });
             QString line = QStringLiteral("  ") + terminalSafe(site->name()).leftJustified(26) +
-                           QLatin1Char(' ') +
-                           siteHealthLabel(L::en(), entry.health).leftJustified(15) +
+                           QLatin1Char(' ') + siteHealthLabel(entry.health).leftJustified(15) +
                            QLatin1Char(' ') + terminalSafe(seenText(entry));
             _reporter.out(line);
         }
@@ -176,7 +175,7 @@ int Cli::_checkSites(const QStringList& rawArgs) {
         for (SiteHealth health : allSiteHealths) {
             parts << QStringLiteral("%1 %2")
                          .arg(counts[std::size_t(health)])
-                         .arg(siteHealthLabel(L::en(), health).toLower());
+                         .arg(siteHealthLabel(health).toLower());
         }
         _reporter.out(QString::fromUtf8("%1 sites · %2 · %3")
                           .arg(ordered.size())

@@ -1,10 +1,12 @@
 #include "main_window.h"
 
 #include "settings.h"
+#include "texts_shell.h"
 #include "window_place.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 
@@ -25,7 +27,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, contentSize,
                                         screen->availableGeometry()));
     }
-    setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowTitle(ShellTexts().windowTitle());
     setWindowIcon(appIcon());
     _settle.setSingleShot(true);
     _settle.setInterval(settleMs);
@@ -77,6 +79,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(ShellTexts().windowTitle());
+        // Widgets that read the locale when they paint (dates, numbers) repaint with the new
+        // one; the screens redraw from the state's notification.
+        setLocale(QLocale());
+        update();
+    }
     if (event->type() == QEvent::WindowStateChange) {
         _placeChanged();
     }

@@ -47,8 +47,7 @@ int windowMain(MethodMessenger& messenger, const QStringList& args) {
         return startupFailure(error);
     }
 
-    // Before the state, so that the locale changes before the screens redraw (see its header).
-    TarnwickApp app(*settings);
+    TarnwickApp app;
     AppState state(*catalog, *settings, &updates);
     app.show(state);
     const int code = QApplication::exec();

@@ -129,7 +129,7 @@ TEST_F(BuiltInCatalog, HasTheSitesAndCategoryTheHelpTextUses) {
 
 TEST_F(BuiltInCatalog, ExcludedEntriesExplainThemselvesInBothLanguages) {
     for (const ExcludedSite& entry : cat().excluded) {
-        EXPECT_FALSE(entry.reasonText(false).isEmpty()) << entry.name;
+        EXPECT_FALSE(entry.reasonText(CatalogueLanguage::english).isEmpty()) << entry.name;
         EXPECT_NE(entry.reason.find(QStringLiteral("zh")), entry.reason.end()) << entry.name;
     }
 }

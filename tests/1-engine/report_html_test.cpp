@@ -1,6 +1,7 @@
 #include "app_localizations.h"
 #include "report.h"
 #include "report_fixture.h"
+#include "support/texts_in.h"
 
 #include <QRegularExpression>
 
@@ -8,6 +9,11 @@
 
 namespace tarnwick {
 namespace {
+
+// The report's words in a language, as the interface installs its translation.
+HtmlReportTexts reportTexts(const char* language) {
+    return test::inLanguage(language, [] { return ReportTexts().html(); });
+}
 
 using test::at;
 using test::reportCatalog;
@@ -68,7 +74,7 @@ TEST(HtmlReport, EmptyListGivesTitleMetaAndNoteOnly) {
             "<div class=\"meta\">Report generated 2025-03-04T10:00:00.000Z · v1.1.0 · 6 "
             "sites</div>") +
         englishNote;
-    EXPECT_EQ(Report::html({}, c, generated, L::en().report().html()), expected);
+    EXPECT_EQ(Report::html({}, c, generated, reportTexts("en")), expected);
 }
 
 TEST(HtmlReport, EnglishDocumentByteForByte) {
@@ -112,7 +118,7 @@ TEST(HtmlReport, EnglishDocumentByteForByte) {
             "</td></tr>"
             "</tbody></table>") +
         englishNote;
-    EXPECT_EQ(Report::html(reportResults(c), c, generated, L::en().report().html()), expected);
+    EXPECT_EQ(Report::html(reportResults(c), c, generated, reportTexts("en")), expected);
 }
 
 TEST(HtmlReport, ChineseDocumentByteForByte) {
@@ -139,7 +145,7 @@ TEST(HtmlReport, ChineseDocumentByteForByte) {
             "</tbody></table>"
             "<div class=\"note\">仅包含公开资料。未命中不代表账号一定不存在；“被拦截”表示站点拒绝了"
             "自动请求。请仅查询你本人拥有或有权调查的用户名。</div></main></body></html>");
-    EXPECT_EQ(Report::html(results, c, generated, L::zh().report().html()), expected);
+    EXPECT_EQ(Report::html(results, c, generated, reportTexts("zh")), expected);
 }
 
 TEST(HtmlReport, HandlesDifferingInCaseGetTheirOwnSections) {
@@ -149,7 +155,7 @@ TEST(HtmlReport, HandlesDifferingInCaseGetTheirOwnSections) {
         results.push_back(manualRow("alice", test::siteById(c, "minds"), at(0)));
     }
     results.push_back(result(c, "Alice", "GitHub", V::found, R::claimedStatus, 200));
-    const QString page = Report::html(results, c, generated, L::en().report().html());
+    const QString page = Report::html(results, c, generated, reportTexts("en"));
     const QRegularExpression section(
         QStringLiteral("<h2>@(\\w+)</h2><div class=\"summary\">([^<]*)</div>"));
     QMap<QString, QString> summaries;
@@ -186,7 +192,7 @@ TEST(HtmlReport, OnlyWebAddressesBecomeLinks) {
         result(c, "alice", "Web", V::found, R::claimedStatus, 200),
         manualRow("alice", test::siteById(c, "js manual"), at(0)),
     };
-    const QString page = Report::html(results, c, generated, L::en().report().html());
+    const QString page = Report::html(results, c, generated, reportTexts("en"));
     EXPECT_FALSE(page.contains("href=\"javascript", Qt::CaseInsensitive)) << page;
     EXPECT_FALSE(page.contains("href=\"data", Qt::CaseInsensitive)) << page;
     EXPECT_FALSE(page.contains("<script")) << page;
@@ -211,7 +217,7 @@ TEST(HtmlReport, ControlCharactersOfTheCatalogueAreShownAsTheTextOutputShowsThem
         result(c, "alice", "Evil", V::found, R::claimedStatus, 200),
         result(c, "alice", "Web", V::notFound, R::claimedStatus, 404),
     };
-    const QString page = Report::html(results, c, generated, L::en().report().html());
+    const QString page = Report::html(results, c, generated, reportTexts("en"));
     EXPECT_TRUE(page.contains(
         "<td>Ev\\x1b]0;owned\\x07il\\x0a&lt;b&gt;\\u202eForged\\x0d\\u2028\\u009b</td>"))
         << page;

@@ -232,11 +232,12 @@ QStringList idsOf(const SiteList& sites) {
 TEST(SiteCatalog, CategoryNames) {
     const SiteCatalog catalog = decodeDoc(viewsDocument);
     EXPECT_EQ(catalog.categoryName("social"), "Social");  // the first declaration wins
-    EXPECT_EQ(catalog.categoryName("social", true), "社交");
-    EXPECT_EQ(catalog.categoryName("developer", true), "Developer");  // no nameZh
-    EXPECT_EQ(catalog.categoryName("empty", true), "Empty");          // null nameZh
+    EXPECT_EQ(catalog.categoryName("social", CatalogueLanguage::chinese), "社交");
+    EXPECT_EQ(catalog.categoryName("developer", CatalogueLanguage::chinese),
+              "Developer");                                                         // no nameZh
+    EXPECT_EQ(catalog.categoryName("empty", CatalogueLanguage::chinese), "Empty");  // null nameZh
     EXPECT_EQ(catalog.categoryName("undeclared"), "undeclared");
-    EXPECT_EQ(catalog.categoryName("undeclared", true), "undeclared");
+    EXPECT_EQ(catalog.categoryName("undeclared", CatalogueLanguage::chinese), "undeclared");
 }
 
 TEST(SiteCatalog, ViewsKeepCatalogueOrderAndAreComputedOnce) {
@@ -305,8 +306,8 @@ TEST(ExcludedSite, ReasonForms) {
     for (const Case& c : cases) {
         const ExcludedSite entry = ExcludedSite::fromJson({{"name", "P"}, {"reason", c.reason}});
         EXPECT_EQ(entry.reason, c.map) << c.reason.dump();
-        EXPECT_EQ(entry.reasonText(false), c.en) << c.reason.dump();
-        EXPECT_EQ(entry.reasonText(true), c.zh) << c.reason.dump();
+        EXPECT_EQ(entry.reasonText(CatalogueLanguage::english), c.en) << c.reason.dump();
+        EXPECT_EQ(entry.reasonText(CatalogueLanguage::chinese), c.zh) << c.reason.dump();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app_localizations.h"
 
 #include "support/qt_print.h"
+#include "support/texts_in.h"
 
 #include <QSet>
 
@@ -10,28 +11,35 @@
 namespace tarnwick {
 namespace {
 
+bool chinese(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese;
+}
+
 TEST(Texts, LanguageSetting) {
-    EXPECT_FALSE(L::forLanguage("en").isZh());
-    EXPECT_TRUE(L::forLanguage("zh").isZh());
+    const QStringList platform = QLocale::system().uiLanguages();
+    EXPECT_FALSE(chinese(interfaceLocale("en", platform)));
+    EXPECT_TRUE(chinese(interfaceLocale("zh", platform)));
     for (const QString& other : {QString("system"), QString(), QString("fr"), QString("ZH")}) {
-        EXPECT_EQ(L::forLanguage(other).isZh(), platformPrefersChinese()) << other;
+        EXPECT_EQ(chinese(interfaceLocale(other, platform)), prefersChinese(platform)) << other;
     }
 }
 
 // A row shifted or copied in a table shows as a repeated text or colour.
 TEST(Texts, EveryVerdictAndRuleHasItsOwnTexts) {
-    for (const L* l : {&L::en(), &L::zh()}) {
+    for (const char* language : {"en", "zh"}) {
+        const test::TextsIn texts(language);
+        ASSERT_TRUE(texts.loaded()) << language;
         QSet<QString> labels;
         QSet<QString> notes;
         for (const Verdict verdict : allVerdicts) {
-            labels.insert(verdictLabel(*l, verdict));
-            notes.insert(verdictNote(*l, verdict));
+            labels.insert(verdictLabel(verdict));
+            notes.insert(verdictNote(verdict));
         }
         EXPECT_EQ(labels.size(), qsizetype(allVerdicts.size()));
         EXPECT_EQ(notes.size(), qsizetype(allVerdicts.size()));
         QSet<QString> rules;
         for (int i = 0; i < detectionRuleCount; ++i) {
-            rules.insert(ruleLabel(*l, DetectionRule(i)));
+            rules.insert(ruleLabel(DetectionRule(i)));
         }
         EXPECT_EQ(rules.size(), detectionRuleCount);
     }
@@ -39,26 +47,31 @@ TEST(Texts, EveryVerdictAndRuleHasItsOwnTexts) {
     for (const Verdict verdict : allVerdicts) {
         EXPECT_EQ(verdictColor(verdict) >> 24, 0xFFu) << verdictName(verdict);
         colors.insert(verdictColor(verdict));
-        EXPECT_NE(verdictLabel(L::en(), verdict), verdictLabel(L::zh(), verdict));
+        EXPECT_NE(test::inLanguage("en", [&] { return verdictLabel(verdict); }),
+                  test::inLanguage("zh", [&] { return verdictLabel(verdict); }));
     }
     EXPECT_EQ(colors.size(), qsizetype(allVerdicts.size()));
 }
 
 // The report labels equal the screen labels but for the manual rows.
 TEST(Texts, ReportLabels) {
-    for (const L* l : {&L::en(), &L::zh()}) {
-        const HtmlReportTexts texts = l->report().html();
-        EXPECT_EQ(texts.zh, l->isZh());
-        EXPECT_EQ(texts.lang, l->isZh() ? "zh-CN" : "en");
+    for (const char* language : {"en", "zh"}) {
+        const test::TextsIn in(language);
+        const bool zh = QLatin1String(language) == QLatin1String("zh");
+        const HtmlReportTexts texts = ReportTexts().html();
+        EXPECT_EQ(texts.language, zh ? CatalogueLanguage::chinese : CatalogueLanguage::english);
+        EXPECT_EQ(texts.lang, zh ? "zh-CN" : "en");
         for (const Verdict verdict : allVerdicts) {
-            EXPECT_EQ(texts.verdicts[std::size_t(verdict)], reportVerdictLabel(*l, verdict));
+            EXPECT_EQ(texts.verdicts[std::size_t(verdict)], reportVerdictLabel(verdict));
             if (verdict != Verdict::manual) {
-                EXPECT_EQ(reportVerdictLabel(*l, verdict), verdictLabel(*l, verdict));
+                EXPECT_EQ(reportVerdictLabel(verdict), verdictLabel(verdict));
             }
         }
     }
-    EXPECT_EQ(reportVerdictLabel(L::en(), Verdict::manual), "Manual check");
-    EXPECT_EQ(reportVerdictLabel(L::zh(), Verdict::manual), QString::fromUtf8("需手动检查"));
+    EXPECT_EQ(test::inLanguage("en", [] { return reportVerdictLabel(Verdict::manual); }),
+              "Manual check");
+    EXPECT_EQ(test::inLanguage("zh", [] { return reportVerdictLabel(Verdict::manual); }),
+              QString::fromUtf8("需手动检查"));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
         };
         state = makeState();
         state->_setClock([] { return march5; });
-        state->_setPlatformChinese([] { return false; });
+        state->_setPlatformLanguages([] { return QStringList{QStringLiteral("en-US")}; });
         state->setSaveDialog(dialog);
         ASSERT_TRUE(out.isValid());
     }
@@ -147,7 +147,7 @@ TEST_F(ExportTest, WritesEveryHandleWhateverIsSelectedOrFiltered) {
 TEST_F(ExportTest, ChineseReportOnAChinesePlatform) {
     scan(QStringLiteral("ravelin"));
     settings->setLanguage(QStringLiteral("system"));
-    state->_setPlatformChinese([] { return true; });
+    state->_setPlatformLanguages([] { return QStringList{QStringLiteral("zh-CN")}; });
     const QString zhPath = out.filePath(QStringLiteral("zh.html"));
     dialog->path = zhPath;
     EXPECT_EQ(run(ExportFormat::html), ExportOutcome::written(zhPath));

@@ -164,8 +164,12 @@ TEST_F(StateTest, ReportLanguageFollowsTheSettingThenThePlatform) {
     auto state = makeState();
     for (const Case& c : cases) {
         settings->setLanguage(QString::fromUtf8(c.language));
-        state->_setPlatformChinese([&] { return c.platformChinese; });
-        EXPECT_EQ(state->_isChinese(), c.chinese) << c.language << " " << c.platformChinese;
+        state->_setPlatformLanguages([&] {
+            return QStringList{c.platformChinese ? QStringLiteral("zh-CN")
+                                                 : QStringLiteral("en-US")};
+        });
+        EXPECT_EQ(state->locale().language() == QLocale::Chinese, c.chinese)
+            << c.language << " " << c.platformChinese;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "rail_fixture.h"
+#include "support/texts_in.h"
 
 #include "app_localizations.h"
 
@@ -183,11 +184,13 @@ TEST(EntryLook, DotAndStatusLineFollowTheStatusInBothLanguages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.en);
-        const EntryLook en = entryLook(c.entry, 250, L::en().rail());
+        const EntryLook en =
+            test::inLanguage("en", [&] { return entryLook(c.entry, 250, RailTexts()); });
         EXPECT_EQ(en.dot, c.dot);
         EXPECT_EQ(en.hollow, c.hollow);
         EXPECT_EQ(en.line, QString::fromUtf8(c.en));
-        EXPECT_EQ(entryLook(c.entry, 250, L::zh().rail()).line, QString::fromUtf8(c.zh));
+        EXPECT_EQ(test::inLanguage("zh", [&] { return entryLook(c.entry, 250, RailTexts()); }).line,
+                  QString::fromUtf8(c.zh));
     }
 }
 

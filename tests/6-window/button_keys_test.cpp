@@ -181,7 +181,7 @@ TEST(ButtonKeys, ModifiedReturnDoesNotCloseTheNotice) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     bool closed = false;
     QPointer<PanelDialog> dialog =
-        showInvalidHandles(&window, L::en(), {QStringLiteral("a/b")}, [&closed] { closed = true; });
+        showInvalidHandles(&window, {QStringLiteral("a/b")}, [&closed] { closed = true; });
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     auto* close = dialog->panel()->findChild<TWButton*>();
     ASSERT_NE(close, nullptr);

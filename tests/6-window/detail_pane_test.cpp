@@ -1,9 +1,10 @@
 #include "results_fixture.h"
 #include "screenshot.h"
+#include "support/texts_in.h"
 
+#include "app_localizations.h"
 #include "controls/status_dot.h"
 #include "controls/tw_button.h"
-#include "current_l.h"
 #include "screens/detail_pane.h"
 #include "screens/detail_parts.h"
 #include "screens/transient_line.h"
@@ -38,16 +39,20 @@ TEST(Elapsed, MillisecondsBelowASecondThenTenthsOfSeconds) {
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.micros);
-        EXPECT_EQ(_elapsed(L::en(), microseconds(item.micros)), QString::fromUtf8(item.en));
-        EXPECT_EQ(_elapsed(L::zh(), microseconds(item.micros)), QString::fromUtf8(item.zh));
+        EXPECT_EQ(test::inLanguage("en", [&] { return _elapsed(microseconds(item.micros)); }),
+                  QString::fromUtf8(item.en));
+        EXPECT_EQ(test::inLanguage("zh", [&] { return _elapsed(microseconds(item.micros)); }),
+                  QString::fromUtf8(item.zh));
     }
 }
 
 TEST(CheckTime, TheLocalesDateWithAbbreviatedMonthAndA24HourTime) {
     const QDateTime local(QDate(2025, 12, 14), QTime(13, 5, 9));
     const TimePoint at{microseconds(local.toMSecsSinceEpoch() * 1000 + 123)};
-    EXPECT_EQ(_checkTime(L::en(), at), QStringLiteral("Dec 14, 2025 13:05:09"));
-    EXPECT_EQ(_checkTime(L::zh(), at), QStringLiteral("2025年12月14日 13:05:09"));
+    EXPECT_EQ(test::inLanguage("en", [&] { return _checkTime(at); }),
+              QStringLiteral("Dec 14, 2025 13:05:09"));
+    EXPECT_EQ(test::inLanguage("zh", [&] { return _checkTime(at); }),
+              QStringLiteral("2025年12月14日 13:05:09"));
 }
 
 class DetailPaneTest : public WindowStateTest {
@@ -185,7 +190,7 @@ TEST_F(DetailPaneTest, AFoundResultShowsTheRequestAndTheRule) {
     select(QStringLiteral("zeta"));
     ASSERT_TRUE(pane->showsDetails());
     const ScanResult& result = *state->selectedResult();
-    const QString checked = _checkTime(L::en(), result.checkedAt);
+    const QString checked = _checkTime(result.checkedAt);
     EXPECT_EQ(metaLines(), (QStringList{"HTTP status: 200", "Time: 240 ms", "Checked: " + checked,
                                         "Handle: @ravelin"}));
     const QStringList texts = visibleTexts();
@@ -193,8 +198,8 @@ TEST_F(DetailPaneTest, AFoundResultShowsTheRequestAndTheRule) {
                                  "DETECTION", "PROFILE URL", "https://zeta.example/ravelin"}) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     }
-    EXPECT_TRUE(texts.contains(ruleLabel(L::en(), DetectionRule::claimedStatus)));
-    EXPECT_TRUE(texts.contains(verdictNote(L::en(), Verdict::found)));
+    EXPECT_TRUE(texts.contains(ruleLabel(DetectionRule::claimedStatus)));
+    EXPECT_TRUE(texts.contains(verdictNote(Verdict::found)));
     EXPECT_FALSE(dot()->hollow());
     shot(QStringLiteral("pane-found-en"));
 
@@ -214,7 +219,7 @@ TEST_F(DetailPaneTest, AManualRowShowsOnlyWhenItWasAddedAndTheHandle) {
     scan({});
     select(QStringLiteral("mast"));
     ASSERT_TRUE(pane->showsDetails());
-    const QString added = _checkTime(L::en(), state->selectedResult()->checkedAt);
+    const QString added = _checkTime(state->selectedResult()->checkedAt);
     EXPECT_EQ(metaLines(), (QStringList{"Added: " + added, "Handle: @ravelin"}));
     const QStringList texts = visibleTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("MANUAL CHECK")));
@@ -316,7 +321,7 @@ TEST_F(DetailPaneTest, ALongOneWordSiteNameIsCutAndTheButtonsKeepTheirPlace) {
     for (const bool zh : {false, true}) {
         SCOPED_TRACE(zh ? "zh" : "en");
         language(zh ? "zh" : "en");
-        const PaneTexts texts = (zh ? L::zh() : L::en()).pane();
+        const PaneTexts texts;
         // Where the two buttons are in the pane, and whether their captions fit.
         const auto buttonsFor = [&](const QString& id) {
             select(id);

@@ -3,6 +3,7 @@
 #include "dialogs/open_externally.h"
 #include "dialogs/panel_dialog.h"
 #include "dialogs/wrap_row_layout.h"
+#include "support/texts_in.h"
 
 #include "app_localizations.h"
 #include "screenshot.h"
@@ -227,22 +228,24 @@ TEST(PanelDialog, NarrowWindowNarrowsThePanelAndActionsWrapRightAligned) {
 }
 
 TEST(MessageDialogs, MessageIsTitledTarnwickSelectableWithOneClose) {
-    for (const L* l : {&L::en(), &L::zh()}) {
-        SCOPED_TRACE(l->localeName().toStdString());
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        const test::TextsIn texts(language);
+        const bool zh = QLatin1String(language) == QLatin1String("zh");
         Behind window;
         bool closed = false;
         const QString address = QStringLiteral("https://example.org/@ravelin");
-        PanelDialog* dialog = showMessage(&window, *l, address, [&closed] { closed = true; });
+        PanelDialog* dialog = showMessage(&window, address, [&closed] { closed = true; });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         EXPECT_EQ(dialog->windowTitle(), "Tarnwick");
         auto* text = qobject_cast<QLabel*>(dialog->body());
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), address);
         EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
-        EXPECT_EQ(actionCaptions(dialog), QStringList{l->isZh() ? "关闭" : "Close"});
+        EXPECT_EQ(actionCaptions(dialog), QStringList{zh ? "关闭" : "Close"});
         auto* close = dialog->panel()->findChild<TWButton*>();
         EXPECT_EQ(close->tone(), BtnTone::primary);
-        test::saveScreenshot(window, QStringLiteral("message-dialog-") + l->localeName());
+        test::saveScreenshot(window, QStringLiteral("message-dialog-") + QLatin1String(language));
         QTest::mouseClick(close, Qt::LeftButton);
         EXPECT_TRUE(closed);
     }
@@ -250,22 +253,22 @@ TEST(MessageDialogs, MessageIsTitledTarnwickSelectableWithOneClose) {
 
 TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
     struct Case {
-        const L* l;
+        const char* language;
         QStringList entries;
         QString body;
         QString title;
     };
     const Case cases[] = {
-        {&L::en(),
+        {"en",
          {QStringLiteral("bad name!"), QStringLiteral("a/b")},
          QStringLiteral("Use letters, numbers, dots, dashes or underscores, up to 64 characters: "
                         "bad name!, a/b"),
          QStringLiteral("Some entries were skipped")},
-        {&L::zh(),
+        {"zh",
          {QStringLiteral("zeta?"), QStringLiteral("名字")},
          QStringLiteral("仅支持字母、数字、点、短横线和下划线，最长 64 个字符：zeta?, 名字"),
          QStringLiteral("部分输入已跳过")},
-        {&L::en(),
+        {"en",
          {QStringLiteral("only#one")},
          QStringLiteral("Use letters, numbers, dots, dashes or underscores, up to 64 characters: "
                         "only#one"),
@@ -273,9 +276,10 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
+        const test::TextsIn texts(c.language);
         Behind window;
         QPointer<QLineEdit> field = window.field;
-        PanelDialog* dialog = showInvalidHandles(&window, *c.l, c.entries, [field] {
+        PanelDialog* dialog = showInvalidHandles(&window, c.entries, [field] {
             if (field) {
                 field->setFocus();
             }
@@ -284,7 +288,8 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
         EXPECT_EQ(dialog->windowTitle(), c.title);
         EXPECT_EQ(qobject_cast<QLabel*>(dialog->body())->text(), c.body);
         if (c.entries.size() == 2) {
-            test::saveScreenshot(window, QStringLiteral("invalid-handles-") + c.l->localeName());
+            test::saveScreenshot(window,
+                                 QStringLiteral("invalid-handles-") + QLatin1String(c.language));
         }
         QTest::mouseClick(dialog->panel()->findChild<TWButton*>(), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());
@@ -315,7 +320,7 @@ TEST(OpenExternally, OnlyWebAndMailAddressesReachTheOpenerAndFailureShowsTheAddr
         QList<QUrl> opened;
         bool done = false;
         openExternally(
-            &window, L::en(), c.address, [&done] { done = true; },
+            &window, c.address, [&done] { done = true; },
             [&](const QUrl& url) {
                 opened << url;
                 return c.openerSucceeds;
@@ -342,7 +347,7 @@ TEST(OpenExternally, CallingScreenGoneMeansNoMessage) {
     bool done = false;
     screen->hide();
     openExternally(
-        screen, L::en(), QStringLiteral("https://example.org"), [&done] { done = true; },
+        screen, QStringLiteral("https://example.org"), [&done] { done = true; },
         [](const QUrl&) { return false; });
     EXPECT_TRUE(done);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -6,7 +6,7 @@
 
 #include "4-state/state_fixture.h"
 
-#include "current_l.h"
+#include "app_localizations.h"
 #include "main_window.h"
 #include "screens/shell.h"
 #include "screenshot.h"
@@ -131,8 +131,9 @@ protected:
 
     void shot(const QString& name) {
         QCoreApplication::processEvents();
-        saveScreenshot(*window, name + (currentL(state()).isZh() ? QStringLiteral("-zh")
-                                                                 : QStringLiteral("-en")));
+        saveScreenshot(*window, name + (state().locale().language() == QLocale::Chinese
+                                            ? QStringLiteral("-zh")
+                                            : QStringLiteral("-en")));
     }
 
     HttpServer server;

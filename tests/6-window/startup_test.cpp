@@ -6,9 +6,11 @@
 #include "tarnwick_app.h"
 
 #include "app_state.h"
+#include "interface_language.h"
 #include "support/ordinary_account.h"
 #include "support/qt_print.h"
 #include "support/temp_home.h"
+#include "support/texts_in.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -68,6 +70,11 @@ TEST(Startup, EnvironmentOverridesAreExactAndStored) {
     }
 }
 
+// "en" or "zh", as the setting names them.
+QString nameOf(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
+}
+
 TEST(Startup, LanguageFromSettingElsePlatformPreferences) {
     struct Case {
         QString setting;
@@ -88,9 +95,10 @@ TEST(Startup, LanguageFromSettingElsePlatformPreferences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.setting + " " + c.platform.join(',')).toStdString());
-        EXPECT_EQ(interfaceLanguage(c.setting, c.platform), c.language);
-        // The state's own test of the language agrees with the interface's.
-        EXPECT_EQ(prefersChinese(c.platform), interfaceLanguage("system", c.platform) == "zh");
+        EXPECT_EQ(nameOf(interfaceLocale(c.setting, c.platform)), c.language);
+        // The platform's own test of the language agrees with the interface's.
+        EXPECT_EQ(prefersChinese(c.platform),
+                  nameOf(interfaceLocale("system", c.platform)) == "zh");
     }
 }
 
@@ -109,8 +117,8 @@ TEST(Startup, RootFollowsTheLanguageWithQtTextsAndLocaleAtOnce) {
     settings->setLanguage(QStringLiteral("system"));
     QStringList platform{QStringLiteral("fr-FR"), QStringLiteral("zh-CN")};
     {
-        TarnwickApp app(*settings, [&platform] { return platform; });
-        EXPECT_EQ(app.language(), "zh");
+        InterfaceLanguage app(*settings, [&platform] { return platform; });
+        EXPECT_EQ(nameOf(app.locale()), "zh");
         EXPECT_EQ(QLocale().language(), QLocale::Chinese);
         // Qt's own texts (a text field's context menu) in Chinese, from Debian's translations.
         EXPECT_TRUE(app.qtTranslationsInstalled());
@@ -118,16 +126,16 @@ TEST(Startup, RootFollowsTheLanguageWithQtTextsAndLocaleAtOnce) {
 
         // A change of the setting applies inside the notification, before the screens redraw.
         settings->setLanguage(QStringLiteral("en"));
-        EXPECT_EQ(app.language(), "en");
+        EXPECT_EQ(nameOf(app.locale()), "en");
         EXPECT_EQ(QLocale().language(), QLocale::English);
         EXPECT_FALSE(app.qtTranslationsInstalled());
         EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Copy"), "&Copy");
 
         settings->setLanguage(QStringLiteral("system"));
-        EXPECT_EQ(app.language(), "zh");
+        EXPECT_EQ(nameOf(app.locale()), "zh");
         platform = {QStringLiteral("fr-FR")};
         settings->setLanguage(QStringLiteral("system"));
-        EXPECT_EQ(app.language(), "en");
+        EXPECT_EQ(nameOf(app.locale()), "en");
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -148,20 +156,20 @@ TEST(Startup, MainWindowShowsTheScreenAndRedrawsOnALanguageChange) {
     settings->setLanguage(QStringLiteral("en"));
     const SiteCatalog catalog = smallCatalog();
     {
-        TarnwickApp app(*settings, [] { return QStringList{QStringLiteral("en-US")}; });
+        TarnwickApp app;
         AppState state(catalog, *settings, nullptr);
+        const QString enTitle = test::inLanguage("en", [] { return ConsentTexts().title(); });
+        const QString zhTitle = test::inLanguage("zh", [] { return ConsentTexts().title(); });
         MainWindow& window = app.show(state);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(window.windowTitle(), "Tarnwick");
         ASSERT_NE(window.centralWidget(), nullptr);
 #ifdef TARNWICK_HAS_SHELL
         EXPECT_NE(dynamic_cast<Shell*>(window.centralWidget()), nullptr);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return shows(&window, L::en().consent().title()); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows(&window, enTitle); }, 2000));
         settings->setLanguage(QStringLiteral("zh"));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return shows(&window, L::zh().consent().title()); }, 2000));
-        EXPECT_FALSE(shows(&window, L::en().consent().title()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows(&window, zhTitle); }, 2000));
+        EXPECT_FALSE(shows(&window, enTitle));
 #endif
         app.closeWindow();
     }

@@ -43,8 +43,7 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
         open(/*fake=*/true);
 
         const QString path = blocker + "/Brackenfold/Tarnwick.conf";
-        const L& l = zh ? L::zh() : L::en();
-        const QString expected = l.shell().storeProblem(path, "Not a directory");
+        const QString expected = ShellTexts().storeProblem(path, "Not a directory");
         EXPECT_TRUE(expected.contains(path));
         ASSERT_TRUE(QTest::qWaitFor([] { return !openDialogs().empty(); }, 2000));
         ASSERT_EQ(openDialogs().size(), 1u);

@@ -1,4 +1,5 @@
 #include "dialogs/file_save_dialog.h"
+#include "support/texts_in.h"
 #include "theme/app_style.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -135,8 +136,10 @@ bool drawsFocusFrame(QWidget* widget) {
 // desktop offers none, keeps outlined fields, focus frames and full scroll bars, while the
 // program's own fields stay borderless beside it.
 TEST(Theme, QtsOwnFileDialogKeepsItsOutlines) {
-    for (const L* l : {&L::en(), &L::zh()}) {
-        SCOPED_TRACE(l->localeName().toStdString());
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        const bool zh = QLatin1String(language) == QLatin1String("zh");
+        const test::TextsIn texts(language);
         QWidget window;
         window.resize(1000, 640);
         auto* screen = new QWidget(&window);  // stands in for the main window's screens
@@ -148,12 +151,12 @@ TEST(Theme, QtsOwnFileDialogKeepsItsOutlines) {
 
         // Qt's own texts in the interface language, as the program loads them.
         QTranslator qtTexts;
-        if (l->isZh() && qtTexts.load(QStringLiteral("qtbase_zh_CN"),
-                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (zh && qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(&qtTexts);
         }
         FileSaveDialog saver(screen);
-        saver.saveFileName({exportTypeGroup(ExportFormat::csv, l->isZh())},
+        saver.saveFileName({exportTypeGroup(ExportFormat::csv)},
                            QStringLiteral("tarnwick-ravelin-20261215.csv"),
                            [](std::optional<QString>) {});
         auto* dialog = window.findChild<QFileDialog*>();
@@ -177,7 +180,7 @@ TEST(Theme, QtsOwnFileDialogKeepsItsOutlines) {
         EXPECT_FALSE(drawsFocusFrame(field));
 
         name->setFocus();
-        test::saveScreenshot(*dialog, QStringLiteral("save-dialog-") + l->localeName());
+        test::saveScreenshot(*dialog, QStringLiteral("save-dialog-") + QLatin1String(language));
         dialog->reject();
         QCoreApplication::removeTranslator(&qtTexts);
     }

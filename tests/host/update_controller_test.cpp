@@ -1,14 +1,15 @@
 #include "update_controller.h"
 #include "app_localizations.h"
 #include "dialogs/update_dialog.h"
+#include "interface_language.h"
 #include "settings.h"
-#include "tarnwick_app.h"
 #include "update_feed.h"
 #include "updater.h"
 
 #include "support/http_server.h"
 #include "support/qt_print.h"
 #include "support/temp_home.h"
+#include "support/texts_in.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,32 +87,31 @@ TEST(UpdateDialog, ShowsEachAnswerInTheInterfaceLanguage) {
     const UpdateCheckResult current{Kind::upToDate, "1.1.0", 2, {}, {}};
     const UpdateCheckResult failed{Kind::failed, {}, 0, {}, "no <route>"};
     struct Case {
-        const L& l;
+        const char* language;
         UpdateCheckResult result;
         QString title;
         QString text;
         QString ok;
     };
     const Case cases[] = {
-        {L::en(), newer, "A new version of Tarnwick is available",
+        {"en", newer, "A new version of Tarnwick is available",
          "<p>Tarnwick 1.2.0 (build 3) is available; you have 1.1.0.</p>"
          "<p>Download it from <a href=\"" +
              link + "\">" + link + "</a>.</p>",
          "OK"},
-        {L::zh(), newer, "Tarnwick 有新版本可用",
+        {"zh", newer, "Tarnwick 有新版本可用",
          "<p>Tarnwick 1.2.0（构建 3）已发布；当前版本为 1.1.0。</p>"
          "<p>请从 <a href=\"" +
              link + "\">" + link + "</a> 下载。</p>",
          "确定"},
-        {L::en(), current, "You're up to date",
+        {"en", current, "You're up to date",
          "<p>Tarnwick 1.1.0 is the newest version available.</p>", "OK"},
-        {L::zh(), current, "已是最新版本", "<p>Tarnwick 1.1.0 是目前最新的版本。</p>", "确定"},
-        {L::en(), failed, "Update check failed",
+        {"zh", current, "已是最新版本", "<p>Tarnwick 1.1.0 是目前最新的版本。</p>", "确定"},
+        {"en", failed, "Update check failed",
          "<p>Tarnwick could not check for updates: no &lt;route&gt;.</p>", "OK"},
-        {L::zh(), failed, "检查更新失败", "<p>Tarnwick 无法检查更新：no &lt;route&gt;。</p>",
-         "确定"},
+        {"zh", failed, "检查更新失败", "<p>Tarnwick 无法检查更新：no &lt;route&gt;。</p>", "确定"},
         // The feed's words are shown as they are, never read as place holders.
-        {L::en(),
+        {"en",
          {Kind::updateAvailable, "2.0 %3", 4, "https://example.org/%1", {}},
          "A new version of Tarnwick is available",
          "<p>Tarnwick 2.0 %3 (build 4) is available; you have 1.1.0.</p>"
@@ -119,11 +119,10 @@ TEST(UpdateDialog, ShowsEachAnswerInTheInterfaceLanguage) {
          "OK"},
     };
     // One window for successive answers, each in the language in force when it comes.
-    const L* language = &L::en();
-    DialogUpdatePresenter presenter([&language]() -> const L& { return *language; });
+    DialogUpdatePresenter presenter;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        language = &c.l;
+        const test::TextsIn texts(c.language);
         presenter.show(c.result);
         const QList<QMessageBox*> boxes = visibleBoxes();
         ASSERT_EQ(boxes.size(), 1);
@@ -364,7 +363,7 @@ TEST(UpdateDialog, TheHostsAnswersFollowTheInterfaceLanguage) {
     }
     std::unique_ptr<Settings> settings = Settings::load();
     settings->setLanguage(QStringLiteral("zh"));
-    TarnwickApp app(*settings, [] { return QStringList{QStringLiteral("en-US")}; });
+    InterfaceLanguage language(*settings, [] { return QStringList{QStringLiteral("en-US")}; });
     DialogUpdatePresenter dialog;
     // The program's updater as shared() makes it, but this test's own, so that it reads this
     // test's settings.

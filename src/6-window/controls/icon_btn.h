@@ -14,7 +14,7 @@ class Hover;
 // The square icon button: a glyph at half of the side, a raised background under the pointer
 // while enabled, and its tooltip, shown also while it is disabled.
 //
-//     auto* add = new IconBtn(Glyph::returnKey, l.shell().add(), 28,
+//     auto* add = new IconBtn(Glyph::returnKey, ShellTexts().add(), 28,
 //                             paletteColor(PaletteRole::accent), box);
 //     add->setOnTap([this] { _submit(); });   // enabled
 //     add->setOnTap({});                      // disabled: faint glyph, arrow cursor

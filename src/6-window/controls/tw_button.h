@@ -16,7 +16,7 @@ class Hover;
 // The text button: a rounded box in one of four tones with an optional glyph and a bold
 // one-line caption (cut with an ellipsis when it does not fit).
 //
-//     auto* scan = new TWButton(l.rail().scanBatch(), BtnTone::primary, this);
+//     auto* scan = new TWButton(RailTexts().scanBatch(), BtnTone::primary, this);
 //     scan->setGlyph(Glyph::radar);
 //     scan->setExpand(true);
 //     scan->setOnPressed([&state] { state.scanQueue(); });   // enabled

@@ -20,10 +20,10 @@ QLabel* selectableText(const QString& text) {
     return label;
 }
 
-PanelDialog* showClosable(QWidget* context, const L& l, const QString& title, const QString& text,
+PanelDialog* showClosable(QWidget* context, const QString& title, const QString& text,
                           std::function<void()> done) {
     return showPanelDialog(context, title, selectableText(text),
-                           {{l.dialogs().close(), BtnTone::primary, true}},
+                           {{DialogTexts().close(), BtnTone::primary, true}},
                            [done = std::move(done)](const std::optional<QVariant>&) {
                                if (done) {
                                    done();
@@ -33,14 +33,13 @@ PanelDialog* showClosable(QWidget* context, const L& l, const QString& title, co
 
 }  // namespace
 
-PanelDialog* showMessage(QWidget* context, const L& l, const QString& message,
-                         std::function<void()> done) {
-    return showClosable(context, l, l.dialogs().messageTitle(), message, std::move(done));
+PanelDialog* showMessage(QWidget* context, const QString& message, std::function<void()> done) {
+    return showClosable(context, DialogTexts().messageTitle(), message, std::move(done));
 }
 
-PanelDialog* showInvalidHandles(QWidget* context, const L& l, const QStringList& entries,
+PanelDialog* showInvalidHandles(QWidget* context, const QStringList& entries,
                                 std::function<void()> done) {
-    return showClosable(context, l, l.dialogs().skippedTitle(), l.dialogs().skippedBody(entries),
+    return showClosable(context, DialogTexts().skippedTitle(), DialogTexts().skippedBody(entries),
                         std::move(done));
 }
 

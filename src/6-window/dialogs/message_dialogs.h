@@ -8,22 +8,20 @@ class QWidget;
 
 namespace tarnwick {
 
-class L;
 class PanelDialog;
 
 // A panel dialog titled "Tarnwick" with the message as selectable text and one primary
 // "Close". `done` is called once it is closed (by Close, Escape or a click outside).
-PanelDialog* showMessage(QWidget* context, const L& l, const QString& message,
-                         std::function<void()> done = {});
+PanelDialog* showMessage(QWidget* context, const QString& message, std::function<void()> done = {});
 
 // The notice about entries that were not accepted as handles: the fixed sentence followed by
 // the entries in their input order joined by ", ". `done` runs once it is closed; the caller
 // gives the keyboard focus back there (to the handle field):
 //
-//     showInvalidHandles(this, currentL(state), outcome.invalid, [field = QPointer(field)] {
+//     showInvalidHandles(this, outcome.invalid, [field = QPointer(field)] {
 //         if (field) field->setFocus();
 //     });
-PanelDialog* showInvalidHandles(QWidget* context, const L& l, const QStringList& entries,
+PanelDialog* showInvalidHandles(QWidget* context, const QStringList& entries,
                                 std::function<void()> done = {});
 
 }  // namespace tarnwick

@@ -23,8 +23,8 @@ bool isOpenableAddress(const QUrl& url) {
     return scheme == QLatin1String("mailto") && !url.path().isEmpty();
 }
 
-void openExternally(QWidget* context, const L& l, const QString& address,
-                    std::function<void()> done, const UrlOpener& opener) {
+void openExternally(QWidget* context, const QString& address, std::function<void()> done,
+                    const UrlOpener& opener) {
     const QPointer<QWidget> screen(context);
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (isOpenableAddress(url) && opener(url)) {
@@ -39,7 +39,7 @@ void openExternally(QWidget* context, const L& l, const QString& address,
         }
         return;
     }
-    showMessage(screen, l, address, std::move(done));
+    showMessage(screen, address, std::move(done));
 }
 
 }  // namespace tarnwick

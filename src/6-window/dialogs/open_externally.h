@@ -9,8 +9,6 @@ class QWidget;
 
 namespace tarnwick {
 
-class L;
-
 // Asks the desktop to open an address (QDesktopServices: the browser for web addresses, the
 // mail program for mail addresses); true when it did.
 using UrlOpener = std::function<bool(const QUrl&)>;
@@ -24,7 +22,7 @@ bool isOpenableAddress(const QUrl& url);
 // or the desktop cannot open it, and the calling screen is still shown, a message shows the
 // address itself so that the user can copy it; `done` runs when that message is closed, at
 // once otherwise. `opener` is the desktop's unless a test gives its own.
-void openExternally(QWidget* context, const L& l, const QString& address,
-                    std::function<void()> done = {}, const UrlOpener& opener = desktopOpener);
+void openExternally(QWidget* context, const QString& address, std::function<void()> done = {},
+                    const UrlOpener& opener = desktopOpener);
 
 }  // namespace tarnwick

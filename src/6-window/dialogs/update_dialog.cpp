@@ -1,8 +1,7 @@
 #include "dialogs/update_dialog.h"
 
-#include "app_localizations.h"
 #include "app_version.h"
-#include "current_l.h"
+#include "texts_update.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -17,8 +16,8 @@ QString paragraph(const QString& text) {
 
 }  // namespace
 
-UpdateMessage updateMessage(const UpdateCheckResult& result, const L& l) {
-    const UpdateTexts texts = l.update();
+UpdateMessage updateMessage(const UpdateCheckResult& result) {
+    const UpdateTexts texts;
     const QString current = QString::fromLatin1(appVersion).toHtmlEscaped();
     UpdateMessage message;
     switch (result.kind) {
@@ -43,16 +42,12 @@ UpdateMessage updateMessage(const UpdateCheckResult& result, const L& l) {
     return message;
 }
 
-DialogUpdatePresenter::DialogUpdatePresenter(Language language)
-    : _language(language ? std::move(language) : Language(defaultLocaleL)) {}
-
 DialogUpdatePresenter::~DialogUpdatePresenter() {
     delete _box.data();
 }
 
 void DialogUpdatePresenter::show(const UpdateCheckResult& result) {
-    const L& l = _language();
-    const UpdateMessage message = updateMessage(result, l);
+    const UpdateMessage message = updateMessage(result);
     if (!_box) {
         _box = new QMessageBox();
         _box->setAttribute(Qt::WA_DeleteOnClose);
@@ -64,7 +59,7 @@ void DialogUpdatePresenter::show(const UpdateCheckResult& result) {
                                                                  : QMessageBox::Information);
     _box->setWindowTitle(message.title);
     _box->setText(message.text);
-    _box->button(QMessageBox::Ok)->setText(l.update().ok());
+    _box->button(QMessageBox::Ok)->setText(UpdateTexts().ok());
     _box->show();
     _box->raise();
     _box->activateWindow();

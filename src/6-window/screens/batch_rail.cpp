@@ -1,5 +1,6 @@
 #include "screens/batch_rail.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/h_line.h"
 #include "controls/icon_btn.h"
@@ -7,7 +8,6 @@
 #include "controls/plain_scroll_area.h"
 #include "controls/section_label.h"
 #include "controls/tw_button.h"
-#include "current_l.h"
 #include "screens/choice_chip.h"
 #include "screens/elided_text.h"
 #include "screens/entry_look.h"
@@ -308,7 +308,7 @@ void BatchRail::refresh() {
 }
 
 void BatchRail::_refreshHeader() {
-    const RailTexts texts = currentL(_state).rail();
+    const RailTexts texts;
     const bool onBatch = _tabs.tab() == RailTab::batch;
     _batchTab->setCaption(texts.batchTab(), QString::number(_state.batch().size()));
     _batchTab->setSelected(onBatch);
@@ -327,7 +327,7 @@ void BatchRail::_refreshHeader() {
 }
 
 void BatchRail::_refreshBatchRows() {
-    const RailTexts texts = currentL(_state).rail();
+    const RailTexts texts;
     _emptyBatchTitle->setText(texts.emptyBatch());
     _emptyBatchHint->setText(texts.emptyBatchHint());
     const auto& batch = _state.batch();
@@ -353,7 +353,7 @@ void BatchRail::_refreshBatchRows() {
             row = new EntryRow(_state, entry.handle, _batchColumn->parentWidget());
             ++made;
         }
-        const EntryRow::LookKey key{entry.status, entry.results.size(), scopeSize, texts.zh()};
+        const EntryRow::LookKey key{entry.status, entry.results.size(), scopeSize, QLocale()};
         if (!(row->lookKey() == key)) {
             row->setLook(entryLook(entry, scopeSize, texts), key);
         }
@@ -370,7 +370,7 @@ void BatchRail::_refreshBatchRows() {
 }
 
 void BatchRail::_refreshHistoryRows() {
-    const RailTexts texts = currentL(_state).rail();
+    const RailTexts texts;
     _emptyHistoryTitle->setText(texts.emptyHistory());
     _emptyHistoryHint->setText(texts.emptyHistoryHint());
     const std::vector<HistoryEntry> history = _state.history();
@@ -402,7 +402,7 @@ void BatchRail::_refreshHistoryRows() {
 }
 
 void BatchRail::_refreshScope() {
-    const RailTexts texts = currentL(_state).rail();
+    const RailTexts texts;
     const SiteCatalog& catalog = _state.catalog();
     _scopeLabel->setCaption(texts.scanScope());
     _core->setCaption(texts.coreScope(int(catalog.coreSites().size())));
@@ -419,7 +419,7 @@ void BatchRail::_refreshScope() {
 }
 
 void BatchRail::_refreshActions() {
-    const RailTexts texts = currentL(_state).rail();
+    const RailTexts texts;
     if (!_state.scanning()) {
         _running->hide();
         _scan->show();

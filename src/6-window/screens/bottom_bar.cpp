@@ -1,9 +1,9 @@
 #include "screens/bottom_bar.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/status_dot.h"
 #include "controls/tw_button.h"
-#include "current_l.h"
 #include "screens/transient_line.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -66,7 +66,7 @@ BottomBar::BottomBar(AppState& state, TransientLine& line, QWidget* parent)
 }
 
 void BottomBar::refresh() {
-    const ShellTexts texts = currentL(_state).shell();
+    const ShellTexts texts;
     const int scope = static_cast<int>(_state.scanSites().size());
     const int core = static_cast<int>(_state.catalog().coreSites().size());
     const bool running = _state.scanning();
@@ -85,9 +85,9 @@ void BottomBar::refresh() {
     const bool anyResult = all.total > 0;
     _issues->setVisible(issues > 0);
     if (issues > 0) {
-        _issues->setText(QStringLiteral("<span style=\"color:%1\">%2</span> %3")
-                             .arg(paletteColor(PaletteRole::amber).name(), QString::number(issues),
-                                  texts.issues().toHtmlEscaped()));
+        _issues->setText(texts.issueCountRich(
+            QStringLiteral("<span style=\"color:%1\">%2</span>")
+                .arg(paletteColor(PaletteRole::amber).name(), QString::number(issues))));
         _issues->setAccessibleName(texts.issueCount(issues));
     }
 
@@ -105,7 +105,7 @@ void BottomBar::refresh() {
 }
 
 void BottomBar::exportAs(ExportFormat format) {
-    const ShellTexts texts = currentL(_state).shell();
+    const ShellTexts texts;
     QPointer<BottomBar> self(this);
     _state.exportResults(format, [self, texts](const ExportOutcome& outcome) {
         if (!self || outcome.cancelled) {

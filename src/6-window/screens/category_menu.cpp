@@ -1,9 +1,9 @@
 #include "screens/category_menu.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/glyphs.h"
 #include "controls/hover.h"
-#include "current_l.h"
 #include "screens/filter_box.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -37,11 +37,11 @@ _CategoryMenu::_CategoryMenu(AppState& state, QWidget* parent) : QComboBox(paren
 }
 
 void _CategoryMenu::refresh() {
-    const bool zh = currentL(_state).isZh();
-    setItemText(0, currentL(_state).shell().allCategories());
+    const CatalogueLanguage language = catalogueLanguage(_state.locale());
+    setItemText(0, ShellTexts().allCategories());
     const auto& categories = _state.catalog().categories;
     for (int i = 0; i < int(categories.size()); ++i) {
-        setItemText(i + 2, zh ? categories[i].nameZh : categories[i].name);
+        setItemText(i + 2, _state.catalog().categoryName(categories[i].id, language));
     }
     const std::optional<QString>& chosen = _state.categoryFilter();
     const int index = chosen ? findData(*chosen) : 0;

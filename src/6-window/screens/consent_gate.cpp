@@ -1,9 +1,9 @@
 #include "screens/consent_gate.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/orrel_mark.h"
 #include "controls/tw_button.h"
-#include "current_l.h"
 #include "settings.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -96,7 +96,7 @@ void _ConsentGate::showEvent(QShowEvent* event) {
 }
 
 void _ConsentGate::refresh() {
-    const ConsentTexts texts = currentL(_state).consent();
+    const ConsentTexts texts;
     _title->setText(texts.title());
     _paragraph->setText(texts.paragraph());
     for (int i = 0; i < _points.size(); ++i) {

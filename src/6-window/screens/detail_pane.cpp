@@ -1,12 +1,12 @@
 #include "screens/detail_pane.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/orrel_mark.h"
 #include "controls/plain_scroll_area.h"
 #include "controls/section_label.h"
 #include "controls/status_dot.h"
 #include "controls/tw_button.h"
-#include "current_l.h"
 #include "screens/detail_parts.h"
 #include "screens/elided_text.h"
 #include "screens/results_model.h"
@@ -47,22 +47,20 @@ QLabel* label(QWidget* parent, const TextStyle& style, bool wrap = false) {
 
 }  // namespace
 
-QString _elapsed(const L& l, std::chrono::microseconds duration) {
+QString _elapsed(std::chrono::microseconds duration) {
     const qint64 ms = duration.count() / 1000;
     if (ms >= 1000) {
         // Tenths of a second, rounded half up in whole numbers: no binary fraction decides.
         const qint64 tenths = (ms + 50) / 100;
-        return l.pane().seconds(tenths / 10, int(tenths % 10));
+        return PaneTexts().seconds(tenths / 10, int(tenths % 10));
     }
-    return l.pane().milliseconds(ms);
+    return PaneTexts().milliseconds(ms);
 }
 
-QString _checkTime(const L& l, TimePoint checkedAt) {
+QString _checkTime(TimePoint checkedAt) {
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(checkedAt.time_since_epoch()).count();
-    const QLocale locale = l.isZh() ? QLocale(QLocale::Chinese, QLocale::China)
-                                    : QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), l.pane().checkTimePattern());
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms), PaneTexts().checkTimePattern());
 }
 
 int DetailPane::widthIn(int windowWidth) {
@@ -88,7 +86,7 @@ DetailPane::DetailPane(AppState& state, QWidget* parent) : QWidget(parent), _sta
     _copied.setInterval(copiedMs);
     connect(&_copied, &QTimer::timeout, this, [this] {
         // The line may show another message by now; only ours goes.
-        if (_line && _line->isVisible() && _line->text() == currentL(_state).pane().copied()) {
+        if (_line && _line->isVisible() && _line->text() == PaneTexts().copied()) {
             _line->hide();
         }
     });
@@ -214,8 +212,7 @@ bool DetailPane::showsDetails() const {
 }
 
 void DetailPane::refresh() {
-    const L& l = currentL(_state);
-    const PaneTexts texts = l.pane();
+    const PaneTexts texts;
     _emptyTitle->setText(texts.emptyTitle());
     _emptyHint->setText(texts.emptyHint());
     // Also while nothing is selected: the pane's least width follows these captions.
@@ -228,32 +225,31 @@ void DetailPane::refresh() {
         _stack->setCurrentWidget(_empty);
         return;
     }
-    _show(l, *result);
+    _show(*result);
     _stack->setCurrentWidget(_details);
 }
 
-void DetailPane::_show(const L& l, const ScanResult& result) {
-    const PaneTexts texts = l.pane();
+void DetailPane::_show(const ScanResult& result) {
+    const PaneTexts texts;
     const QColor colour = QColor::fromRgba(verdictColor(result.verdict));
     const bool manual = result.verdict == Verdict::manual;
 
     _dot->setColor(colour);
     _dot->setHollow(result.verdict == Verdict::skipped);
-    _verdict->setText(verdictLabel(l, result.verdict).toUpper());
+    _verdict->setText(verdictLabel(result.verdict).toUpper());
     applyTextStyle(_verdict, sans(11, colour, QFont::Bold, 1.0));
-    _category->setText(
-        categoryDisplayName(_state.catalog(), result.site->category(), l.isZh()).toUpper());
+    _category->setText(categoryDisplayName(_state.catalog(), result.site->category()).toUpper());
     _site->setText(result.site->name());
     _site->setToolTip(result.site->name());
     _handle->setText(texts.handle(result.handle));
 
     _section->setCaption(manual ? texts.manualCheck() : texts.request());
-    const QString checkTime = _checkTime(l, result.checkedAt);
+    const QString checkTime = _checkTime(result.checkedAt);
     _added->set(texts.added(), checkTime);
     _added->setVisible(manual);
     _status->set(texts.httpStatus(),
                  result.code ? QString::number(*result.code) : texts.noStatus());
-    _time->set(texts.time(), _elapsed(l, result.elapsed));
+    _time->set(texts.time(), _elapsed(result.elapsed));
     _checked->set(texts.checked(), checkTime);
     for (_Meta* meta : {_status, _time, _checked}) {
         meta->setVisible(!manual);
@@ -261,8 +257,8 @@ void DetailPane::_show(const L& l, const ScanResult& result) {
     _handleLine->set(texts.handleLabel(), texts.handle(result.handle));
 
     _detection->setCaption(texts.detection());
-    _rule->setText(ruleLabel(l, result.rule));
-    _siteCheckNote->setText(_siteCheckText(l, result));
+    _rule->setText(ruleLabel(result.rule));
+    _siteCheckNote->setText(_siteCheckText(result));
     _siteCheckNote->setVisible(!_siteCheckNote->text().isEmpty());
     _profile->setCaption(texts.profileUrl());
     _url->setText(_address(result));
@@ -270,18 +266,17 @@ void DetailPane::_show(const L& l, const ScanResult& result) {
     _url->setAccessibleName(texts.profileUrl());
     _failure->setText(result.detail.value_or(QString()));
     _failure->setVisible(result.detail.has_value());
-    _explain->set(verdictNote(l, result.verdict), colour);
+    _explain->set(verdictNote(result.verdict), colour);
 }
 
-QString DetailPane::_siteCheckText(const L& l, const ScanResult& result) const {
+QString DetailPane::_siteCheckText(const ScanResult& result) const {
     const SiteHealthEntry* entry = result.site ? _state.siteHealthOf(*result.site) : nullptr;
     if (!entry ||
         (entry->health != SiteHealth::falsePositive && entry->health != SiteHealth::ruleBroken)) {
         return {};
     }
-    const SitesTexts texts = l.sites();
-    const QLocale locale = l.isZh() ? QLocale(QLocale::Chinese, QLocale::China)
-                                    : QLocale(QLocale::English, QLocale::UnitedStates);
+    const SitesTexts texts;
+    const QLocale locale;
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(entry->checkedAt.time_since_epoch())
             .count();
@@ -305,7 +300,7 @@ QString DetailPane::_address(const ScanResult& result) const {
 
 void DetailPane::_open() {
     if (const std::optional<ScanResult>& result = _state.selectedResult()) {
-        openExternally(this, currentL(_state), _address(*result), {}, _opener);
+        openExternally(this, _address(*result), {}, _opener);
     }
 }
 
@@ -316,7 +311,7 @@ void DetailPane::_copy() {
     }
     QGuiApplication::clipboard()->setText(_address(*result));
     if (TransientLine* line = _messageLine()) {
-        line->showText(currentL(_state).pane().copied());
+        line->showText(PaneTexts().copied());
         _copied.start();
     }
 }

@@ -15,7 +15,6 @@ class QStackedLayout;
 namespace tarnwick {
 
 class AppState;
-class L;
 class SectionLabel;
 class StatusDot;
 class TransientLine;
@@ -26,10 +25,10 @@ class _SelectableText;
 
 // A duration for people: whole milliseconds below one second ("999 ms"), otherwise seconds
 // with one decimal, rounded ("12.3 s").
-QString _elapsed(const L& l, std::chrono::microseconds duration);
+QString _elapsed(std::chrono::microseconds duration);
 // When a result was checked, in local time, as the interface language writes a date with an
 // abbreviated month and a 24-hour time with seconds.
-QString _checkTime(const L& l, TimePoint checkedAt);
+QString _checkTime(TimePoint checkedAt);
 
 // The right column of the main window: everything known about the selected result (verdict,
 // site, handle, the request's status and duration, when it was checked, the rule that decided,
@@ -67,10 +66,10 @@ protected:
 private:
     QWidget* _buildEmpty();
     QWidget* _buildDetails();
-    void _show(const L& l, const ScanResult& result);
+    void _show(const ScanResult& result);
     QString _address(const ScanResult& result) const;
     // What the pane says of the site's failed self-check; empty when there is nothing to say.
-    QString _siteCheckText(const L& l, const ScanResult& result) const;
+    QString _siteCheckText(const ScanResult& result) const;
     void _open();
     void _copy();
     TransientLine* _messageLine();

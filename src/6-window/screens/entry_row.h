@@ -3,6 +3,7 @@
 #include "screens/entry_look.h"
 #include "screens/rail_row.h"
 
+#include <QLocale>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
         EntryStatus status = EntryStatus::queued;
         std::size_t results = 0;
         int scopeSize = -1;
-        bool zh = false;
+        QLocale locale;  // of the texts
         bool operator==(const LookKey&) const = default;
     };
 

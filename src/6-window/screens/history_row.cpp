@@ -51,11 +51,11 @@ HistoryRow::HistoryRow(AppState& state, const HistoryEntry& entry, Rechecked rec
 }
 
 void HistoryRow::apply(const HistoryEntry& entry, bool inBatch, const RailTexts& texts) {
-    if (_applied && entry == _entry && inBatch == _inBatch && texts.zh() == _zh) {
+    if (_applied && entry == _entry && inBatch == _inBatch && QLocale() == _locale) {
         return;
     }
     _applied = true;
-    _zh = texts.zh();
+    _locale = QLocale();
     _entry = entry;
     _inBatch = inBatch;
     const HistoryWhen when = historyWhen(entry.checkedAt, texts);

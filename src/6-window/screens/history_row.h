@@ -4,6 +4,7 @@
 #include "screens/rail_row.h"
 #include "texts_rail.h"
 
+#include <QLocale>
 #include <QString>
 #include <QWidget>
 
@@ -55,7 +56,7 @@ private:
     QString _line;
     bool _inBatch = false;
     bool _applied = false;
-    bool _zh = false;
+    QLocale _locale;  // of the texts shown
     GlyphMark* _check;
     IconBtn* _add;
     IconBtn* _remove;

@@ -1,8 +1,8 @@
 #include "screens/placeholders.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/orrel_mark.h"
-#include "current_l.h"
 #include "screens/thin_progress.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -56,7 +56,7 @@ _Intro::_Intro(AppState& state, QWidget* parent) : QWidget(parent), _state(state
 }
 
 void _Intro::refresh() {
-    const ShellTexts texts = currentL(_state).shell();
+    const ShellTexts texts;
     _heading->setText(texts.introHeading());
     _body->setText(texts.introBody());
     // A wrapped label placed with an alignment gets its one-line height; give it all its lines.
@@ -80,7 +80,7 @@ _Scanning::_Scanning(AppState& state, QWidget* parent) : QWidget(parent), _state
 }
 
 void _Scanning::refresh() {
-    const ShellTexts texts = currentL(_state).shell();
+    const ShellTexts texts;
     const BatchEntry* running = _state.runningEntry();
     _handle->setText(running ? texts.handleTitle(running->handle) : QString());
     _progress->setProgress(_state.scanProgress());
@@ -97,7 +97,7 @@ _NoMatches::_NoMatches(AppState& state, QWidget* parent) : QWidget(parent), _sta
 }
 
 void _NoMatches::refresh() {
-    _text->setText(currentL(_state).shell().noMatches());
+    _text->setText(ShellTexts().noMatches());
 }
 
 }  // namespace tarnwick

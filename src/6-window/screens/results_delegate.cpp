@@ -1,7 +1,7 @@
 #include "screens/results_delegate.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
-#include "current_l.h"
 #include "screens/results_model.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -54,11 +54,10 @@ QSize ResultsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
 }
 
 int ResultsDelegate::statusNeeds() const {
-    const L& l = currentL(_state);
     const QFontMetrics metrics(styles().status.font);
     int widest = 0;
     for (const Verdict verdict : allVerdicts) {
-        widest = std::max(widest, metrics.horizontalAdvance(verdictLabel(l, verdict)));
+        widest = std::max(widest, metrics.horizontalAdvance(verdictLabel(verdict)));
     }
     // As the cell is painted: padding, the dot and its gap, the label, padding; one pixel more,
     // since eliding cuts a text that fits to the pixel.

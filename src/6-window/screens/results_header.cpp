@@ -1,8 +1,8 @@
 #include "screens/results_header.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/tw_button.h"
-#include "current_l.h"
 #include "screens/category_menu.h"
 #include "screens/elided_text.h"
 #include "screens/result_tally.h"
@@ -98,7 +98,7 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
 }
 
 void ResultsHeader::refresh() {
-    const ShellTexts texts = currentL(_state).shell();
+    const ShellTexts texts;
     const std::optional<QString>& selected = _state.selectedUsername();
 
     // The counts of the selected handle's rows (baseResults).

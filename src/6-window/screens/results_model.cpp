@@ -1,6 +1,6 @@
 #include "screens/results_model.h"
 
-#include "current_l.h"
+#include "app_localizations.h"
 #include "verdicts.h"
 
 #include <algorithm>
@@ -82,10 +82,6 @@ bool ResultsModel::_know(const SitePtr& site) {
     return false;
 }
 
-bool ResultsModel::_zhNow() const {
-    return currentL(_state).isZh();
-}
-
 int ResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_rows.size());
 }
@@ -117,17 +113,18 @@ const ScanResult* ResultsModel::resultAt(int row) const {
     return &_state.batch()[std::size_t(line.entry)].results[std::size_t(line.index)];
 }
 
-QString categoryDisplayName(const SiteCatalog& catalog, const QString& id, bool zh) {
+QString categoryDisplayName(const SiteCatalog& catalog, const QString& id) {
+    const bool chinese = catalogueLanguage(QLocale()) == CatalogueLanguage::chinese;
     for (const SiteCategory& category : catalog.categories) {
         if (category.id == id) {
-            return zh && !category.nameZh.isEmpty() ? category.nameZh : category.name;
+            return chinese && !category.nameZh.isEmpty() ? category.nameZh : category.name;
         }
     }
     return id;
 }
 
 QString ResultsModel::categoryName(const QString& id) const {
-    return categoryDisplayName(_state.catalog(), id, _zh);
+    return categoryDisplayName(_state.catalog(), id);
 }
 
 QString ResultsModel::headingName(int row) const {
@@ -158,12 +155,11 @@ int ResultsModel::rowOf(const ScanResult& result) const {
 QString ResultsModel::_lineText(const Row& row, Column column) const {
     const ScanResult& result =
         _state.batch()[std::size_t(row.entry)].results[std::size_t(row.index)];
-    const L& l = _zh ? L::zh() : L::en();
     switch (column) {
         case Column::handle:
-            return l.table().handle(result.handle);
+            return TableTexts().handle(result.handle);
         case Column::status:
-            return verdictLabel(l, result.verdict);
+            return verdictLabel(result.verdict);
         case Column::site:
             return result.site->name();
         case Column::category:
@@ -205,7 +201,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
         return {};
     }
-    const TableTexts texts = (_zh ? L::zh() : L::en()).table();
+    const TableTexts texts;
     switch (columnAt(section)) {
         case Column::handle:
             return texts.columnHandle();
@@ -228,8 +224,8 @@ Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
 }
 
 void ResultsModel::apply(const StateChange& change) {
-    if (change.settings && _zhNow() != _zh) {
-        _zh = !_zh;
+    if (change.settings && _state.locale() != _locale) {
+        _locale = _state.locale();
         if (!change.batch && !change.filters && !change.handleSelection) {
             Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
             if (!_rows.empty()) {
@@ -306,7 +302,7 @@ void ResultsModel::_insert(int entryIndex, std::size_t index) {
 
 void ResultsModel::rebuild() {
     beginResetModel();
-    _zh = _zhNow();
+    _locale = _state.locale();
     _visible = _state.visibleTest();
     const std::deque<BatchEntry>& batch = _state.batch();
     _showHandle = batch.size() > 1;

@@ -3,6 +3,7 @@
 #include "app_state.h"
 
 #include <QAbstractTableModel>
+#include <QLocale>
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace tarnwick {
 // The display name of a category in the interface language: its Chinese name when the
 // interface is Chinese and the category has one, its English name otherwise; the id itself
 // when no category declares it.
-QString categoryDisplayName(const SiteCatalog& catalog, const QString& id, bool zh);
+QString categoryDisplayName(const SiteCatalog& catalog, const QString& id);
 
 // The order of the lines within a category: failed before skipped, unlike the declaration
 // order of Verdict.
@@ -89,7 +90,6 @@ private:
     bool _know(const SitePtr& site);
     void _numberSites();
     void _insert(int entry, std::size_t index);
-    bool _zhNow() const;
     QString _lineText(const Row& row, Column column) const;
 
     AppState& _state;
@@ -100,7 +100,8 @@ private:
     AppState::VisibleTest _visible;
     int _visibleCount = 0;
     bool _showHandle = false;
-    bool _zh = false;
+    // The interface language the texts were last given in.
+    QLocale _locale;
 };
 
 }  // namespace tarnwick

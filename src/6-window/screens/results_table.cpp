@@ -1,7 +1,7 @@
 #include "screens/results_table.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
-#include "current_l.h"
 #include "screens/placeholders.h"
 #include "screens/results_model.h"
 #include "screens/results_view.h"
@@ -67,9 +67,8 @@ ResultsTable::Page ResultsTable::page() const {
 }
 
 void ResultsTable::refresh() {
-    const L& l = currentL(_state);
-    _view->setOpenTooltip(l.table().openProfile());
-    _view->setAccessibleName(l.table().tableName());
+    _view->setOpenTooltip(TableTexts().openProfile());
+    _view->setAccessibleName(TableTexts().tableName());
     _view->horizontalHeader()->viewport()->update();
     // The status column fits the longest verdict label of the language shown.
     _view->layColumns();
@@ -101,7 +100,7 @@ void ResultsTable::_open(const ScanResult& result) {
         // A template that does not make an address has nothing to open.
         return;
     }
-    openExternally(this, currentL(_state), address, {}, _opener);
+    openExternally(this, address, {}, _opener);
 }
 
 }  // namespace tarnwick

@@ -1,12 +1,12 @@
 #include "screens/settings_dialog.h"
 
 #include "accessibility/accessible_controls.h"
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/h_line.h"
 #include "controls/orrel_mark.h"
 #include "controls/plain_scroll_area.h"
 #include "controls/tw_button.h"
-#include "current_l.h"
 #include "screens/choice_row.h"
 #include "screens/settings_about.h"
 #include "screens/settings_general.h"
@@ -191,7 +191,7 @@ void SettingsDialog::showTab(SettingsTab tab) {
 SettingsDialog::Shown SettingsDialog::_shownNow() const {
     const Settings& settings = _state.settings();
     Shown shown;
-    shown.zh = currentL(_state).isZh();
+    shown.locale = _state.locale();
     shown.language = settings.language();
     shown.automatic = settings.updatesAutomatic();
     shown.privacyUrl = settings.privacyPolicyUrl();
@@ -215,19 +215,18 @@ void SettingsDialog::_stateChanged() {
 
 void SettingsDialog::_refresh() {
     _shown = _shownNow();
-    const SettingsTexts texts = currentL(_state).settings();
+    const SettingsTexts texts;
     setWindowTitle(texts.title());
     _railTitle->setText(texts.title());
     _generalItem->setCaption(texts.general());
     _aboutItem->setCaption(texts.about());
-    const L& l = currentL(_state);
-    _sitesItem->setCaption(l.sites().page());
+    _sitesItem->setCaption(SitesTexts().page());
     _generalItem->setSelected(_tab == SettingsTab::general);
     _sitesItem->setSelected(_tab == SettingsTab::sites);
     _aboutItem->setSelected(_tab == SettingsTab::about);
     _version->setText(texts.versionTag());
     _pageTitle->setText(_tab == SettingsTab::general ? texts.general()
-                        : _tab == SettingsTab::sites ? l.sites().page()
+                        : _tab == SettingsTab::sites ? SitesTexts().page()
                                                      : texts.about());
     _close->setText(texts.close());
     _pages->setCurrentIndex(int(_tab));
@@ -244,7 +243,7 @@ void SettingsDialog::_refresh() {
     sites.total = _state.siteCheckTotal();
     sites.scanning = _shown.scanning;
     sites.error = _shown.checkError;
-    _sites->refresh(l, sites);
+    _sites->refresh(sites);
 }
 
 void SettingsDialog::_checkNow() {
@@ -264,7 +263,7 @@ void SettingsDialog::_checkNow() {
 }
 
 void SettingsDialog::_open(const QString& address) {
-    openExternally(this, currentL(_state), address, {}, _opener);
+    openExternally(this, address, {}, _opener);
 }
 
 void SettingsDialog::present() {

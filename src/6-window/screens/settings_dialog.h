@@ -5,6 +5,8 @@
 #include "scan_result.h"
 #include "updates.h"
 
+#include <QLocale>
+
 #include <optional>
 
 class QLabel;
@@ -62,8 +64,8 @@ private:
     // What the pages show of the settings; a notification that changes none of it (a scan
     // result arriving) redraws nothing.
     struct Shown {
-        bool zh = false;
-        QString language;
+        QLocale locale;    // of the texts
+        QString language;  // the setting
         bool automatic = true;
         QString privacyUrl;
         QString feedbackEmail;

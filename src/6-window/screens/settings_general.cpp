@@ -39,8 +39,8 @@ SettingsGeneralPage::SettingsGeneralPage(Actions actions, QWidget* parent)
     _languageLabel = new SectionLabel(QString(), this);
     column->addWidget(_languageLabel);
     column->addSpacing(4);
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-        const QString value = QString::fromLatin1(languages[i]);
+    for (std::size_t i = 0; i < languageRowCount; ++i) {
+        const QString value = languageValue(i);
         _languageRows[i] = new ChoiceRow(
             [this, value] {
                 if (_actions.chooseLanguage) {
@@ -97,13 +97,20 @@ SettingsGeneralPage::SettingsGeneralPage(Actions actions, QWidget* parent)
     column->addStretch(1);
 }
 
+QString SettingsGeneralPage::languageValue(std::size_t row) {
+    return row == 0 ? QStringLiteral("system")
+                    : QString::fromLatin1(interfaceLanguages[row - 1].setting);
+}
+
 void SettingsGeneralPage::refresh(const SettingsTexts& texts, const QString& language,
                                   bool automatic, std::optional<UpdateOutcome> outcome) {
     _languageLabel->setCaption(texts.language());
-    const std::array<QString, 3> captions{texts.followSystem(), texts.english(), texts.chinese()};
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-        _languageRows[i]->setCaption(captions[i]);
-        _languageRows[i]->setChosen(language == QLatin1String(languages[i]));
+    for (std::size_t i = 0; i < languageRowCount; ++i) {
+        // A language is named in itself, so that it is found whatever the interface speaks.
+        _languageRows[i]->setCaption(i == 0
+                                         ? texts.followSystem()
+                                         : QString::fromUtf8(interfaceLanguages[i - 1].nativeName));
+        _languageRows[i]->setChosen(language == languageValue(i));
     }
     _updatesLabel->setCaption(texts.updates());
     _automaticTitle->setText(texts.checkAutomatically());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_localizations.h"
 #include "texts_settings.h"
 #include "updates.h"
 
@@ -24,8 +25,10 @@ class TWButton;
 class SettingsGeneralPage : public QWidget {
     Q_OBJECT
 public:
-    // The values of the language setting, in the order of the rows.
-    static constexpr std::array<const char*, 3> languages{"system", "en", "zh"};
+    // The rows of the language choice: "Follow the system", then each interface language.
+    static constexpr std::size_t languageRowCount = 1 + interfaceLanguages.size();
+    // The value of the language setting that a row stores.
+    static QString languageValue(std::size_t row);
 
     struct Actions {
         std::function<void(const QString&)> chooseLanguage;
@@ -48,7 +51,7 @@ public:
 private:
     Actions _actions;
     SectionLabel* _languageLabel;
-    std::array<ChoiceRow*, 3> _languageRows{};
+    std::array<ChoiceRow*, languageRowCount> _languageRows{};
     SectionLabel* _updatesLabel;
     QLabel* _automaticTitle;
     QLabel* _sentence;

@@ -26,19 +26,18 @@ QString htmlColor(QRgb argb) {
     return QColor::fromRgba(argb).name(QColor::HexRgb);
 }
 
-QString whenText(const L& l, TimePoint time) {
-    const QLocale locale = l.isZh() ? QLocale(QLocale::Chinese, QLocale::China)
-                                    : QLocale(QLocale::English, QLocale::UnitedStates);
+QString whenText(TimePoint time) {
+    const QLocale locale;
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), l.pane().checkTimePattern());
+    return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), PaneTexts().checkTimePattern());
 }
 
-QString outcomeText(const L& l, const HealthProbe& probe) {
+QString outcomeText(const HealthProbe& probe) {
     if (!probe.verdict) {
-        return l.sites().noAnswer();
+        return SitesTexts().noAnswer();
     }
-    QString text = verdictLabel(l, *probe.verdict);
+    QString text = verdictLabel(*probe.verdict);
     if (probe.code) {
         text += QStringLiteral(" (%1)").arg(*probe.code);
     } else if (probe.detail) {
@@ -47,13 +46,13 @@ QString outcomeText(const L& l, const HealthProbe& probe) {
     return text;
 }
 
-QString seenText(const L& l, const SiteHealthEntry& entry) {
-    const SitesTexts texts = l.sites();
+QString seenText(const SiteHealthEntry& entry) {
+    const SitesTexts texts;
     if (!entry.claimed) {
         return texts.noClaimed();
     }
-    QStringList parts{texts.claimedSeen(entry.claimed->handle, outcomeText(l, *entry.claimed))};
-    parts << (entry.absent ? texts.absentSeen(entry.absent->handle, outcomeText(l, *entry.absent))
+    QStringList parts{texts.claimedSeen(entry.claimed->handle, outcomeText(*entry.claimed))};
+    parts << (entry.absent ? texts.absentSeen(entry.absent->handle, outcomeText(*entry.absent))
                            : texts.noAbsent());
     return parts.join(QString::fromUtf8(" · "));
 }
@@ -132,8 +131,8 @@ SettingsSitesPage::SettingsSitesPage(Actions actions, QWidget* parent)
     column->addStretch(1);
 }
 
-void SettingsSitesPage::refresh(const L& l, const View& view) {
-    const SitesTexts texts = l.sites();
+void SettingsSitesPage::refresh(const View& view) {
+    const SitesTexts texts;
     _section->setCaption(texts.siteChecks());
     _explanation->setText(texts.explanation());
 
@@ -145,7 +144,7 @@ void SettingsSitesPage::refresh(const L& l, const View& view) {
             latest = entry.checkedAt;
         }
     }
-    _lastChecked->setText(latest ? texts.lastChecked(whenText(l, *latest)) : texts.neverChecked());
+    _lastChecked->setText(latest ? texts.lastChecked(whenText(*latest)) : texts.neverChecked());
     QStringList chips;
     for (SiteHealth health : allSiteHealths) {
         if (counts[std::size_t(health)] == 0) {
@@ -154,7 +153,7 @@ void SettingsSitesPage::refresh(const L& l, const View& view) {
         chips << QStringLiteral("<span style=\"color:%1\">&#9679;</span>&nbsp;%2&nbsp;%3")
                      .arg(htmlColor(siteHealthColor(health)))
                      .arg(counts[std::size_t(health)])
-                     .arg(siteHealthLabel(l, health).toHtmlEscaped());
+                     .arg(siteHealthLabel(health).toHtmlEscaped());
     }
     _counts->setText(chips.join(QStringLiteral("&nbsp;&nbsp;&nbsp; ")));
     _counts->setVisible(!chips.isEmpty());
@@ -187,9 +186,9 @@ void SettingsSitesPage::refresh(const L& l, const View& view) {
                          "<span style=\"color:%2\">%3</span><br/>"
                          "<span style=\"color:%4\">%5</span></p>")
                          .arg(site->name().toHtmlEscaped(), htmlColor(siteHealthColor(health)),
-                              siteHealthLabel(l, health).toHtmlEscaped(),
+                              siteHealthLabel(health).toHtmlEscaped(),
                               paletteColor(PaletteRole::faint).name(),
-                              seenText(l, entry).toHtmlEscaped());
+                              seenText(entry).toHtmlEscaped());
         }
     }
     const bool anyChecked = latest.has_value();

@@ -12,7 +12,6 @@ class QLabel;
 
 namespace tarnwick {
 
-class L;
 class SectionLabel;
 class ThinProgress;
 class TWButton;
@@ -40,7 +39,7 @@ public:
 
     SettingsSitesPage(Actions actions, QWidget* parent = nullptr);
 
-    void refresh(const L& l, const View& view);
+    void refresh(const View& view);
 
     TWButton* checkButton() const { return _check; }
     TWButton* stopButton() const { return _stop; }

@@ -1,7 +1,7 @@
 #include "screens/shell.h"
 
+#include "app_localizations.h"
 #include "controls/h_line.h"
-#include "current_l.h"
 #include "dialogs/file_save_dialog.h"
 #include "dialogs/message_dialogs.h"
 #include "screens/batch_rail.h"
@@ -159,11 +159,9 @@ void Shell::_sayStoreProblem() {
         this,
         [this] {
             const StoreProblem problem = *_state.settings().problem();
-            const L& l = currentL(_state);
-            showMessage(this, l,
-                        problem.path.isEmpty()
-                            ? l.shell().nothingKept()
-                            : l.shell().storeProblem(problem.path, problem.reason));
+            showMessage(this, problem.path.isEmpty()
+                                  ? ShellTexts().nothingKept()
+                                  : ShellTexts().storeProblem(problem.path, problem.reason));
         },
         Qt::QueuedConnection);
 }

@@ -1,8 +1,8 @@
 #include "screens/site_search.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/glyphs.h"
-#include "current_l.h"
 #include "screens/filter_box.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -29,7 +29,7 @@ _SiteSearch::_SiteSearch(AppState& state, QWidget* parent) : QWidget(parent), _s
 }
 
 void _SiteSearch::refresh() {
-    const QString hint = currentL(_state).shell().filterSites();
+    const QString hint = ShellTexts().filterSites();
     _field->setPlaceholderText(hint);
     _field->setAccessibleName(hint);
 }

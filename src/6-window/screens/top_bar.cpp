@@ -1,9 +1,9 @@
 #include "screens/top_bar.h"
 
+#include "app_localizations.h"
 #include "app_state.h"
 #include "controls/icon_btn.h"
 #include "controls/orrel_mark.h"
-#include "current_l.h"
 #include "dialogs/message_dialogs.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -137,8 +137,7 @@ void TopBar::setOnSettings(std::function<void()> open) {
 }
 
 void TopBar::refresh() {
-    const L& l = currentL(_state);
-    const ShellTexts texts = l.shell();
+    const ShellTexts texts;
     _wordmark->setText(texts.wordmark());
     _tagline->setText(texts.tagline());
     _at->setText(texts.handlePrefix());
@@ -168,8 +167,7 @@ void TopBar::_refuseTooLong() {
     const int cursor = _keptCursor;
     _field->setText(_kept);
     _field->setCursorPosition(cursor);
-    showMessage(this, currentL(_state), currentL(_state).dialogs().fieldTooLong(maxFieldLength),
-                _focusBack());
+    showMessage(this, DialogTexts().fieldTooLong(maxFieldLength), _focusBack());
 }
 
 std::function<void()> TopBar::_focusBack() {
@@ -193,7 +191,7 @@ void TopBar::submit() {
     }
     const std::function<void()> focusBack = _focusBack();
     if (!outcome.invalid.isEmpty()) {
-        showInvalidHandles(this, currentL(_state), outcome.invalid, focusBack);
+        showInvalidHandles(this, outcome.invalid, focusBack);
     } else {
         focusBack();
     }

@@ -1,0 +1,14 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>ShellTexts</name>
+    <message numerus="yes">
+        <source>%n platform(s) need a manual check.</source>
+        <translation>
+            <numerusform>%n platform needs a manual check.</numerusform>
+            <numerusform>%n platforms need a manual check.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,889 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>ConsentTexts</name>
+    <message>
+        <source>Before you start</source>
+        <translation>开始之前</translation>
+    </message>
+    <message>
+        <source>Tarnwick checks public profile pages for the handles you enter. It does not sign in, bypass a block, or collect private data.</source>
+        <translation>Tarnwick 只检查你输入的用户名在公开资料页上的存在情况，不会登录、绕过拦截或收集私密数据。</translation>
+    </message>
+    <message>
+        <source>Search only handles you own or have permission to investigate.</source>
+        <translation>仅查询你本人拥有、或已获授权调查的用户名。</translation>
+    </message>
+    <message>
+        <source>A missing match is a signal, not proof that an account does not exist.</source>
+        <translation>未命中只是信号，不代表账号一定不存在。</translation>
+    </message>
+    <message>
+        <source>Sites that refuse automated checks are marked Blocked, never Not found.</source>
+        <translation>拒绝自动检查的站点会标为“被拦截”，绝不会显示为“未找到”。</translation>
+    </message>
+    <message>
+        <source>You are responsible for following the law where you are.</source>
+        <translation>请自行遵守你所在地区的法律。</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>I understand</source>
+        <translation>我明白</translation>
+    </message>
+    <message>
+        <source>0%1</source>
+        <comment>a numbered point</comment>
+        <translation>0%1</translation>
+    </message>
+    <message>
+        <source>Tarnwick %1</source>
+        <translation>Tarnwick %1</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTexts</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Some entries were skipped</source>
+        <translation>部分输入已跳过</translation>
+    </message>
+    <message>
+        <source>Nothing was added: the handle field takes at most %1 characters, and this text is longer. Add the list in parts.</source>
+        <translation>未添加任何内容：用户名输入框最多容纳 %1 个字符，这段文本超出了上限。请分批添加。</translation>
+    </message>
+    <message>
+        <source>Tarnwick</source>
+        <translation>Tarnwick</translation>
+    </message>
+    <message>
+        <source>Use letters, numbers, dots, dashes or underscores, up to 64 characters: %1</source>
+        <translation>仅支持字母、数字、点、短横线和下划线，最长 64 个字符：%1</translation>
+    </message>
+</context>
+<context>
+    <name>PaneTexts</name>
+    <message>
+        <source>Check details</source>
+        <translation>检查详情</translation>
+    </message>
+    <message>
+        <source>Select a row to see the request result, the profile link and a plain explanation.</source>
+        <translation>选择一行，查看请求结果、资料链接和直白说明。</translation>
+    </message>
+    <message>
+        <source>Open profile</source>
+        <translation>打开资料页</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Copied to the clipboard.</source>
+        <translation>已复制到剪贴板。</translation>
+    </message>
+    <message>
+        <source>REQUEST</source>
+        <translation>请求</translation>
+    </message>
+    <message>
+        <source>MANUAL CHECK</source>
+        <translation>手动检查</translation>
+    </message>
+    <message>
+        <source>Added</source>
+        <translation>加入时间</translation>
+    </message>
+    <message>
+        <source>HTTP status</source>
+        <translation>HTTP 状态</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>耗时</translation>
+    </message>
+    <message>
+        <source>Checked</source>
+        <translation>检查时间</translation>
+    </message>
+    <message>
+        <source>Handle</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Detection</source>
+        <translation>判定依据</translation>
+    </message>
+    <message>
+        <source>Profile URL</source>
+        <translation>资料地址</translation>
+    </message>
+    <message>
+        <source>%1.%2 s</source>
+        <translation>%1.%2 秒</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 毫秒</translation>
+    </message>
+    <message>
+        <source>MMM d, yyyy HH:mm:ss</source>
+        <translation>yyyy年M月d日 HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>@%1</source>
+        <translation>@%1</translation>
+    </message>
+</context>
+<context>
+    <name>RailTexts</name>
+    <message>
+        <source>BATCH</source>
+        <translation>批次</translation>
+    </message>
+    <message>
+        <source>HISTORY</source>
+        <translation>历史</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Remove from batch</source>
+        <translation>从批次移除</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <translation>排队中</translation>
+    </message>
+    <message>
+        <source>%1 / %2 sites</source>
+        <translation>%1 / %2 个站点</translation>
+    </message>
+    <message>
+        <source>%1 found</source>
+        <translation>找到 %1 个</translation>
+    </message>
+    <message>
+        <source>Stopped · %1 found</source>
+        <translation>已停止 · 找到 %1 个</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>No handles in the batch.</source>
+        <translation>批次中还没有用户名。</translation>
+    </message>
+    <message>
+        <source>Add one above.</source>
+        <translation>在上方添加。</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>MMM d, yyyy</source>
+        <translation>yyyy年M月d日</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · %3</source>
+        <translation>%1 · %2 · %3</translation>
+    </message>
+    <message>
+        <source>Already in the batch</source>
+        <translation>已在批次中</translation>
+    </message>
+    <message>
+        <source>Add to batch</source>
+        <translation>加入批次</translation>
+    </message>
+    <message>
+        <source>Remove from history</source>
+        <translation>从历史中移除</translation>
+    </message>
+    <message>
+        <source>No checks yet.</source>
+        <translation>还没有检查记录。</translation>
+    </message>
+    <message>
+        <source>Checked handles appear here for a quick re-check.</source>
+        <translation>检查过的用户名会留在这里，方便再次加入批次。</translation>
+    </message>
+    <message>
+        <source>SCAN SCOPE</source>
+        <translation>扫描范围</translation>
+    </message>
+    <message>
+        <source>Core · %1</source>
+        <translation>核心 · %1</translation>
+    </message>
+    <message>
+        <source>All sites · %1</source>
+        <translation>全部站点 · %1</translation>
+    </message>
+    <message>
+        <source>Scan batch</source>
+        <translation>扫描批次</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Scan progress</source>
+        <translation>扫描进度</translation>
+    </message>
+</context>
+<context>
+    <name>ReportTexts</name>
+    <message>
+        <source>Public profiles only. A missing result does not prove an account does not exist, and a blocked check means the site refused an automated request. Use Tarnwick only for handles you own or are authorised to investigate.</source>
+        <translation>仅包含公开资料。未命中不代表账号一定不存在；“被拦截”表示站点拒绝了自动请求。请仅查询你本人拥有或有权调查的用户名。</translation>
+    </message>
+    <message>
+        <source>Found on %1 of %2 checkable sites, across %3 categories. %4 blocked, %5 inconclusive.</source>
+        <translation>在 %1 / %2 个可检查站点找到公开资料，覆盖 %3 个分类。%4 个被拦截，%5 个无法判断。</translation>
+    </message>
+    <message>
+        <source> %1 need a manual check.</source>
+        <translation> 另有 %1 个平台需手动检查。</translation>
+    </message>
+    <message>
+        <source>HTML report</source>
+        <translation>HTML 报告</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <translation>zh-CN</translation>
+    </message>
+    <message>
+        <source>Tarnwick report</source>
+        <translation>Tarnwick 报告</translation>
+    </message>
+    <message>
+        <source>Report generated</source>
+        <translation>报告生成于</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>资料</translation>
+    </message>
+    <message>
+        <source>%1 sites</source>
+        <translation>%1 个站点</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTexts</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>LANGUAGE</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Follow the system</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>UPDATES</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>自动检查更新</translation>
+    </message>
+    <message>
+        <source>Tarnwick&apos;s built-in updater checks its update feed quietly in the background, at most once a day.</source>
+        <translation>Tarnwick 内置的更新程序会在后台静默检查更新源，每天最多一次。</translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>立即检查</translation>
+    </message>
+    <message>
+        <source>The update window opened.</source>
+        <translation>已打开更新窗口。</translation>
+    </message>
+    <message>
+        <source>This build has no updater.</source>
+        <translation>此构建没有更新组件。</translation>
+    </message>
+    <message>
+        <source>The update check could not start.</source>
+        <translation>无法启动更新检查。</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>构建</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>隐私政策</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>反馈</translation>
+    </message>
+    <message>
+        <source>Tarnwick</source>
+        <translation>Tarnwick</translation>
+    </message>
+    <message>
+        <source>DATA SOURCES</source>
+        <translation>数据来源</translation>
+    </message>
+    <message>
+        <source>%1 public sites from the %2 catalogue, licensed %3.</source>
+        <translation>%1 个公开站点，来自 %2 目录，许可证：%3。</translation>
+    </message>
+    <message>
+        <source>Catalogue generated %1.</source>
+        <translation>目录生成于 %1。</translation>
+    </message>
+    <message>
+        <source>Manual and not included</source>
+        <translation>手动检查与未收录</translation>
+    </message>
+    <message>
+        <source>Some platforms cannot be checked automatically. When a public profile page exists, it appears in every result as a manual row with a link; platforms with no public profile page are left out.</source>
+        <translation>部分平台无法自动检查：有公开资料页的，会作为“需手动检查”的行出现在每次结果中并附上链接；没有公开资料页的平台则不收录。</translation>
+    </message>
+    <message>
+        <source>%1  [Manual]  </source>
+        <translation>%1  [手动]  </translation>
+    </message>
+    <message>
+        <source>%1  </source>
+        <translation>%1  </translation>
+    </message>
+    <message>
+        <source>Profile checks go directly from your computer to each site. Nothing about your searches is uploaded.</source>
+        <translation>资料检查由你的电脑直接发往各站点，搜索内容不会上传。</translation>
+    </message>
+    <message>
+        <source>Tarnwick is an independent tool. It is not affiliated with, endorsed by, or sponsored by any of the sites it checks.</source>
+        <translation>Tarnwick 是独立工具，与所检查的任何站点均无隶属、背书或赞助关系。</translation>
+    </message>
+    <message>
+        <source>v%1</source>
+        <translation>v%1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellTexts</name>
+    <message>
+        <source>TARNWICK</source>
+        <translation>TARNWICK</translation>
+    </message>
+    <message>
+        <source>PUBLIC HANDLE INDEX</source>
+        <translation>公开用户名索引</translation>
+    </message>
+    <message>
+        <source>@</source>
+        <translation>@</translation>
+    </message>
+    <message>
+        <source>Add a handle, or paste a list separated by commas</source>
+        <translation>输入用户名，或用逗号分隔粘贴一批</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>%1 sites · %2 core</source>
+        <translation>%1 个站点 · 核心 %2 个</translation>
+    </message>
+    <message>
+        <source>All handles</source>
+        <translation>全部用户名</translation>
+    </message>
+    <message>
+        <source>%1 found</source>
+        <translation>找到 %1 个</translation>
+    </message>
+    <message>
+        <source>Nothing checked yet.</source>
+        <translation>还没有开始检查。</translation>
+    </message>
+    <message>
+        <source>Found on %2 of %1 checkable sites · %3 categories</source>
+        <translation>在 %1 个可检查站点中找到 %2 个 · 覆盖 %3 个分类</translation>
+    </message>
+    <message>
+        <source>No profile found on %1 checkable sites.</source>
+        <translation>在 %1 个可检查站点中未找到公开资料。</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Found</source>
+        <translation>已找到</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>Core</source>
+        <translation>核心</translation>
+    </message>
+    <message>
+        <source>Filter sites</source>
+        <translation>筛选站点</translation>
+    </message>
+    <message>
+        <source>All categories</source>
+        <translation>全部分类</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+    <message>
+        <source>HTML report</source>
+        <translation>HTML 报告</translation>
+    </message>
+    <message>
+        <source>The history and settings cannot be saved to %1 (%2). Tarnwick keeps working; what changes now is kept only until it closes.</source>
+        <translation>无法将历史记录和设置保存到 %1（%2）。Tarnwick 仍可继续使用，此后的更改只保留到程序关闭。</translation>
+    </message>
+    <message>
+        <source>The history and settings are not kept: this account has no home folder. Tarnwick keeps working; what changes now is kept only until it closes.</source>
+        <translation>不会保留历史记录和设置：此账户没有主文件夹。Tarnwick 仍可继续使用，此后的更改只保留到程序关闭。</translation>
+    </message>
+    <message>
+        <source>Where does this handle appear?</source>
+        <translation>这个用户名出现在哪里？</translation>
+    </message>
+    <message>
+        <source>Paste a handle above and start a scan. Tarnwick asks public profile pages, a few at a time, without signing in.</source>
+        <translation>在上方粘贴用户名并开始扫描。Tarnwick 会并发访问公开资料页，不需要登录。</translation>
+    </message>
+    <message>
+        <source>%1 / %2 sites</source>
+        <translation>%1 / %2 个站点</translation>
+    </message>
+    <message>
+        <source>No rows match these filters.</source>
+        <translation>没有符合当前筛选条件的行。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n platform(s) need a manual check.</source>
+        <translation>
+            <numerusform>%n 个平台需手动检查。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>@%1</source>
+        <translation>@%1</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a segment&apos;s label and its count</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <comment>the handle being scanned and its progress</comment>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>%1 Issues</source>
+        <translation>%1 异常</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>已保存到 %1</translation>
+    </message>
+    <message>
+        <source>Could not save the file: %1</source>
+        <translation>无法保存文件：%1</translation>
+    </message>
+    <message>
+        <source>Tarnwick</source>
+        <translation>Tarnwick</translation>
+    </message>
+</context>
+<context>
+    <name>SiteHealth</name>
+    <message>
+        <source>Healthy</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Rule broken</source>
+        <translation>规则失效</translation>
+    </message>
+    <message>
+        <source>False positive</source>
+        <translation>误报</translation>
+    </message>
+    <message>
+        <source>Blocked</source>
+        <translation>被拦截</translation>
+    </message>
+    <message>
+        <source>Check failed</source>
+        <translation>检查失败</translation>
+    </message>
+    <message>
+        <source>Unchecked</source>
+        <translation>未检查</translation>
+    </message>
+</context>
+<context>
+    <name>SitesTexts</name>
+    <message>
+        <source>Sites</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>SITE CHECKS</source>
+        <translation>站点自检</translation>
+    </message>
+    <message>
+        <source>A check asks each site for a handle known to have a profile there and for a made-up one, straight from this computer. Where a site&apos;s rule gets either wrong, its answers of that kind show as Unclear in scans for the next 30 days.</source>
+        <translation>自检从本机向每个站点请求一个已知存在资料页的用户名和一个虚构的用户名。若某站点的规则判断有误，此后 30 天内扫描中该站点的这类结果会显示为“无法判断”。</translation>
+    </message>
+    <message>
+        <source>The sites have not been checked on this computer yet.</source>
+        <translation>本机尚未检查过这些站点。</translation>
+    </message>
+    <message>
+        <source>Last checked %1</source>
+        <translation>上次检查：%1</translation>
+    </message>
+    <message>
+        <source>Check all sites</source>
+        <translation>检查所有站点</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>%1 of %2 requests</source>
+        <translation>已完成 %1 / %2 个请求</translation>
+    </message>
+    <message>
+        <source>A scan is running. The check can start when it ends.</source>
+        <translation>正在扫描，扫描结束后才能开始检查。</translation>
+    </message>
+    <message>
+        <source>NEEDS ATTENTION</source>
+        <translation>需要留意</translation>
+    </message>
+    <message>
+        <source>Every site that could be checked passed.</source>
+        <translation>所有能检查的站点均已通过。</translation>
+    </message>
+    <message>
+        <source>The check&apos;s outcome could not be saved: %1</source>
+        <translation>无法保存检查结果：%1</translation>
+    </message>
+    <message>
+        <source>Known profile @%1: %2</source>
+        <translation>已知资料页 @%1：%2</translation>
+    </message>
+    <message>
+        <source>Made-up handle @%1: %2</source>
+        <translation>虚构用户名 @%1：%2</translation>
+    </message>
+    <message>
+        <source>No known profile to check with.</source>
+        <translation>没有可用于检查的已知资料页。</translation>
+    </message>
+    <message>
+        <source>No made-up handle fits this site&apos;s username rule.</source>
+        <translation>没有符合该站点命名规则的虚构用户名。</translation>
+    </message>
+    <message>
+        <source>no result</source>
+        <translation>无结果</translation>
+    </message>
+    <message>
+        <source>Site check</source>
+        <translation>站点自检</translation>
+    </message>
+    <message>
+        <source>MMM d, yyyy</source>
+        <translation>yyyy年M月d日</translation>
+    </message>
+    <message>
+        <source>This site&apos;s rule failed its self-check on %1: it reported a profile for a handle that does not exist.</source>
+        <translation>该站点的规则在 %1 的自检中未通过：它把一个并不存在的用户名报告为存在资料页。</translation>
+    </message>
+    <message>
+        <source>This site&apos;s rule failed its self-check on %1: it did not find a profile that is known to exist.</source>
+        <translation>该站点的规则在 %1 的自检中未通过：它没有找到一个已知存在的资料页。</translation>
+    </message>
+    <message>
+        <source>That check is more than 30 days old, so it no longer changes results.</source>
+        <translation>该自检已超过 30 天，不再影响结果。</translation>
+    </message>
+</context>
+<context>
+    <name>TableTexts</name>
+    <message>
+        <source>Handle</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>资料地址</translation>
+    </message>
+    <message>
+        <source>Open profile</source>
+        <translation>打开资料页</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>检查结果</translation>
+    </message>
+    <message>
+        <source>@%1</source>
+        <translation>@%1</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTexts</name>
+    <message>
+        <source>A new version of Tarnwick is available</source>
+        <translation>Tarnwick 有新版本可用</translation>
+    </message>
+    <message>
+        <source>Tarnwick %1 (build %2) is available; you have %3.</source>
+        <translation>Tarnwick %1（构建 %2）已发布；当前版本为 %3。</translation>
+    </message>
+    <message>
+        <source>Download it from %1.</source>
+        <translation>请从 %1 下载。</translation>
+    </message>
+    <message>
+        <source>You&apos;re up to date</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message>
+        <source>Tarnwick %1 is the newest version available.</source>
+        <translation>Tarnwick %1 是目前最新的版本。</translation>
+    </message>
+    <message>
+        <source>Update check failed</source>
+        <translation>检查更新失败</translation>
+    </message>
+    <message>
+        <source>Tarnwick could not check for updates: %1.</source>
+        <translation>Tarnwick 无法检查更新：%1。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>Verdicts</name>
+    <message>
+        <source>Found</source>
+        <translation>已找到</translation>
+    </message>
+    <message>
+        <source>A public profile with this handle exists.</source>
+        <translation>存在使用该用户名的公开资料。</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>No public profile with this handle was found.</source>
+        <translation>未找到使用该用户名的公开资料。</translation>
+    </message>
+    <message>
+        <source>Blocked</source>
+        <translation>被拦截</translation>
+    </message>
+    <message>
+        <source>The site refused the automated check. The handle may still exist.</source>
+        <translation>站点拒绝了自动检查，账号仍可能存在。</translation>
+    </message>
+    <message>
+        <source>Unclear</source>
+        <translation>无法判断</translation>
+    </message>
+    <message>
+        <source>The response did not say whether the profile exists.</source>
+        <translation>响应无法判断资料是否存在。</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>已跳过</translation>
+    </message>
+    <message>
+        <source>This handle cannot exist on this site.</source>
+        <translation>该用户名不可能存在于这个站点。</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>无响应</translation>
+    </message>
+    <message>
+        <source>The check could not reach the site.</source>
+        <translation>检查未能到达站点。</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>This platform cannot be checked automatically. Open the profile and look for the handle yourself.</source>
+        <translation>此平台无法自动检查。请打开资料页，自行确认用户名是否存在。</translation>
+    </message>
+    <message>
+        <source>Manual check</source>
+        <translation>需手动检查</translation>
+    </message>
+    <message>
+        <source>The site answered with a live profile.</source>
+        <translation>站点返回了有效的资料页。</translation>
+    </message>
+    <message>
+        <source>The site returned a missing-page status.</source>
+        <translation>站点返回了页面不存在的状态。</translation>
+    </message>
+    <message>
+        <source>The site returned its configured &quot;no such user&quot; status.</source>
+        <translation>站点返回了它设定的“用户不存在”状态码。</translation>
+    </message>
+    <message>
+        <source>The page contained the site&apos;s &quot;no such user&quot; message.</source>
+        <translation>页面包含站点设定的“用户不存在”提示。</translation>
+    </message>
+    <message>
+        <source>The site redirected to a profile instead of its error page.</source>
+        <translation>站点跳转到了资料页，而不是错误页。</translation>
+    </message>
+    <message>
+        <source>The site redirected to its error page.</source>
+        <translation>站点跳转到了错误页。</translation>
+    </message>
+    <message>
+        <source>The site served a rate limit or browser challenge.</source>
+        <translation>站点返回了限流或浏览器验证。</translation>
+    </message>
+    <message>
+        <source>The site returned a server error.</source>
+        <translation>站点返回了服务器错误。</translation>
+    </message>
+    <message>
+        <source>The request could not reach the site.</source>
+        <translation>请求未能到达站点。</translation>
+    </message>
+    <message>
+        <source>The site did not answer in time.</source>
+        <translation>站点未在时限内响应。</translation>
+    </message>
+    <message>
+        <source>The handle does not match this site&apos;s username rule.</source>
+        <translation>用户名不符合该站点的命名规则。</translation>
+    </message>
+    <message>
+        <source>The response did not identify the profile either way.</source>
+        <translation>响应无法判断资料是否存在。</translation>
+    </message>
+    <message>
+        <source>No automated request was sent; this row links to the profile page.</source>
+        <translation>未发送自动请求；此行仅提供资料页链接。</translation>
+    </message>
+    <message>
+        <source>This site&apos;s rule failed its latest self-check, so its answer cannot be trusted.</source>
+        <translation>该站点的规则未通过最近一次自检，其回答不可信。</translation>
+    </message>
+</context>
+</TS>
