@@ -229,7 +229,7 @@ TEST_F(PseudoTranslationTest, EveryTextOfEveryScreenGoesThroughTheTranslation) {
     QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown<SettingsDialog>() != nullptr; }, 2000));
     SettingsDialog* dialog = shown<SettingsDialog>();
-    for (const SettingsTab tab : {SettingsTab::general, SettingsTab::about}) {
+    for (const SettingsTab tab : {SettingsTab::general, SettingsTab::sites, SettingsTab::about}) {
         dialog->showTab(tab);
         check(QStringLiteral("settings-") + QString::number(int(tab)), dialog);
     }
