@@ -165,14 +165,17 @@ bool applySiteHealth(ScanResult& result, const SiteHealthBook& book, TimePoint n
     if (!candidate) {
         return false;
     }
-    const SiteHealthEntry* entry = effectiveHealth(book, *result.site, now);
-    if (!entry) {
+    // Most sites are healthy: their answers stand without the rule's fingerprint being worked
+    // out again for every result.
+    const auto it = book.find(result.site->id());
+    if (it == book.end()) {
         return false;
     }
+    const SiteHealth health = it->second.health;
     const bool untrusted =
-        (entry->health == SiteHealth::falsePositive && result.verdict == Verdict::found) ||
-        (entry->health == SiteHealth::ruleBroken && result.verdict == Verdict::notFound);
-    if (!untrusted) {
+        (health == SiteHealth::falsePositive && result.verdict == Verdict::found) ||
+        (health == SiteHealth::ruleBroken && result.verdict == Verdict::notFound);
+    if (!untrusted || !effectiveHealth(book, *result.site, now)) {
         return false;
     }
     result.verdict = Verdict::unclear;

@@ -3,6 +3,7 @@
 #include "enum_table.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <array>
 
@@ -92,6 +93,28 @@ QString SitesTexts::noAbsent() const {
 QString SitesTexts::noAnswer() const {
     return tr("no result");
 }
+QString SitesTexts::seen(const SiteHealthEntry& entry, QString (*label)(Verdict)) const {
+    // "Not found (404)", "No answer (Network: Connection refused)", "no result".
+    const auto outcome = [&](const HealthProbe& probe) {
+        if (!probe.verdict) {
+            return noAnswer();
+        }
+        QString text = label(*probe.verdict);
+        if (probe.code) {
+            text += QStringLiteral(" (%1)").arg(*probe.code);
+        } else if (probe.detail) {
+            text += QStringLiteral(" (%1)").arg(*probe.detail);
+        }
+        return text;
+    };
+    if (!entry.claimed) {
+        return noClaimed();
+    }
+    QStringList parts{claimedSeen(entry.claimed->handle, outcome(*entry.claimed))};
+    parts << (entry.absent ? absentSeen(entry.absent->handle, outcome(*entry.absent)) : noAbsent());
+    return parts.join(QString::fromUtf8(" · "));
+}
+
 QString SitesTexts::siteCheck() const {
     return tr("Site check");
 }

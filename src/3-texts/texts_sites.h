@@ -39,6 +39,9 @@ public:
     QString noClaimed() const;
     QString noAbsent() const;
     QString noAnswer() const;
+    // Both requests of a check in one line, each verdict named by `label` (the window's own
+    // words, or the report's for the command line).
+    QString seen(const SiteHealthEntry& entry, QString (*label)(Verdict)) const;
 
     // Detail pane.
     QString siteCheck() const;

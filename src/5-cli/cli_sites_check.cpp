@@ -25,31 +25,6 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-// "Not found (404)", "No answer (Network: Connection refused)", "no result".
-QString outcomeText(const HealthProbe& probe) {
-    if (!probe.verdict) {
-        return SitesTexts().noAnswer();
-    }
-    QString text = reportVerdictLabel(*probe.verdict);
-    if (probe.code) {
-        text += QStringLiteral(" (%1)").arg(*probe.code);
-    } else if (probe.detail) {
-        text += QStringLiteral(" (%1)").arg(*probe.detail);
-    }
-    return text;
-}
-
-QString seenText(const SiteHealthEntry& entry) {
-    const SitesTexts texts;
-    if (!entry.claimed) {
-        return texts.noClaimed();
-    }
-    QStringList parts{texts.claimedSeen(entry.claimed->handle, outcomeText(*entry.claimed))};
-    parts << (entry.absent ? texts.absentSeen(entry.absent->handle, outcomeText(*entry.absent))
-                           : texts.noAbsent());
-    return parts.join(QString::fromUtf8(" · "));
-}
-
 ordered_json checkRecord(const Site& site, const SiteHealthEntry& entry) {
     ordered_json record;
     record["type"] = "check";
@@ -168,7 +143,8 @@ int Cli::_checkSites(const QStringList& rawArgs) {
                               [&](const SitePtr& s) { return s->id() == entry.siteId; });
             QString line = QStringLiteral("  ") + terminalSafe(site->name()).leftJustified(26) +
                            QLatin1Char(' ') + siteHealthLabel(entry.health).leftJustified(15) +
-                           QLatin1Char(' ') + terminalSafe(seenText(entry));
+                           QLatin1Char(' ') +
+                           terminalSafe(SitesTexts().seen(entry, &reportVerdictLabel));
             _reporter.out(line);
         }
         QStringList parts;

@@ -33,30 +33,6 @@ QString whenText(TimePoint time) {
     return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), PaneTexts().checkTimePattern());
 }
 
-QString outcomeText(const HealthProbe& probe) {
-    if (!probe.verdict) {
-        return SitesTexts().noAnswer();
-    }
-    QString text = verdictLabel(*probe.verdict);
-    if (probe.code) {
-        text += QStringLiteral(" (%1)").arg(*probe.code);
-    } else if (probe.detail) {
-        text += QStringLiteral(" (%1)").arg(*probe.detail);
-    }
-    return text;
-}
-
-QString seenText(const SiteHealthEntry& entry) {
-    const SitesTexts texts;
-    if (!entry.claimed) {
-        return texts.noClaimed();
-    }
-    QStringList parts{texts.claimedSeen(entry.claimed->handle, outcomeText(*entry.claimed))};
-    parts << (entry.absent ? texts.absentSeen(entry.absent->handle, outcomeText(*entry.absent))
-                           : texts.noAbsent());
-    return parts.join(QString::fromUtf8(" · "));
-}
-
 // The order in which sites that need attention are listed: the rule failures first.
 constexpr std::array<SiteHealth, 4> attentionOrder = {
     SiteHealth::ruleBroken, SiteHealth::falsePositive, SiteHealth::blocked, SiteHealth::failed};
@@ -188,7 +164,7 @@ void SettingsSitesPage::refresh(const View& view) {
                          .arg(site->name().toHtmlEscaped(), htmlColor(siteHealthColor(health)),
                               siteHealthLabel(health).toHtmlEscaped(),
                               paletteColor(PaletteRole::faint).name(),
-                              seenText(entry).toHtmlEscaped());
+                              SitesTexts().seen(entry, &verdictLabel).toHtmlEscaped());
         }
     }
     const bool anyChecked = latest.has_value();
