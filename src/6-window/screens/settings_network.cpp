@@ -223,7 +223,6 @@ void SettingsNetworkPage::refresh(const NetworkTexts& texts, const View& view) {
     } else {
         setSentence(_tested, QString(), PaletteRole::muted);
     }
-    _showProblem();
 }
 
 void SettingsNetworkPage::_addressEdited() {
