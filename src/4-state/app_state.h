@@ -148,7 +148,8 @@ public:
     int siteCheckTotal() const { return _siteCheckTotal; }
     // Why the last check's outcome could not be kept, or none.
     const std::optional<QString>& siteCheckError() const { return _siteCheckError; }
-    // Checks every site of the catalogue; does nothing while a scan or a check runs.
+    // Checks every site of the catalogue through the scans' proxy; does nothing while a scan,
+    // a check or the proxy's check before a run is under way.
     void checkSites();
     // Ends the running check; the sites it finished are kept.
     void stopSiteCheck();

@@ -128,6 +128,28 @@ TEST_F(ProxyStateTest, WithoutAProxyTheRunStartsAtOnce) {
     ASSERT_TRUE(waitIdle(*state));
 }
 
+TEST_F(ProxyStateTest, TheSitesCheckGoesThroughTheChosenProxyToo) {
+    TestProxy proxy(TestProxy::Kind::http);
+    proxy.addHost(kProxyOnlyHost);
+    server.setFallback(
+        [](const Received& r) { return Reply{.status = r.path().endsWith("/blue") ? 200 : 404}; });
+    catalog =
+        SiteCatalog::decode(QStringLiteral(R"({"categories": [{"id": "c", "name": "C"}], "sites": [
+            {"id": "sound", "name": "Sound", "category": "c", "url": "http://%1:%2/sound/{}",
+             "errorType": "status_code", "claimed": "blue"}]})")
+                                .arg(kProxyOnlyHost)
+                                .arg(QUrl(server.url()).port())
+                                .toUtf8());
+    useManual(proxy.address("http"));
+    auto state = makeProxyState();
+    state->checkSites();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->checkingSites(); }, 20000));
+    // Only the proxy knows the host: a healthy site proves both requests went through it.
+    ASSERT_EQ(state->siteHealth().count(QStringLiteral("sound")), 1u);
+    EXPECT_EQ(state->siteHealth().at(QStringLiteral("sound")).health, SiteHealth::healthy);
+    EXPECT_GE(proxy.targets().size(), 1);
+}
+
 TEST_F(ProxyStateTest, TheHostHearsEveryChangeOfTheProxy) {
     MethodMessenger messenger;
     QStringList heard;
