@@ -69,6 +69,184 @@
     </message>
 </context>
 <context>
+    <name>ImportTexts</name>
+    <message>
+        <source>Import handles…</source>
+        <translation>导入用户名…</translation>
+    </message>
+    <message>
+        <source>Import handles</source>
+        <translation>导入用户名</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt *.csv *.list);;All files (*)</source>
+        <translation>文本文件 (*.txt *.csv *.list);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 10 MB, too large for a list of handles.</source>
+        <translation>%1 超过 10 MB，作为用户名列表过大。</translation>
+    </message>
+    <message>
+        <source>%1 is not a UTF-8 text file.</source>
+        <translation>%1 不是 UTF-8 文本文件。</translation>
+    </message>
+    <message>
+        <source>%1 holds no valid handle.</source>
+        <translation>%1 中没有有效的用户名。</translation>
+    </message>
+    <message>
+        <source>%1 (line %2)</source>
+        <translation>%1（第 %2 行）</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkTexts</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>Use the system&apos;s proxy settings</source>
+        <translation>使用系统代理设置</translation>
+    </message>
+    <message>
+        <source>http_proxy, https_proxy, all_proxy and no_proxy as Tarnwick was started with.</source>
+        <translation>按 Tarnwick 启动时的 http_proxy、https_proxy、all_proxy 与 no_proxy 设置。</translation>
+    </message>
+    <message>
+        <source>Direct connection</source>
+        <translation>直接连接</translation>
+    </message>
+    <message>
+        <source>No proxy, whatever the system names.</source>
+        <translation>不使用代理，无论系统如何设置。</translation>
+    </message>
+    <message>
+        <source>Manual proxy</source>
+        <translation>手动代理</translation>
+    </message>
+    <message>
+        <source>An HTTP, HTTPS, SOCKS4 or SOCKS5 proxy at the address below.</source>
+        <translation>使用下方地址的 HTTP、HTTPS、SOCKS4 或 SOCKS5 代理。</translation>
+    </message>
+    <message>
+        <source>Tor</source>
+        <translation>Tor</translation>
+    </message>
+    <message>
+        <source>socks5h://127.0.0.1:9050. Tor must be running on this computer; it also resolves the site names, so no name lookup leaves the machine.</source>
+        <translation>socks5h://127.0.0.1:9050。需要本机正在运行 Tor；站点名称也由 Tor 解析，域名查询不会离开本机。</translation>
+    </message>
+    <message>
+        <source>Proxy address</source>
+        <translation>代理地址</translation>
+    </message>
+    <message>
+        <source>socks5h://user@host:1080</source>
+        <translation>socks5h://user@host:1080</translation>
+    </message>
+    <message>
+        <source>Type the proxy&apos;s address.</source>
+        <translation>请输入代理地址。</translation>
+    </message>
+    <message>
+        <source>The address needs a scheme, as in socks5h://127.0.0.1:9050.</source>
+        <translation>地址需要协议前缀，例如 socks5h://127.0.0.1:9050。</translation>
+    </message>
+    <message>
+        <source>The scheme must be http, https, socks4, socks4a, socks5 or socks5h.</source>
+        <translation>协议必须是 http、https、socks4、socks4a、socks5 或 socks5h。</translation>
+    </message>
+    <message>
+        <source>The address has no host.</source>
+        <translation>地址缺少主机名。</translation>
+    </message>
+    <message>
+        <source>The address needs a port from 1 to 65535.</source>
+        <translation>地址需要 1 到 65535 之间的端口号。</translation>
+    </message>
+    <message>
+        <source>A proxy address ends after the port.</source>
+        <translation>代理地址在端口号之后不能再有内容。</translation>
+    </message>
+    <message>
+        <source>Proxy password</source>
+        <translation>代理密码</translation>
+    </message>
+    <message>
+        <source>Only if the proxy asks for one</source>
+        <translation>仅在代理要求时填写</translation>
+    </message>
+    <message>
+        <source>A password is sent only with a user name: write it as user@host in the address.</source>
+        <translation>密码只与用户名一起发送：请在地址中写成 user@host。</translation>
+    </message>
+    <message>
+        <source>The password is kept in the desktop&apos;s keyring, never in the settings file.</source>
+        <translation>密码保存在桌面密钥环中，不会写入设置文件。</translation>
+    </message>
+    <message>
+        <source>No keyring answered: the password is kept only until Tarnwick quits.</source>
+        <translation>没有可用的密钥环：密码只保留到 Tarnwick 退出为止。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Testing…</source>
+        <translation>正在测试…</translation>
+    </message>
+    <message>
+        <source>The proxy works: %1 answered through it.</source>
+        <translation>代理可用：%1 已通过它应答。</translation>
+    </message>
+    <message>
+        <source>No proxy is in use: requests go straight to the sites.</source>
+        <translation>未使用代理：请求直接发往各站点。</translation>
+    </message>
+    <message>
+        <source>Checking the proxy…</source>
+        <translation>正在检查代理…</translation>
+    </message>
+    <message>
+        <source>its host name could not be resolved</source>
+        <translation>无法解析它的主机名</translation>
+    </message>
+    <message>
+        <source>it refused the connection or cannot be reached</source>
+        <translation>它拒绝了连接或无法访问</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒内没有应答</translation>
+    </message>
+    <message>
+        <source>it closed the connection without an answer</source>
+        <translation>它未作应答就关闭了连接</translation>
+    </message>
+    <message>
+        <source>it asks for a user name and password</source>
+        <translation>它要求提供用户名和密码</translation>
+    </message>
+    <message>
+        <source>it rejected the user name or password</source>
+        <translation>它拒绝了所给的用户名或密码</translation>
+    </message>
+    <message>
+        <source>could not use the proxy %1: %2</source>
+        <translation>无法使用代理 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>PaneTexts</name>
     <message>
         <source>Check details</source>

@@ -230,4 +230,26 @@ QString effectiveProxy(const ProxySetting& setting, const QUrl& url) {
     return maskedProxyAddress(found);
 }
 
+QString proxyModeName(ProxySetting::Mode mode) {
+    switch (mode) {
+        case ProxySetting::Mode::direct:
+            return QStringLiteral("direct");
+        case ProxySetting::Mode::manual:
+            return QStringLiteral("manual");
+        case ProxySetting::Mode::system:
+            break;
+    }
+    return QStringLiteral("system");
+}
+
+std::optional<ProxySetting::Mode> proxyModeFromName(const QString& name) {
+    for (const auto mode :
+         {ProxySetting::Mode::system, ProxySetting::Mode::direct, ProxySetting::Mode::manual}) {
+        if (name == proxyModeName(mode)) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace tarnwick

@@ -23,7 +23,14 @@ struct ProxySetting {
     static ProxySetting system() { return {}; }
     static ProxySetting direct() { return {Mode::direct, {}}; }
     static ProxySetting manual(QString address) { return {Mode::manual, std::move(address)}; }
+
+    bool operator==(const ProxySetting&) const = default;
 };
+
+// "system", "direct", "manual": the mode as it is passed between the window and the host.
+QString proxyModeName(ProxySetting::Mode mode);
+// None for an unknown name.
+std::optional<ProxySetting::Mode> proxyModeFromName(const QString& name);
 
 // Resolves names through Tor itself, so no name lookup leaves the machine.
 inline QString torProxyAddress() {

@@ -13,6 +13,11 @@ QVariantMap automaticArgument(bool automatic) {
     return {{QStringLiteral("automatic"), automatic}};
 }
 
+QVariantMap proxyArgument(const ProxySetting& proxy) {
+    return {{QStringLiteral("mode"), proxyModeName(proxy.mode)},
+            {QStringLiteral("address"), proxy.address}};
+}
+
 void logFailure(const char* operation, const MethodResult& result) {
     qCDebug(debugLog).noquote()
         << QStringLiteral("Updates: %1 failed: %2").arg(QLatin1String(operation), result.text());
@@ -70,6 +75,18 @@ void Updates::setAutomatic(bool automatic, std::function<void()> done) {
                           [done = std::move(done)](const MethodResult& result) {
                               if (!result.ok()) {
                                   logFailure("setAutomatic", result);
+                              }
+                              if (done) {
+                                  done();
+                              }
+                          });
+}
+
+void Updates::setProxy(const ProxySetting& proxy, std::function<void()> done) {
+    _channel.invokeMethod(QStringLiteral("setProxy"), proxyArgument(proxy),
+                          [done = std::move(done)](const MethodResult& result) {
+                              if (!result.ok()) {
+                                  logFailure("setProxy", result);
                               }
                               if (done) {
                                   done();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "method_channel.h"
+#include "proxy.h"
 
 #include <QString>
 
@@ -35,6 +36,9 @@ public:
     void checkNow(std::function<void(UpdateOutcome)> done);
     // Stores the choice first, then passes it on; the stored value stays if the host fails.
     void setAutomatic(bool automatic, std::function<void()> done = {});
+    // The proxy the host's update check takes from now on. The address may hold a password:
+    // it stays in this process and is never logged.
+    void setProxy(const ProxySetting& proxy, std::function<void()> done = {});
 
 private:
     Settings& _settings;

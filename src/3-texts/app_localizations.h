@@ -2,6 +2,8 @@
 
 #include "texts_consent.h"
 #include "texts_dialogs.h"
+#include "texts_import.h"
+#include "texts_network.h"
 #include "texts_pane.h"
 #include "texts_rail.h"
 #include "texts_report.h"

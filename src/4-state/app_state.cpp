@@ -29,16 +29,26 @@ AppState::AppState(const SiteCatalog& catalog, Settings& settings, Updates* upda
       _scansAhead(std::max(scansAhead, 0)),
       _history(settings.handleHistory()),
       _clock(&nowMicros),
+      _proxyTimeout(
+          std::chrono::duration_cast<std::chrono::milliseconds>(defaultScanLimits.timeout)),
       _context(std::make_unique<QObject>()) {
     if (!settings.directory().isEmpty()) {
         _siteHealth = readSiteHealth(siteHealthPath(settings.directory()));
     }
     _settingsToken = _settings.addListener([this] { _forward(); });
+    _passwordsToken = _passwords.addListener([this] {
+        _followProxy();
+        StateChange change;
+        change.settings = true;
+        _notify(change);
+    });
+    _followProxy();
 }
 
 AppState::~AppState() {
     _settings.removeListener(_settingsToken);
     _siteCheck.reset();
+    _passwords.removeListener(_passwordsToken);
     if (_subscription) {
         _subscription->cancel();
     }
@@ -64,6 +74,7 @@ void AppState::_notify(const StateChange& change) {
 }
 
 void AppState::_forward() {
+    _followProxy();
     StateChange change;
     change.settings = true;
     // The stored history is the truth; another window may have changed it.

@@ -5,6 +5,8 @@
 #include "history.h"
 #include "interface_language.h"
 #include "listener_list.h"
+#include "proxy_check.h"
+#include "proxy_password.h"
 #include "report.h"
 #include "scanner.h"
 #include "site.h"
@@ -43,6 +45,8 @@ public:
     // Called once when a run has ended; carries the failure that ended it, if any.
     using RunDone = std::function<void(std::exception_ptr)>;
     using ExportDone = std::function<void(ExportOutcome)>;
+    // Called instead of a run when the one connection through the proxy before it failed.
+    using ProxyRefused = std::function<void(const ProxyCheckOutcome&)>;
 
     // The scanner the queue uses: twelve requests in flight, twelve seconds per wait.
     static Scanner defaultScanner();
@@ -82,7 +86,10 @@ public:
     // One entry runs at a time, but the next queued entries' requests already use the slots the
     // running one leaves idle: what they find is kept aside, unseen, and becomes the entry's
     // first results when its turn comes. A stop or the end of the run drops it.
-    void scanQueue(RunDone done = {});
+    //
+    // When the scans go through a proxy, the run starts only after one connection through it
+    // worked; otherwise `refused` hears why and `done` is called without a run.
+    void scanQueue(RunDone done = {}, ProxyRefused refused = {});
     void stop();
     void removeEntry(const QString& handle);
     void clearBatch();
@@ -141,10 +148,22 @@ public:
     int siteCheckTotal() const { return _siteCheckTotal; }
     // Why the last check's outcome could not be kept, or none.
     const std::optional<QString>& siteCheckError() const { return _siteCheckError; }
-    // Checks every site of the catalogue; does nothing while a scan or a check runs.
+    // Checks every site of the catalogue through the scans' proxy; does nothing while a scan,
+    // a check or the proxy's check before a run is under way.
     void checkSites();
     // Ends the running check; the sites it finished are kept.
     void stopSiteCheck();
+
+    // --- proxy
+    // What the scans and the host's update check go through: the stored choice, with the
+    // manual proxy's password from `proxyPasswords`.
+    ProxySetting proxy() const;
+    ProxyPasswords& proxyPasswords() { return _passwords; }
+    const ProxyPasswords& proxyPasswords() const { return _passwords; }
+    // The check before a run is on its way.
+    bool checkingProxy() const { return _checkingProxy; }
+    // How long the check before a run may wait for the proxy.
+    void _setProxyCheckTimeout(std::chrono::milliseconds timeout) { _proxyTimeout = timeout; }
 
     // --- export (`export` is a keyword here)
     // Without a save dialog every export answers an error.
@@ -186,6 +205,9 @@ private:
     void _endRun(std::exception_ptr failure);
     BatchEntry* _running();
     void _notifyFilters();
+    void _startRun(RunDone done);
+    // Loads the manual proxy's password and passes a changed proxy on to the host.
+    void _followProxy();
     void _notifyHistory();
     int _indexOf(const BatchEntry& entry) const;
     // Gives the result its serial, distrusts it as its site's last self-check says, and appends
@@ -244,6 +266,13 @@ private:
     int _siteCheckDone = 0;
     int _siteCheckTotal = 0;
     std::optional<QString> _siteCheckError;
+
+    ProxyPasswords _passwords;
+    int _passwordsToken = 0;
+    bool _checkingProxy = false;
+    std::chrono::milliseconds _proxyTimeout;
+    // What the host was last told; none before the first time.
+    std::optional<ProxySetting> _sentProxy;
 
     ListenerList<const StateChange&> _listeners;
     // Continuations run from the event loop through this object, and die with the state.

@@ -67,7 +67,7 @@ double AppState::scanProgress() const {
     return std::min(1.0, double(entry->results.size()) / double(total));
 }
 
-void AppState::scanQueue(RunDone done) {
+void AppState::_startRun(RunDone done) {
     const bool anyQueued = std::any_of(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
         return entry.status == EntryStatus::queued;
     });
@@ -81,7 +81,7 @@ void AppState::scanQueue(RunDone done) {
     _stopRequested = false;
     _runDone = std::move(done);
     if (_scanner) {
-        _pool.emplace(*_scanner);
+        _pool.emplace(Scanner(_scanner->concurrency(), _scanner->timeout(), proxy()));
     }
     try {
         StateChange change;

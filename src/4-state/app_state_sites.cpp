@@ -17,10 +17,11 @@ const SiteHealthEntry* AppState::siteHealthOf(const Site& site) const {
 }
 
 void AppState::checkSites() {
-    if (_scanning || checkingSites()) {
+    if (_scanning || checkingSites() || _checkingProxy) {
         return;
     }
-    _siteCheck = std::make_unique<SiteCheck>(_catalog.sites, defaultScanLimits);
+    // Through the proxy the scans take, as every request of the program.
+    _siteCheck = std::make_unique<SiteCheck>(_catalog.sites, defaultScanLimits, proxy());
     _siteCheckFresh.clear();
     _siteCheckDone = 0;
     _siteCheckTotal = _siteCheck->requestCount();

@@ -1,6 +1,7 @@
 #include "window_main.h"
 
 #include "app_state.h"
+#include "keychain_keyring.h"
 #include "main_window.h"
 #include "settings.h"
 #include "site_asset.h"
@@ -37,9 +38,7 @@ int windowMain(MethodMessenger& messenger, const QStringList& args) {
     settings->watch(settingsWatchMs);
     applyStartupOverrides(*settings, QProcessEnvironment::systemEnvironment());
 
-    // Its answer comes later on the loop; a host without an updater never stops the start-up.
     Updates updates(*settings, &messenger);
-    updates.start();
 
     try {
         catalog = loadCatalog();
@@ -48,7 +47,11 @@ int windowMain(MethodMessenger& messenger, const QStringList& args) {
     }
 
     TarnwickApp app;
+    // The state passes the proxy on to the host's updater before it is started.
     AppState state(*catalog, *settings, &updates);
+    state.proxyPasswords().setKeyring(std::make_unique<KeychainKeyring>());
+    // Its answer comes later on the loop; a host without an updater never stops the start-up.
+    updates.start();
     app.show(state);
     const int code = QApplication::exec();
     app.closeWindow();

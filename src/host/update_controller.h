@@ -51,6 +51,8 @@ public:
     virtual void setAutomaticallyChecksForUpdates(bool automatic) = 0;
     // A user-initiated check: its answer is always shown.
     virtual void checkForUpdates() = 0;
+    // The proxy of the checks from now on.
+    virtual void setProxy(const ProxySetting& proxy) = 0;
 };
 
 // The standard updater controller. Checks the feed when the user asks and, while started with
@@ -68,6 +70,8 @@ public:
     void startUpdater() override;
     void setAutomaticallyChecksForUpdates(bool automatic) override;
     void checkForUpdates() override;
+    void setProxy(const ProxySetting& proxy) override { _fetcher.setProxy(proxy); }
+    const ProxySetting& proxy() const { return _fetcher.proxy(); }
 
     bool started() const { return _started; }
     bool automaticallyChecksForUpdates() const { return _automatic; }

@@ -32,6 +32,14 @@ FeedFetcher::~FeedFetcher() {
     }
 }
 
+void FeedFetcher::setProxy(ProxySetting proxy) {
+    _client->setProxy(std::move(proxy));
+}
+
+const ProxySetting& FeedFetcher::proxy() const {
+    return _client->proxy();
+}
+
 void FeedFetcher::fetch(const QUrl& url, std::function<void(FetchResult)> done) {
     const auto failLater = [this, done](const QString& error) {
         QTimer::singleShot(0, this, [done, error] {

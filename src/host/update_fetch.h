@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "proxy.h"
+
 #include <functional>
 #include <memory>
 
@@ -37,6 +39,9 @@ public:
     // The answer comes later on the loop. A fetch while another runs fails at once (later).
     void fetch(const QUrl& url, std::function<void(FetchResult)> done);
     bool busy() const { return _busy; }
+    // For the fetches started from now on; the environment's unless set.
+    void setProxy(ProxySetting proxy);
+    const ProxySetting& proxy() const;
 
 private:
     void _finish(FetchResult result);

@@ -84,6 +84,16 @@ void Updater::_handle(const MethodCall& call, const MethodResponder& respond) {
     } else if (call.method == QLatin1String("setAutomatic")) {
         controller().setAutomaticallyChecksForUpdates(automatic);
         respond.success();
+    } else if (call.method == QLatin1String("setProxy")) {
+        const QVariantMap arguments = call.arguments.toMap();
+        const std::optional<ProxySetting::Mode> mode =
+            proxyModeFromName(arguments.value(QStringLiteral("mode")).toString());
+        if (!mode) {
+            respond.error(QStringLiteral("arguments"), QStringLiteral("unknown proxy mode"));
+            return;
+        }
+        controller().setProxy({*mode, arguments.value(QStringLiteral("address")).toString()});
+        respond.success();
     } else if (call.method == QLatin1String("check")) {
         if (!_started) {
             _started = true;

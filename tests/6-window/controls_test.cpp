@@ -429,7 +429,8 @@ void saveControlSheet(bool zh) {
                             Glyph::historyClock,   Glyph::radar,
                             Glyph::northEastArrow, Glyph::sliders,
                             Glyph::information,    Glyph::boxOutwardArrow,
-                            Glyph::envelope};
+                            Glyph::envelope,       Glyph::globe,
+                            Glyph::documentIn};
     for (const Glyph glyph : glyphs) {
         auto* button = new IconBtn(glyph, QString(), 32, paletteColor(PaletteRole::text));
         button->setOnTap([] {});
@@ -465,7 +466,7 @@ void saveControlSheet(bool zh) {
     const qreal scale = qreal(sheet.width()) / canvas.width();
     const QColor background = canvas.palette().color(QPalette::Window);
     const QList<QWidget*> controls = canvas.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    EXPECT_EQ(controls.size(), 4 * 4 + 16 + 9 + 1);
+    EXPECT_EQ(controls.size(), 4 * 4 + 18 + 9 + 1);
     for (QWidget* control : controls) {
         const QRect area = control->geometry();
         SCOPED_TRACE(control->metaObject()->className());

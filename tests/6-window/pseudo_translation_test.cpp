@@ -5,8 +5,10 @@
 #include "dialogs/update_dialog.h"
 #include "export.h"
 #include "screens/batch_rail.h"
+#include "screens/choice_row.h"
 #include "screens/results_model.h"
 #include "screens/settings_dialog.h"
+#include "screens/settings_network.h"
 #include "screens/top_bar.h"
 
 #include <QAbstractButton>
@@ -229,10 +231,16 @@ TEST_F(PseudoTranslationTest, EveryTextOfEveryScreenGoesThroughTheTranslation) {
     QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown<SettingsDialog>() != nullptr; }, 2000));
     SettingsDialog* dialog = shown<SettingsDialog>();
-    for (const SettingsTab tab : {SettingsTab::general, SettingsTab::sites, SettingsTab::about}) {
+    for (const SettingsTab tab :
+         {SettingsTab::general, SettingsTab::network, SettingsTab::sites, SettingsTab::about}) {
         dialog->showTab(tab);
         check(QStringLiteral("settings-") + QString::number(int(tab)), dialog);
     }
+    // The manual proxy's fields, the address's problem and where the password is kept.
+    dialog->showTab(SettingsTab::network);
+    dialog->networkPage()->choiceRow(ProxyChoice::manual)->press();
+    check(QStringLiteral("settings-network-manual"), dialog);
+    dialog->networkPage()->choiceRow(ProxyChoice::system)->press();
     dialog->reject();
 
     // The save dialog's name for each format.

@@ -29,7 +29,11 @@ done
 if grep -qE "$gui_packages" <<<"$cli_depends"; then
     fail "tarnwick-cli depends on window libraries: $cli_depends"
 fi
-for needed in "tarnwick-cli (= $version)" fonts-noto-cjk; do
+if grep -q keychain <<<"$cli_depends"; then
+    fail "tarnwick-cli depends on the keyring library: $cli_depends"
+fi
+# The keyring library comes from the window library's links, through dpkg-shlibdeps.
+for needed in "tarnwick-cli (= $version)" fonts-noto-cjk libqt6keychain1; do
     grep -qF "$needed" <<<"$window_depends" || fail "tarnwick does not depend on $needed: $window_depends"
 done
 

@@ -9,6 +9,7 @@
 #include "support/http_server.h"
 #include "support/qt_print.h"
 #include "support/temp_home.h"
+#include "support/test_proxy.h"
 #include "support/texts_in.h"
 
 #include <QAbstractButton>
@@ -261,6 +262,36 @@ TEST_F(UpdateControllerTest, AUserCheckDuringAnotherIsAnsweredByIt) {
     ASSERT_TRUE(waitShown(1));
     QTest::qWait(400);
     EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(server.requestCount("/feed.json"), 1);
+}
+
+TEST_F(UpdateControllerTest, TheCheckGoesThroughTheProxyItIsGiven) {
+    test::TestProxy proxy(test::TestProxy::Kind::http);
+    proxy.addHost(test::kProxyOnlyHost);
+    // A feed on a host only the proxy resolves.
+    delegate.answer = QStringLiteral("http://%1:%2/feed.json")
+                          .arg(test::kProxyOnlyHost)
+                          .arg(QUrl(server.url()).port());
+    auto controller = make();
+    controller->setProxy(ProxySetting::direct());
+    controller->checkForUpdates();
+    ASSERT_TRUE(waitShown(1));
+    EXPECT_EQ(static_cast<int>(shown[0].kind), static_cast<int>(Kind::failed));
+
+    controller->setProxy(ProxySetting::manual(proxy.address("http")));
+    controller->checkForUpdates();
+    ASSERT_TRUE(waitShown(2));
+    EXPECT_EQ(static_cast<int>(shown[1].kind), static_cast<int>(Kind::updateAvailable))
+        << shown[1].error;
+    EXPECT_EQ(proxy.targets().size(), 1);
+
+    // A dead proxy fails the check without showing its password.
+    controller->setProxy(ProxySetting::manual(
+        QStringLiteral("http://ana:s3cret@127.0.0.1:%1").arg(test::closedPort())));
+    controller->checkForUpdates();
+    ASSERT_TRUE(waitShown(3));
+    EXPECT_EQ(static_cast<int>(shown[2].kind), static_cast<int>(Kind::failed));
+    EXPECT_FALSE(shown[2].error.contains("s3cret")) << shown[2].error;
     EXPECT_EQ(server.requestCount("/feed.json"), 1);
 }
 

@@ -22,6 +22,9 @@ struct FakeController : UpdateControllerInterface {
         log << (automatic ? "automatic=true" : "automatic=false");
     }
     void checkForUpdates() override { log << "checkForUpdates"; }
+    void setProxy(const ProxySetting& proxy) override {
+        log << "proxy=" + proxyModeName(proxy.mode) + " " + proxy.address;
+    }
     QStringList& log;
 };
 
@@ -73,6 +76,18 @@ TEST_F(UpdaterTest, SetAutomaticBeforeStartThenStartTwice) {
     EXPECT_EQ(log.last(), "checkForUpdates");
     EXPECT_EQ(log.count("startUpdater"), 1);
     EXPECT_EQ(created, 1);
+}
+
+TEST_F(UpdaterTest, SetProxyReachesTheControllerAndAnUnknownModeIsRefused) {
+    EXPECT_TRUE(call("setProxy", QVariantMap{{"mode", "manual"},
+                                             {"address", "socks5h://ana:pw@127.0.0.1:9050"}})
+                    .ok());
+    EXPECT_TRUE(call("setProxy", QVariantMap{{"mode", "direct"}, {"address", ""}}).ok());
+    const MethodResult refused = call("setProxy", QVariantMap{{"mode", "tunnel"}});
+    EXPECT_EQ(refused.kind, MethodResult::Kind::error);
+    EXPECT_EQ(log, QStringList({"proxy=manual socks5h://ana:pw@127.0.0.1:9050", "proxy=direct "}));
+    // Passing the proxy on starts nothing.
+    EXPECT_FALSE(updater->started());
 }
 
 TEST_F(UpdaterTest, CheckWithoutStartStartsFirst) {

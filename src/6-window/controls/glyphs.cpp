@@ -121,6 +121,16 @@ Shape shapeOf(Glyph glyph) {
             p.addRoundedRect(QRectF(4, 6, 16, 12), 1.5, 1.5);
             p.addPath(polyline({{4.5, 7}, {12, 13}, {19.5, 7}}));
             break;
+        case Glyph::globe:
+            circle(p, {12, 12}, 8.5);
+            p.addEllipse(QPointF(12, 12), 3.8, 8.5);
+            p.addPath(polyline({{3.5, 12}, {20.5, 12}}));
+            break;
+        case Glyph::documentIn:
+            p.addPath(polyline({{14, 4}, {6, 4}, {6, 20}, {18, 20}, {18, 8}, {14, 4}}));
+            p.addPath(polyline({{12, 9}, {12, 16}}));
+            p.addPath(polyline({{9, 13}, {12, 16}, {15, 13}}));
+            break;
     }
     return s;
 }

@@ -25,6 +25,8 @@ enum class Glyph {
     information,      // the About page of the settings
     boxOutwardArrow,  // open the privacy policy (leaves the program)
     envelope,         // write to the feedback address
+    globe,            // the Network page of the settings
+    documentIn,       // import handles from a file
 };
 
 // Draws the glyph centred in `box` (its smaller side is the glyph's side) in `color`.

@@ -15,6 +15,7 @@
 #include "screens/glyph_mark.h"
 #include "screens/history_row.h"
 #include "screens/rail_accessible.h"
+#include "screens/scan_start.h"
 #include "screens/thin_progress.h"
 #include "theme/text_styles.h"
 
@@ -423,14 +424,16 @@ void BatchRail::_refreshActions() {
     if (!_state.scanning()) {
         _running->hide();
         _scan->show();
-        _scan->setText(texts.scanBatch());
+        // While the proxy is checked before the run the button waits.
+        _scan->setText(_state.checkingProxy() ? NetworkTexts().checkingProxy() : texts.scanBatch());
         const auto& batch = _state.batch();
         const bool queued = std::any_of(batch.begin(), batch.end(), [](const BatchEntry& entry) {
             return entry.status == EntryStatus::queued;
         });
-        // A running self-check of the sites holds scans back until it ends.
-        if (queued && !_state.checkingSites()) {
-            _scan->setOnPressed([this] { _state.scanQueue(); });
+        // A running self-check of the sites, or the proxy's check before a run, holds scans
+        // back until it ends.
+        if (queued && !_state.checkingSites() && !_state.checkingProxy()) {
+            _scan->setOnPressed([this] { startScan(this, _state); });
         } else {
             _scan->setOnPressed({});
         }

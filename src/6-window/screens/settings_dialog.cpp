@@ -7,9 +7,11 @@
 #include "controls/orrel_mark.h"
 #include "controls/plain_scroll_area.h"
 #include "controls/tw_button.h"
+#include "proxy_settings.h"
 #include "screens/choice_row.h"
 #include "screens/settings_about.h"
 #include "screens/settings_general.h"
+#include "screens/settings_network.h"
 #include "screens/settings_rail_item.h"
 #include "screens/settings_sites.h"
 #include "screens/toggle_switch.h"
@@ -18,8 +20,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -114,9 +118,12 @@ QWidget* SettingsDialog::_buildRail() {
         Glyph::sliders, [this] { showTab(SettingsTab::general); }, rail);
     _aboutItem = new SettingsRailItem(
         Glyph::information, [this] { showTab(SettingsTab::about); }, rail);
+    _networkItem = new SettingsRailItem(
+        Glyph::globe, [this] { showTab(SettingsTab::network); }, rail);
     _sitesItem = new SettingsRailItem(
         Glyph::checkMark, [this] { showTab(SettingsTab::sites); }, rail);
     column->addWidget(_generalItem);
+    column->addWidget(_networkItem);
     column->addWidget(_sitesItem);
     column->addWidget(_aboutItem);
     column->addStretch(1);
@@ -160,11 +167,28 @@ QWidget* SettingsDialog::_buildPages() {
          .checkNow = [this] { _checkNow(); }});
     _about =
         new SettingsAboutPage(_state.catalog(), [this](const QString& address) { _open(address); });
+    _network = new SettingsNetworkPage(
+        {.choose =
+             [this](ProxyChoice choice) {
+                 _tested.reset();
+                 storeProxyChoice(_state.settings(), choice);
+                 _refresh();
+             },
+         .setAddress = [this](const QString& typed) { _setProxyAddress(typed); },
+         .setPassword =
+             [this](const QString& password) {
+                 _tested.reset();
+                 _state.proxyPasswords().setPassword(storedProxyAddress(_state.settings()),
+                                                     password);
+                 _refresh();
+             },
+         .test = [this] { _testProxy(); }});
     _sites = new SettingsSitesPage(
         {.checkAll = [this] { _state.checkSites(); }, .stop = [this] { _state.stopSiteCheck(); }});
     // In the order of SettingsTab.
     _pages = new QStackedWidget(column);
     _pages->addWidget(plainScrollArea(_general, _pages));
+    _pages->addWidget(plainScrollArea(_network, _pages));
     _pages->addWidget(plainScrollArea(_sites, _pages));
     _pages->addWidget(plainScrollArea(_about, _pages));
     layout->addWidget(_pages, 1);
@@ -175,6 +199,8 @@ SettingsRailItem* SettingsDialog::railItem(SettingsTab tab) const {
     switch (tab) {
         case SettingsTab::general:
             return _generalItem;
+        case SettingsTab::network:
+            return _networkItem;
         case SettingsTab::sites:
             return _sitesItem;
         case SettingsTab::about:
@@ -204,6 +230,10 @@ SettingsDialog::Shown SettingsDialog::_shownNow() const {
         shown.healthLatest = std::max(shown.healthLatest, entry.checkedAt);
     }
     shown.checkError = _state.siteCheckError();
+    shown.proxyChoice = int(storedProxyChoice(settings));
+    shown.proxyAddress = storedProxyAddress(settings);
+    shown.proxyPassword = _state.proxyPasswords().password(shown.proxyAddress);
+    shown.sessionOnly = _state.proxyPasswords().sessionOnly();
     return shown;
 }
 
@@ -220,14 +250,18 @@ void SettingsDialog::_refresh() {
     _railTitle->setText(texts.title());
     _generalItem->setCaption(texts.general());
     _aboutItem->setCaption(texts.about());
+    const NetworkTexts network;
+    _networkItem->setCaption(network.page());
     _sitesItem->setCaption(SitesTexts().page());
     _generalItem->setSelected(_tab == SettingsTab::general);
+    _networkItem->setSelected(_tab == SettingsTab::network);
     _sitesItem->setSelected(_tab == SettingsTab::sites);
     _aboutItem->setSelected(_tab == SettingsTab::about);
     _version->setText(texts.versionTag());
-    _pageTitle->setText(_tab == SettingsTab::general ? texts.general()
-                        : _tab == SettingsTab::sites ? SitesTexts().page()
-                                                     : texts.about());
+    _pageTitle->setText(_tab == SettingsTab::general   ? texts.general()
+                        : _tab == SettingsTab::network ? network.page()
+                        : _tab == SettingsTab::sites   ? SitesTexts().page()
+                                                       : texts.about());
     _close->setText(texts.close());
     _pages->setCurrentIndex(int(_tab));
     _general->refresh(texts, _shown.language, _shown.automatic, _outcome);
@@ -244,6 +278,61 @@ void SettingsDialog::_refresh() {
     sites.scanning = _shown.scanning;
     sites.error = _shown.checkError;
     _sites->refresh(sites);
+    SettingsNetworkPage::View view;
+    view.choice = ProxyChoice(_shown.proxyChoice);
+    view.address = _shown.proxyAddress;
+    view.password = _shown.proxyPassword;
+    view.sessionOnly = _shown.sessionOnly;
+    view.testing = _testing;
+    if (_tested) {
+        if (!_tested->ok()) {
+            view.tested.emplace(network.failed(*_tested), false);
+        } else if (_tested->proxy.isEmpty()) {
+            view.tested.emplace(network.testDirect(), true);
+        } else {
+            view.tested.emplace(network.testWorked(_testedHost), true);
+        }
+    }
+    _network->refresh(network, view);
+}
+
+void SettingsDialog::_setProxyAddress(const QString& typed) {
+    // The password goes with the address the form shows: the one typed into the address, else
+    // the one in the password field. Kept first, so that the stored address never shows
+    // without it.
+    const QString typedPassword = checkProxyAddress(typed).password;
+    const QString password =
+        typedPassword.isEmpty() ? _network->passwordField()->text() : typedPassword;
+    const QString bare = proxyAddressWithoutPassword(typed);
+    ProxyPasswords& passwords = _state.proxyPasswords();
+    if (!password.isEmpty() && passwords.password(bare) != password) {
+        passwords.setPassword(bare, password);
+    }
+    storeProxyAddress(_state.settings(), typed);
+    // An earlier test said nothing about this address.
+    _tested.reset();
+    _refresh();
+}
+
+void SettingsDialog::_testProxy() {
+    const SiteList& sites = _state.catalog().sites;
+    if (sites.empty() || _testing) {
+        return;
+    }
+    const QUrl target = proxyCheckTarget(*sites.front());
+    _testing = true;
+    _tested.reset();
+    _refresh();
+    checkProxy(_state.proxy(), target, proxyTestTimeout,
+               [dialog = QPointer<SettingsDialog>(this), target](const ProxyCheckOutcome& outcome) {
+                   if (!dialog) {
+                       return;
+                   }
+                   dialog->_testing = false;
+                   dialog->_tested = outcome;
+                   dialog->_testedHost = target.host();
+                   dialog->_refresh();
+               });
 }
 
 void SettingsDialog::_checkNow() {

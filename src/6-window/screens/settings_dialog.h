@@ -2,11 +2,13 @@
 
 #include "dialogs/dimmed_dialog.h"
 #include "dialogs/open_externally.h"
+#include "proxy_check.h"
 #include "scan_result.h"
 #include "updates.h"
 
 #include <QLocale>
 
+#include <chrono>
 #include <optional>
 
 class QLabel;
@@ -19,19 +21,23 @@ class OrrelMark;
 class SettingsAboutPage;
 class SettingsGeneralPage;
 class SettingsSitesPage;
+class SettingsNetworkPage;
 class SettingsRailItem;
 class TWButton;
 
 // The pages of the settings dialog, in this order.
-enum class SettingsTab { general, sites, about };
+enum class SettingsTab { general, network, sites, about };
 
-// The settings dialog: modal over the darkened window, a page rail (General, Sites, About) and the
-// page with its title bar and Close. Changes are stored at once; a language change turns the
-// dialog too. Closed by Close, Escape or a click on the darkened area; deletes itself then.
+// The settings dialog: modal over the darkened window, a page rail (General, Network, Sites,
+// About) and the page with its title bar and Close. Changes are stored at once; a language
+// change turns the dialog too. Closed by Close, Escape or a click on the darkened area; deletes
+// itself then.
 class SettingsDialog : public DimmedDialog {
     Q_OBJECT
 public:
     static constexpr QSize panelSize{780, 580};
+    // How long the Network page's Test waits for the proxy.
+    static constexpr std::chrono::milliseconds proxyTestTimeout{12000};
 
     SettingsDialog(QWidget* context, AppState& state, SettingsTab tab = SettingsTab::general);
     ~SettingsDialog() override;
@@ -53,6 +59,7 @@ public:
     SettingsGeneralPage* generalPage() const { return _general; }
     SettingsAboutPage* aboutPage() const { return _about; }
     SettingsSitesPage* sitesPage() const { return _sites; }
+    SettingsNetworkPage* networkPage() const { return _network; }
 
 protected:
     QRect panelGeometry() const override;
@@ -77,18 +84,29 @@ private:
         std::size_t healthCount = 0;
         TimePoint healthLatest{};
         std::optional<QString> checkError;
+        // The proxy choice, its stored address and password, and where the password is kept.
+        int proxyChoice = 0;
+        QString proxyAddress;
+        QString proxyPassword;
+        bool sessionOnly = false;
         bool operator==(const Shown&) const = default;
     };
     Shown _shownNow() const;
     void _stateChanged();
     void _refresh();
     void _checkNow();
+    void _testProxy();
+    void _setProxyAddress(const QString& typed);
     void _open(const QString& address);
 
     AppState& _state;
     int _listener = 0;
     SettingsTab _tab;
     std::optional<UpdateOutcome> _outcome;
+    // The Network page's test: running, and the last outcome with the host it tried.
+    bool _testing = false;
+    std::optional<ProxyCheckOutcome> _tested;
+    QString _testedHost;
     Shown _shown;
     UrlOpener _opener = desktopOpener;
 
@@ -97,6 +115,7 @@ private:
     SettingsRailItem* _generalItem = nullptr;
     SettingsRailItem* _aboutItem = nullptr;
     SettingsRailItem* _sitesItem = nullptr;
+    SettingsRailItem* _networkItem = nullptr;
     QLabel* _version = nullptr;
     QLabel* _pageTitle = nullptr;
     TWButton* _close = nullptr;
@@ -104,6 +123,7 @@ private:
     SettingsGeneralPage* _general = nullptr;
     SettingsAboutPage* _about = nullptr;
     SettingsSitesPage* _sites = nullptr;
+    SettingsNetworkPage* _network = nullptr;
 };
 
 // Opens the settings dialog on General over the window of `parent`; one at a time per window.

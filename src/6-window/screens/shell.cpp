@@ -10,6 +10,7 @@
 #include "screens/detail_pane.h"
 #include "screens/results_header.h"
 #include "screens/results_table.h"
+#include "screens/scan_start.h"
 #include "screens/settings_dialog.h"
 #include "screens/top_bar.h"
 #include "screens/transient_line.h"
@@ -117,7 +118,7 @@ void Shell::_scanOrStop() {
     if (_state.scanning()) {
         _state.stop();
     } else {
-        _state.scanQueue();
+        startScan(this, _state);
     }
 }
 

@@ -5,15 +5,24 @@
 #include "controls/icon_btn.h"
 #include "controls/orrel_mark.h"
 #include "dialogs/message_dialogs.h"
+#include "handle_file.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarnwick {
@@ -107,8 +116,16 @@ TopBar::TopBar(AppState& state, QWidget* parent) : QWidget(parent), _state(state
     _add =
         new IconBtn(Glyph::returnKey, QString(), addSize, paletteColor(PaletteRole::accent), _box);
     _add->setObjectName(QStringLiteral("addButton"));
+    _import =
+        new IconBtn(Glyph::documentIn, QString(), addSize, paletteColor(PaletteRole::muted), _box);
+    _import->setObjectName(QStringLiteral("importButton"));
+    _import->setOnTap([this] { chooseImport(); });
+    _field->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_field, &QLineEdit::customContextMenuRequested, this,
+            [this](const QPoint& at) { _showFieldMenu(at); });
     boxLayout->addWidget(_at);
     boxLayout->addWidget(_field, 1);
+    boxLayout->addWidget(_import);
     boxLayout->addWidget(_add);
     layout->addWidget(_box, 1);
     layout->addSpacing(20);
@@ -144,6 +161,7 @@ void TopBar::refresh() {
     _field->setPlaceholderText(texts.handleHint());
     _field->setAccessibleName(texts.handleHint());
     _add->setToolTip(texts.add());
+    _import->setToolTip(ImportTexts().importHandles());
     _settings->setToolTip(texts.settings());
     const SiteCatalog& catalog = _state.catalog();
     _counts->setText(texts.siteCounts(static_cast<int>(catalog.sites.size()),
@@ -202,7 +220,113 @@ bool TopBar::eventFilter(QObject* watched, QEvent* event) {
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         _box->setFocused(event->type() == QEvent::FocusIn);
     }
+    // A dropped file is imported; dropped text goes into the field as usual.
+    if (watched == _field &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!_draggedFile(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    }
+    if (watched == _field && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = _draggedFile(drop->mimeData());
+        if (!path.isEmpty()) {
+            drop->acceptProposedAction();
+            // After the drop has ended: the import may open a dialog.
+            QTimer::singleShot(0, this, [this, path] { importFile(path); });
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+QString TopBar::_draggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return data->urls().front().toLocalFile();
+}
+
+void TopBar::_showFieldMenu(const QPoint& at) {
+    QMenu* menu = _field->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction* import = menu->addAction(ImportTexts().importHandles());
+    import->setObjectName(QStringLiteral("importAction"));
+    connect(import, &QAction::triggered, this, [this] { chooseImport(); });
+    menu->popup(_field->mapToGlobal(at));
+}
+
+void TopBar::chooseImport() {
+    const auto chosen = [self = QPointer<TopBar>(this)](const QString& path) {
+        if (self && !path.isEmpty()) {
+            self->importFile(path);
+        }
+    };
+    if (_chooseFile) {
+        _chooseFile(this, chosen);
+        return;
+    }
+    const ImportTexts texts;
+    // Qt's own dialog, where the desktop offers none, keeps Qt's look (see the save dialog).
+    auto* dialog = new QFileDialog(window(), texts.dialogTitle());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(texts.fileFilter().split(QStringLiteral(";;")));
+    connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen](int result) {
+        const QStringList files = dialog->selectedFiles();
+        chosen(result == QDialog::Accepted && !files.isEmpty() ? files.front() : QString());
+    });
+    dialog->open();
+}
+
+void TopBar::importFile(const QString& path) {
+    const ImportTexts texts;
+    const QString name = QFileInfo(path).fileName();
+    const std::function<void()> focusBack = _focusBack();
+    const HandleFileRead read = readHandleFile(path);
+    if (read.problem) {
+        QString message;
+        switch (*read.problem) {
+            case HandleFileProblem::unreadable:
+                message = texts.unreadable(name, read.reason);
+                break;
+            case HandleFileProblem::tooLarge:
+                message = texts.tooLarge(name);
+                break;
+            case HandleFileProblem::notText:
+                message = texts.notText(name);
+                break;
+        }
+        showMessage(this, message, focusBack);
+        return;
+    }
+    QStringList skipped;
+    for (const SkippedEntry& entry : read.file.skipped) {
+        skipped << texts.skippedEntry(entry.entry, entry.line);
+    }
+    if (read.file.handles.isEmpty() && skipped.isEmpty()) {
+        showMessage(this, texts.noValidHandle(name), focusBack);
+        return;
+    }
+    // The same limit as a paste into the field: a list is added whole or not at all.
+    const QString joined = read.file.handles.join(QStringLiteral(", "));
+    if (joined.size() > maxFieldLength) {
+        showMessage(this, DialogTexts().fieldTooLong(maxFieldLength), focusBack);
+        return;
+    }
+    if (!joined.isEmpty()) {
+        skipped << _state.addHandles(joined).invalid;
+    }
+    if (!skipped.isEmpty()) {
+        showInvalidHandles(this, skipped, focusBack);
+    } else {
+        focusBack();
+    }
 }
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMimeData;
 
 namespace tarnwick {
 
@@ -47,12 +48,25 @@ public:
     // Opens the settings; the shell decides how.
     void setOnSettings(std::function<void()> open);
 
+    // Adds the handles of a text file to the batch as a paste of them would, and says what
+    // could not be used (the import button, the field's menu and a file dropped on the field).
+    void importFile(const QString& path);
+    // Asks for a file to import; the platform's open dialog unless a test gives its own.
+    using FileChooser = std::function<void(QWidget* parent, std::function<void(QString)> chosen)>;
+    void setFileChooser(FileChooser chooser) { _chooseFile = std::move(chooser); }
+    void chooseImport();
+    IconBtn* importButton() const { return _import; }
+    QLineEdit* field() const { return _field; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _fieldChanged();
     void _refuseTooLong();
+    void _showFieldMenu(const QPoint& at);
+    // The local file a drag carries, if it carries exactly one.
+    static QString _draggedFile(const QMimeData* data);
     // Gives the keyboard focus back to the field after a dialog, if the bar is still shown.
     std::function<void()> _focusBack();
 
@@ -63,6 +77,8 @@ private:
     QLabel* _at;
     QLineEdit* _field;
     IconBtn* _add;
+    IconBtn* _import;
+    FileChooser _chooseFile;
     QLabel* _counts;
     IconBtn* _settings;
     std::function<void()> _openSettings;
