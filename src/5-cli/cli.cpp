@@ -4,8 +4,6 @@
 #include "debug_log.h"
 #include "site_asset.h"
 
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,29 +13,12 @@
 
 namespace tarnwick {
 
-namespace {
-
-bool debugMode = false;
-
-// Under the command line the debug log and the toolkit's messages go to standard error only in
-// debug mode; standard output carries nothing but command output.
-void cliMessageHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (debugMode) {
-        writeStderrLine(message);
-        std::fflush(stderr);
-    }
-}
-
-}  // namespace
-
 int runCliForCode(const QStringList& args) {
     // A closed standard output shows as EPIPE on the write instead of ending the process,
     // which still has its report to write.
     std::signal(SIGPIPE, SIG_IGN);
-    debugMode = qEnvironmentVariable("TARNWICK_DEBUG") == QLatin1String("1");
     Reporter reporter;
     int exitCode = 4;
-    const QtMessageHandler previous = qInstallMessageHandler(cliMessageHandler);
     try {
         Cli cli(reporter);
         exitCode = cli.dispatch(args);
@@ -57,7 +38,6 @@ int runCliForCode(const QStringList& args) {
                                         QString::fromLocal8Bit(std::strerror(outError))));
     }
     std::fflush(stderr);
-    qInstallMessageHandler(previous);
     return exitCode;
 }
 
