@@ -1,7 +1,10 @@
 #include "cli.h"
 
-#include "cli_help.h"
+#include "cli_support.h"
+#include "command_registry.h"
 #include "debug_log.h"
+#include "help_command.h"
+#include "site.h"
 #include "site_asset.h"
 
 #include <cerrno>
@@ -10,8 +13,55 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace tarnwick {
+
+namespace {
+
+// The commands read no settings and store nothing, so they run wherever the account's files
+// cannot be read or made.
+SiteCatalog openCatalog() {
+    try {
+        SiteCatalog catalog = loadCatalog();
+        qCDebug(debugLog).noquote() << QStringLiteral("Cli: %1 sites").arg(catalog.sites.size());
+        return catalog;
+    } catch (const std::exception& error) {
+        throw CliError::app(QStringLiteral("could not load Tarnwick data: ") +
+                            QString::fromUtf8(error.what()));
+    }
+}
+
+// Returns the command's exit code or throws CliError.
+int dispatch(Reporter& reporter, const QStringList& args) {
+    if (args.isEmpty()) {
+        std::fputs(HelpCommand::mainText().toUtf8().constData(), stderr);
+        std::fputs("\n", stderr);
+        return 2;
+    }
+    const QString word = args.first();
+    const QStringList rest = args.mid(1);
+    reporter.json = rest.contains(QStringLiteral("--json"));
+    reporter.quiet =
+        rest.contains(QStringLiteral("--quiet")) || rest.contains(QStringLiteral("-q"));
+
+    CommandContext context{reporter};
+    const Command* command = findCommand(word);
+    if (command != nullptr && !command->needsCatalog) {
+        return command->execute(context, rest);
+    }
+    // An unknown command loads the data too: a broken catalogue is named first.
+    const SiteCatalog catalog = openCatalog();
+    if (command == nullptr) {
+        throw CliError::usage(
+            QStringLiteral("unknown command '%1' (the commands are %2; see tarnwick --help)")
+                .arg(word, listedCommandNames()));
+    }
+    context.catalog = &catalog;
+    return command->execute(context, rest);
+}
+
+}  // namespace
 
 int runCliForCode(const QStringList& args) {
     // A closed standard output shows as EPIPE on the write instead of ending the process,
@@ -20,8 +70,7 @@ int runCliForCode(const QStringList& args) {
     Reporter reporter;
     int exitCode = 4;
     try {
-        Cli cli(reporter);
-        exitCode = cli.dispatch(args);
+        exitCode = dispatch(reporter, args);
     } catch (const CliError& error) {
         exitCode = reporter.fail(error);
     } catch (const std::exception& error) {
@@ -44,65 +93,6 @@ int runCliForCode(const QStringList& args) {
 void runCli(const QStringList& args) {
     const int code = runCliForCode(args);
     std::exit(code);
-}
-
-int Cli::dispatch(const QStringList& args) {
-    if (args.isEmpty()) {
-        std::fputs(CliHelp::main().toUtf8().constData(), stderr);
-        std::fputs("\n", stderr);
-        return 2;
-    }
-    const QString command = args.first();
-    const QStringList rest = args.mid(1);
-    _reporter.json = rest.contains(QStringLiteral("--json"));
-    _reporter.quiet =
-        rest.contains(QStringLiteral("--quiet")) || rest.contains(QStringLiteral("-q"));
-
-    if (command == QLatin1String("-h") || command == QLatin1String("--help") ||
-        command == QLatin1String("help")) {
-        _reporter.out(
-            _helpFor(rest.isEmpty() ? std::nullopt : std::optional<QString>(rest.first())));
-        return 0;
-    }
-    if (command == QLatin1String("-v") || command == QLatin1String("--version") ||
-        command == QLatin1String("version")) {
-        _reporter.out(CliHelp::version());
-        return 0;
-    }
-    _open();
-    if (command == QLatin1String("scan")) {
-        return _scan(rest);
-    }
-    if (command == QLatin1String("sites")) {
-        return _sites(rest);
-    }
-    throw CliError::usage(
-        QStringLiteral(
-            "unknown command '%1' (the commands are scan and sites; see tarnwick --help)")
-            .arg(command));
-}
-
-void Cli::_open() {
-    try {
-        _catalog = loadCatalog();
-        qCDebug(debugLog).noquote() << QStringLiteral("Cli: %1 sites").arg(_catalog->sites.size());
-    } catch (const std::exception& error) {
-        throw CliError::app(QStringLiteral("could not load Tarnwick data: ") +
-                            QString::fromUtf8(error.what()));
-    }
-}
-
-QString Cli::_helpFor(const std::optional<QString>& topic) const {
-    if (!topic) {
-        return CliHelp::main();
-    }
-    if (*topic == QLatin1String("scan")) {
-        return CliHelp::scan();
-    }
-    if (*topic == QLatin1String("sites")) {
-        return CliHelp::sites();
-    }
-    throw CliError::usage(QStringLiteral("no help for '%1'").arg(*topic));
 }
 
 }  // namespace tarnwick
