@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "cli_proxy.h"
+#include "common_options.h"
 #include "handles.h"
 #include "manual_rows.h"
 #include "proxy_check.h"
@@ -51,38 +52,17 @@ std::string utf8(const QString& text) {
 // The option lines of both helps; the defaults are the scanner's.
 std::vector<CommandOption> scanOptions() {
     return {
-        {.name = QStringLiteral("json"),
-         .shortName = QStringLiteral("-j"),
-         .help = QStringLiteral("One JSON object per line (results, summary, done)"),
-         .summary = QStringLiteral("One JSON object per line")},
+        jsonOption(QStringLiteral("One JSON object per line (results, summary, done)"),
+                   QStringLiteral("One JSON object per line")),
         {.name = QStringLiteral("all"),
          .help = QStringLiteral("Print every site, including \"not found\""),
          .summary = QStringLiteral("Print every site, including \"not found\"")},
-        {.name = QStringLiteral("core"),
-         .help = QStringLiteral("Only the 45 core sites"),
-         .summary = QStringLiteral("Only the core sites")},
-        {.name = QStringLiteral("site"),
-         .valueName = QStringLiteral("id"),
-         .help = QStringLiteral("Only these sites (repeatable or comma-separated)"),
-         .summary = QStringLiteral("Only these sites"),
-         .kind = ValueKind::siteIds,
-         .repeatable = true},
-        {.name = QStringLiteral("category"),
-         .valueName = QStringLiteral("id"),
-         .help = QStringLiteral("Only these categories (repeatable or comma-separated)"),
-         .summary = QStringLiteral("Only these categories"),
-         .kind = ValueKind::categoryIds,
-         .repeatable = true},
-        {.name = QStringLiteral("timeout"),
-         .valueName = QStringLiteral("seconds"),
-         .help = QStringLiteral("Per-request timeout (default %1)")
-                     .arg(defaultScanLimits.timeout.count()),
-         .summary = QStringLiteral("Per-request timeout in seconds, 1 to 120")},
-        {.name = QStringLiteral("concurrency"),
-         .valueName = QStringLiteral("n"),
-         .help = QStringLiteral("Parallel requests per handle (default %1, max 32)")
-                     .arg(defaultScanLimits.concurrency),
-         .summary = QStringLiteral("Parallel requests per handle, 1 to 32")},
+        coreOption(),
+        siteOption(),
+        categoryOption(),
+        timeoutOption(),
+        concurrencyOption(QStringLiteral("Parallel requests per handle (default %1, max 32)"),
+                          QStringLiteral("Parallel requests per handle, 1 to 32")),
         {.name = QStringLiteral("out"),
          .shortName = QStringLiteral("-o"),
          .valueName = QStringLiteral("file"),
@@ -98,22 +78,11 @@ std::vector<CommandOption> scanOptions() {
          .help = QStringLiteral("Also scan the handles in a file, one a line (- is stdin)"),
          .summary = QStringLiteral("Also scan the handles in a file (- for stdin)"),
          .kind = ValueKind::file},
-        {.name = kProxyOption,
-         .valueName = QStringLiteral("url"),
-         .help = QStringLiteral("Send every request through this proxy, as in\n"
-                                "socks5h://127.0.0.1:9050 (Tor) or http://host:3128"),
-         .summary = QStringLiteral("Send every request through this proxy"),
-         .kind = ValueKind::proxy,
-         .excludes = kNoProxyFlag},
-        {.name = kNoProxyFlag,
-         .help = QStringLiteral("Ignore the proxy environment (http_proxy, https_proxy,\n"
-                                "all_proxy)"),
-         .summary = QStringLiteral("Ignore the proxy environment variables"),
-         .excludes = kProxyOption},
-        {.name = QStringLiteral("quiet"),
-         .shortName = QStringLiteral("-q"),
-         .help = QStringLiteral("No progress on stderr"),
-         .summary = QStringLiteral("No progress on stderr")},
+        proxyOption(QStringLiteral("Send every request through this proxy, as in\n"
+                                   "socks5h://127.0.0.1:9050 (Tor) or http://host:3128")),
+        noProxyOption(QStringLiteral("Ignore the proxy environment (http_proxy, https_proxy,\n"
+                                     "all_proxy)")),
+        quietOption(),
         helpOption(QStringLiteral("Show the help of scan")),
     };
 }

@@ -1,5 +1,6 @@
 #include "sites_command.h"
 
+#include "common_options.h"
 #include "site.h"
 #include "sites_check.h"
 
@@ -17,12 +18,8 @@ SitesCommand::SitesCommand() {
 
     options = {
         {.name = QStringLiteral("json"), .summary = QStringLiteral("One JSON record")},
-        {.name = QStringLiteral("core"), .summary = QStringLiteral("Only the core sites")},
-        {.name = QStringLiteral("category"),
-         .valueName = QStringLiteral("id"),
-         .summary = QStringLiteral("Only these categories"),
-         .kind = ValueKind::categoryIds,
-         .repeatable = true},
+        coreOption(),
+        categoryOption(),
         helpOption(QStringLiteral("Show the help of sites")),
     };
 }
