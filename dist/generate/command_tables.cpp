@@ -2,8 +2,9 @@
 //   command_tables bash|zsh|fish|man <template> <output>
 // A template holds @NAME@ placeholders, alone on a line (a block, indented as the placeholder
 // is) or inside one. The manual page instead marks each option's tag line with a comment,
-// `.\" option <command> --<name>`, and must mark every option of every command, in the table's
-// order: a page that names an option the program lacks, or lacks one, stops the build.
+// `.\" option <command> --<name>`, and must mark every option of every command and the flag of
+// every mode, in the table's order: a page that names an option the program lacks, or lacks
+// one, stops the build.
 
 #include "command_registry.h"
 
@@ -78,6 +79,60 @@ QString spellings(const CommandOption& option, const QString& separator) {
     return forms.join(separator);
 }
 
+// What the shells offer without a mode: the command's options and the flags of its modes.
+std::vector<CommandOption> plainRows(const Command& command) {
+    std::vector<CommandOption> rows = command.options;
+    for (const CommandMode& mode : command.modes) {
+        rows.push_back(*command.option(mode.flag));
+    }
+    return rows;
+}
+
+// What they offer once a mode's flag is given: its options but the flag.
+std::vector<CommandOption> modeRows(const CommandMode& mode) {
+    std::vector<CommandOption> rows;
+    for (const CommandOption& option : mode.options) {
+        if (option.name != mode.flag) {
+            rows.push_back(option);
+        }
+    }
+    return rows;
+}
+
+// Every row of a command, its modes' included.
+std::vector<CommandOption> allRows(const Command& command) {
+    std::vector<CommandOption> rows = command.options;
+    for (const CommandMode& mode : command.modes) {
+        rows.insert(rows.end(), mode.options.begin(), mode.options.end());
+    }
+    return rows;
+}
+
+// A shell's lines for one command: `branch(rows)` for the plain form, and for a command with
+// modes an if/else chain over them. `test(flag)`, `open`, `orElse` and `close` spell the chain.
+QStringList branches(const Command& command,
+                     const std::function<QStringList(const std::vector<CommandOption>&)>& branch,
+                     const std::function<QString(const QString&)>& test, const QString& orElse,
+                     const QString& close, const QString& indent) {
+    if (command.modes.empty()) {
+        return branch(command.options);
+    }
+    QStringList lines;
+    const auto indented = [&](const QStringList& body) {
+        for (const QString& line : body) {
+            lines << indent + line;
+        }
+    };
+    for (std::size_t i = 0; i < command.modes.size(); ++i) {
+        lines << (i == 0 ? QString() : QStringLiteral("el")) + test(command.modes[i].flag);
+        indented(branch(modeRows(command.modes[i])));
+    }
+    lines << orElse;
+    indented(branch(plainRows(command)));
+    lines << close;
+    return lines;
+}
+
 // bash ------------------------------------------------------------------------------------
 
 QString bashAction(ValueKind kind) {
@@ -109,20 +164,33 @@ Placeholders bash() {
          [] { return QStringList{names(allCommands(true)).join(QLatin1Char(' '))}; }},
         {"COMMAND_CASES",
          [] {
-             QStringList lines;
-             for (const Command* command : allCommands(true)) {
+             const auto lists = [](const std::vector<CommandOption>& rows) {
                  QStringList flags, flagShorts, values;
-                 for (const CommandOption& option : command->options) {
+                 for (const CommandOption& option : rows) {
                      QStringList& into = option.takesValue() ? values : flags;
                      into << QStringLiteral("--") + option.name;
                      if (!option.shortName.isEmpty()) {
                          (option.takesValue() ? values : flagShorts) << option.shortName;
                      }
                  }
-                 lines << command->name + QLatin1Char(')')
-                       << QStringLiteral("    flags='%1'").arg((flags + flagShorts).join(' '))
-                       << QStringLiteral("    values='%1'").arg(values.join(' '))
-                       << QStringLiteral("    ;;");
+                 return QStringList{
+                     QStringLiteral("flags='%1'").arg((flags + flagShorts).join(' ')),
+                     QStringLiteral("values='%1'").arg(values.join(' '))};
+             };
+             const auto given = [](const QString& flag) {
+                 return QStringLiteral(
+                            "if [[ \" ${COMP_WORDS[*]:2:COMP_CWORD-2} \" == *\" --%1 \"* ]]; then")
+                     .arg(flag);
+             };
+             QStringList lines;
+             for (const Command* command : allCommands(true)) {
+                 lines << command->name + QLatin1Char(')');
+                 for (const QString& line :
+                      branches(*command, lists, given, QStringLiteral("else"), QStringLiteral("fi"),
+                               QStringLiteral("    "))) {
+                     lines << QStringLiteral("    ") + line;
+                 }
+                 lines << QStringLiteral("    ;;");
              }
              return lines;
          }},
@@ -131,7 +199,7 @@ Placeholders bash() {
              // One branch per action, over every command's options.
              std::vector<std::pair<QString, QStringList>> branches;
              for (const Command* command : allCommands(true)) {
-                 for (const CommandOption& option : command->options) {
+                 for (const CommandOption& option : allRows(*command)) {
                      const QString action = bashAction(option.kind);
                      if (!option.takesValue() || action.isEmpty()) {
                          continue;
@@ -256,18 +324,30 @@ Placeholders zsh() {
          [] {
              QStringList lines;
              for (const Command* command : allCommands(true)) {
-                 QStringList specs;
-                 for (const CommandOption& option : command->options) {
-                     specs << zshSpec(option);
-                 }
-                 if (!command->positional.isEmpty()) {
-                     specs << QStringLiteral("'*:%1:'").arg(zshText(command->positional));
-                 }
-                 lines << command->name + QLatin1Char(')') << QStringLiteral("  _arguments -S \\");
-                 for (qsizetype i = 0; i < specs.size(); ++i) {
-                     lines << QStringLiteral("    ") + specs[i] +
-                                  (i + 1 < specs.size() ? QStringLiteral(" \\")
-                                                        : QStringLiteral(" && ret=0"));
+                 const auto arguments = [&](const std::vector<CommandOption>& rows) {
+                     QStringList specs;
+                     for (const CommandOption& option : rows) {
+                         specs << zshSpec(option);
+                     }
+                     if (!command->positional.isEmpty()) {
+                         specs << QStringLiteral("'*:%1:'").arg(zshText(command->positional));
+                     }
+                     QStringList body{QStringLiteral("_arguments -S \\")};
+                     for (qsizetype i = 0; i < specs.size(); ++i) {
+                         body << QStringLiteral("  ") + specs[i] +
+                                     (i + 1 < specs.size() ? QStringLiteral(" \\")
+                                                           : QStringLiteral(" && ret=0"));
+                     }
+                     return body;
+                 };
+                 const auto given = [](const QString& flag) {
+                     return QStringLiteral("if (( ${words[(I)--%1]} )); then").arg(flag);
+                 };
+                 lines << command->name + QLatin1Char(')');
+                 for (const QString& line :
+                      branches(*command, arguments, given, QStringLiteral("else"),
+                               QStringLiteral("fi"), QStringLiteral("  "))) {
+                     lines << QStringLiteral("  ") + line;
                  }
                  lines << QStringLiteral("  ;;");
              }
@@ -343,13 +423,37 @@ Placeholders fish() {
         {"COMMAND_OPTIONS",
          [] {
              QStringList lines;
-             for (const Command* command : allCommands(true)) {
-                 lines << QStringLiteral("set -l %1 '__tarnwick_command_is %1'").arg(command->name);
-                 for (const CommandOption& option : command->options) {
-                     lines << QStringLiteral("complete -c tarnwick -n $%1%2%3 -d %4")
-                                  .arg(command->name, fishForms(option.shortName, option.name),
+             const auto rows = [&](const QString& condition,
+                                   const std::vector<CommandOption>& options) {
+                 for (const CommandOption& option : options) {
+                     lines << QStringLiteral("complete -c tarnwick -n %1%2%3 -d %4")
+                                  .arg(condition, fishForms(option.shortName, option.name),
                                        option.takesValue() ? fishValue(option.kind) : QString(),
                                        fishText(option.summary));
+                 }
+             };
+             for (const Command* command : allCommands(true)) {
+                 const QString name = command->name;
+                 lines << QStringLiteral("set -l %1 '__tarnwick_command_is %1'").arg(name);
+                 if (command->modes.empty()) {
+                     rows(QStringLiteral("$") + name, command->options);
+                 } else {
+                     // Without any mode's flag, then with each.
+                     QStringList none;
+                     for (const CommandMode& mode : command->modes) {
+                         none << QStringLiteral("; and not __tarnwick_has --") + mode.flag;
+                     }
+                     lines << QStringLiteral("set -l %1_plain '__tarnwick_command_is %1%2'")
+                                  .arg(name, none.join(QString()));
+                     rows(QStringLiteral("$%1_plain").arg(name), plainRows(*command));
+                     for (const CommandMode& mode : command->modes) {
+                         const QString variable = name + QLatin1Char('_') + mode.flag;
+                         lines << QStringLiteral(
+                                      "set -l %1 '__tarnwick_command_is %2; and "
+                                      "__tarnwick_has --%3'")
+                                      .arg(variable, name, mode.flag);
+                         rows(QStringLiteral("$") + variable, modeRows(mode));
+                     }
                  }
                  lines << QString();
              }
@@ -404,9 +508,14 @@ QString manPage(const QString& text) {
         line = manTag(*option);
     }
     for (const auto& command : commands()) {
+        // The command's own options, then its modes' flags; a mode's other options are the
+        // prose's to name.
         QStringList expected;
         for (const CommandOption& option : command->options) {
             expected << option.name;
+        }
+        for (const CommandMode& mode : command->modes) {
+            expected << mode.flag;
         }
         if (marked[command->name] != expected) {
             throw std::runtime_error(QStringLiteral("the options of %1 are --%2 in the program "

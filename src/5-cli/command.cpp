@@ -48,11 +48,21 @@ QString bracketedOptions(const std::vector<CommandOption>& options) {
     return parts.join(QLatin1Char(' '));
 }
 
+const CommandMode* Command::modeOf(const QStringList& args) const {
+    for (const CommandMode& mode : modes) {
+        if (args.contains(QStringLiteral("--") + mode.flag)) {
+            return &mode;
+        }
+    }
+    return nullptr;
+}
+
 Args Command::parse(const QStringList& args) const {
     std::set<QString> flags;
     std::set<QString> valued;
     std::map<QString, QString> shortForms;
-    for (const CommandOption& option : options) {
+    const CommandMode* mode = modeOf(args);
+    for (const CommandOption& option : mode != nullptr ? mode->options : options) {
         (option.takesValue() ? valued : flags).insert(option.name);
         if (!option.shortName.isEmpty()) {
             shortForms[option.shortName] = option.name;
@@ -65,6 +75,13 @@ const CommandOption* Command::option(const QString& longName) const {
     for (const CommandOption& candidate : options) {
         if (candidate.name == longName) {
             return &candidate;
+        }
+    }
+    for (const CommandMode& mode : modes) {
+        for (const CommandOption& candidate : mode.options) {
+            if (candidate.name == longName) {
+                return &candidate;
+            }
         }
     }
     return nullptr;

@@ -51,6 +51,13 @@ QString optionLines(const std::vector<CommandOption>& options);
 // them.
 QString bracketedOptions(const std::vector<CommandOption>& options);
 
+// A form of a command that one of its flags turns on, with options of its own: `sites --check`.
+struct CommandMode {
+    // The flag's long name; its row is among the options, so that the mode's parser takes it.
+    QString flag{};
+    std::vector<CommandOption> options{};
+};
+
 // What a command runs with: the one reporter of the run and, for the commands that need it,
 // the decoded catalogue.
 struct CommandContext {
@@ -75,6 +82,8 @@ public:
     // The positional arguments' name for the shells ("handle"), empty when there are none.
     QString positional;
     std::vector<CommandOption> options;
+    // Forms with options of their own, each turned on by its flag given as a whole argument.
+    std::vector<CommandMode> modes;
     // Lines for the main help's examples.
     QStringList examples;
     // Listed among the commands of the main help, and a help topic (scan, sites).
@@ -91,9 +100,12 @@ public:
 
     // Whether the word runs this command.
     bool answersTo(const QString& word) const { return word == name || aliases.contains(word); }
-    // The arguments parsed against the options. Throws a usage CliError.
+    // The mode whose flag is among the arguments, or nullptr.
+    const CommandMode* modeOf(const QStringList& args) const;
+    // The arguments parsed against the options of their mode, or the command's own. Throws a
+    // usage CliError.
     Args parse(const QStringList& args) const;
-    // The option with this long name, or nullptr.
+    // The option with this long name, the command's own first, then its modes', or nullptr.
     const CommandOption* option(const QString& longName) const;
 };
 
