@@ -1,4 +1,5 @@
 #include "sites_check.h"
+
 #include "app_localizations.h"
 
 #include "cli_proxy.h"
@@ -67,26 +68,9 @@ ordered_json checkRecord(const Site& site, const SiteHealthEntry& entry) {
 
 }  // namespace
 
-int checkSites(CommandContext& context, const QStringList& rawArgs, const QString& help) {
-    Reporter& reporter = context.reporter;
+int checkSites(CommandContext& context, const Args& args) {
+    const Reporter& reporter = context.reporter;
     const SiteCatalog& catalog = *context.catalog;
-    const Args args =
-        Args::parse(rawArgs, QStringLiteral("sites"),
-                    {QStringLiteral("check"), QStringLiteral("json"), QStringLiteral("quiet"),
-                     QStringLiteral("core"), QStringLiteral("help"), kNoProxyFlag},
-                    {{QStringLiteral("-h"), QStringLiteral("help")},
-                     {QStringLiteral("-q"), QStringLiteral("quiet")},
-                     {QStringLiteral("-j"), QStringLiteral("json")}},
-                    {QStringLiteral("site"), QStringLiteral("category"), QStringLiteral("timeout"),
-                     QStringLiteral("concurrency"), kProxyOption});
-    reporter.json = args.has(QStringLiteral("json"));
-    if (args.has(QStringLiteral("quiet"))) {
-        reporter.quiet = true;
-    }
-    if (args.has(QStringLiteral("help"))) {
-        reporter.out(help);
-        return 0;
-    }
     const SiteList selection = selectSites(catalog, args);
     const int timeout =
         boundedInt(args.value(QStringLiteral("timeout")), QStringLiteral("timeout"), 120);

@@ -22,9 +22,39 @@ SitesCommand::SitesCommand() {
         categoryOption(),
         helpOption(QStringLiteral("Show the help of sites")),
     };
+    // `--check`: the self-check of the selected sites' rules, with options much like a scan's.
+    modes = {{
+        .flag = QStringLiteral("check"),
+        .options =
+            {
+                {.name = QStringLiteral("check"),
+                 .summary = QStringLiteral(
+                     "Check the rule of each site with a known profile and a made-up handle")},
+                siteOption(),
+                categoryOption(),
+                coreOption(),
+                timeoutOption(),
+                concurrencyOption(QStringLiteral("Parallel requests (default %1, max 32)"),
+                                  QStringLiteral("Parallel requests, 1 to 32")),
+                jsonOption(QStringLiteral("One JSON object per line (check, checkSummary)"),
+                           QStringLiteral("One JSON object per line")),
+                proxyOption(
+                    QStringLiteral("Send every request through this proxy, as a scan does")),
+                noProxyOption(QStringLiteral("Ignore the proxy environment")),
+                quietOption(),
+                helpOption(QStringLiteral("Show the help of sites")),
+            },
+    }};
 }
 
 QString SitesCommand::help() const {
+    const CommandMode& check = modes.front();
+    std::vector<CommandOption> checkOptions;
+    for (const CommandOption& option : check.options) {
+        if (option.name != check.flag && option.name != QLatin1String("help")) {
+            checkOptions.push_back(option);
+        }
+    }
     return QString::fromUtf8(
                "tarnwick sites — list the sites a scan can query\n"
                "\n"
@@ -40,16 +70,9 @@ QString SitesCommand::help() const {
                "have a profile there must be found, and a made-up one must not be. Later\n"
                "scans answer \"unclear\" where a site's rule failed its check (for 30 days).\n"
                "\n"
-               "Check options:\n"
-               "  --site <id>             Only these sites (repeatable or comma-separated)\n"
-               "  --category <id>         Only these categories (repeatable or comma-separated)\n"
-               "  --core                  Only the 45 core sites\n"
-               "  --timeout <seconds>     Per-request timeout (default 12)\n"
-               "  --concurrency <n>       Parallel requests (default 12, max 32)\n"
-               "  --json                  One JSON object per line (check, checkSummary)\n"
-               "  --proxy <url>           Send every request through this proxy, as a scan does\n"
-               "  --no-proxy              Ignore the proxy environment\n"
-               "  --quiet                 No progress on stderr\n"
+               "Check options:\n") +
+           optionLines(checkOptions) +
+           QStringLiteral(
                "\n"
                "Health: healthy, ruleBroken (the known profile was not found), falsePositive\n"
                "(the made-up handle was found), blocked, failed, unchecked (no known profile).\n"
@@ -57,16 +80,20 @@ QString SitesCommand::help() const {
 }
 
 int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) const {
-    // The check has options of its own; a plain listing keeps its narrow set.
-    if (rawArgs.contains(QStringLiteral("--check"))) {
-        return checkSites(context, rawArgs, help());
-    }
     Reporter& reporter = context.reporter;
+    // The check has options of its own; a plain listing keeps its narrow set.
     const Args args = parse(rawArgs);
+    const bool checking = modeOf(rawArgs) != nullptr;
     reporter.json = args.has(QStringLiteral("json"));
+    if (checking && args.has(QStringLiteral("quiet"))) {
+        reporter.quiet = true;
+    }
     if (args.has(QStringLiteral("help"))) {
         reporter.out(help());
         return 0;
+    }
+    if (checking) {
+        return checkSites(context, args);
     }
     const SiteCatalog& catalog = *context.catalog;
     const QStringList categoryIds = splitList(args.all(QStringLiteral("category")));
