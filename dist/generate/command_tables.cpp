@@ -258,8 +258,8 @@ QString zshValue(const CommandOption& option) {
     return QStringLiteral(":") + zshText(option.valueName);
 }
 
-// One _arguments specification: '(exclusions)'{-j,--json}'[description]:message:action'.
-QString zshSpec(const CommandOption& option) {
+// One _arguments argument: '(exclusions)'{-j,--json}'[description]:message:action'.
+QString zshArgument(const CommandOption& option) {
     const QString longForm = QStringLiteral("--") + option.name +
                              (option.takesValue() ? QStringLiteral("=") : QString());
     QString forms = longForm;
@@ -325,18 +325,18 @@ Placeholders zsh() {
              QStringList lines;
              for (const Command* command : allCommands(true)) {
                  const auto arguments = [&](const std::vector<CommandOption>& rows) {
-                     QStringList specs;
+                     QStringList entries;
                      for (const CommandOption& option : rows) {
-                         specs << zshSpec(option);
+                         entries << zshArgument(option);
                      }
                      if (!command->positional.isEmpty()) {
-                         specs << QStringLiteral("'*:%1:'").arg(zshText(command->positional));
+                         entries << QStringLiteral("'*:%1:'").arg(zshText(command->positional));
                      }
                      QStringList body{QStringLiteral("_arguments -S \\")};
-                     for (qsizetype i = 0; i < specs.size(); ++i) {
-                         body << QStringLiteral("  ") + specs[i] +
-                                     (i + 1 < specs.size() ? QStringLiteral(" \\")
-                                                           : QStringLiteral(" && ret=0"));
+                     for (qsizetype i = 0; i < entries.size(); ++i) {
+                         body << QStringLiteral("  ") + entries[i] +
+                                     (i + 1 < entries.size() ? QStringLiteral(" \\")
+                                                             : QStringLiteral(" && ret=0"));
                      }
                      return body;
                  };
