@@ -1,10 +1,11 @@
 #include "cli.h"
 
-#include "cli_help.h"
+#include "cli_support.h"
+#include "command_registry.h"
 #include "debug_log.h"
+#include "help_command.h"
+#include "site.h"
 #include "site_asset.h"
-
-#include <QCoreApplication>
 
 #include <cerrno>
 #include <csignal>
@@ -12,20 +13,52 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace tarnwick {
 
 namespace {
 
-bool debugMode = false;
-
-// Under the command line the debug log and the toolkit's messages go to standard error only in
-// debug mode; standard output carries nothing but command output.
-void cliMessageHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (debugMode) {
-        writeStderrLine(message);
-        std::fflush(stderr);
+// The commands read no settings and store nothing, so they run wherever the account's files
+// cannot be read or made.
+SiteCatalog openCatalog() {
+    try {
+        SiteCatalog catalog = loadCatalog();
+        qCDebug(debugLog).noquote() << QStringLiteral("Cli: %1 sites").arg(catalog.sites.size());
+        return catalog;
+    } catch (const std::exception& error) {
+        throw CliError::app(QStringLiteral("could not load Tarnwick data: ") +
+                            QString::fromUtf8(error.what()));
     }
+}
+
+// Returns the command's exit code or throws CliError.
+int dispatch(Reporter& reporter, const QStringList& args) {
+    if (args.isEmpty()) {
+        std::fputs(HelpCommand::mainText().toUtf8().constData(), stderr);
+        std::fputs("\n", stderr);
+        return 2;
+    }
+    const QString word = args.first();
+    const QStringList rest = args.mid(1);
+    reporter.json = rest.contains(QStringLiteral("--json"));
+    reporter.quiet =
+        rest.contains(QStringLiteral("--quiet")) || rest.contains(QStringLiteral("-q"));
+
+    CommandContext context{reporter};
+    const Command* command = findCommand(word);
+    if (command != nullptr && !command->needsCatalog) {
+        return command->execute(context, rest);
+    }
+    // An unknown command loads the data too: a broken catalogue is named first.
+    const SiteCatalog catalog = openCatalog();
+    if (command == nullptr) {
+        throw CliError::usage(
+            QStringLiteral("unknown command '%1' (the commands are %2; see tarnwick --help)")
+                .arg(word, listedCommandNames()));
+    }
+    context.catalog = &catalog;
+    return command->execute(context, rest);
 }
 
 }  // namespace
@@ -34,13 +67,10 @@ int runCliForCode(const QStringList& args) {
     // A closed standard output shows as EPIPE on the write instead of ending the process,
     // which still has its report to write.
     std::signal(SIGPIPE, SIG_IGN);
-    debugMode = qEnvironmentVariable("TARNWICK_DEBUG") == QLatin1String("1");
     Reporter reporter;
     int exitCode = 4;
-    const QtMessageHandler previous = qInstallMessageHandler(cliMessageHandler);
     try {
-        Cli cli(reporter);
-        exitCode = cli.dispatch(args);
+        exitCode = dispatch(reporter, args);
     } catch (const CliError& error) {
         exitCode = reporter.fail(error);
     } catch (const std::exception& error) {
@@ -57,72 +87,12 @@ int runCliForCode(const QStringList& args) {
                                         QString::fromLocal8Bit(std::strerror(outError))));
     }
     std::fflush(stderr);
-    qInstallMessageHandler(previous);
     return exitCode;
 }
 
 void runCli(const QStringList& args) {
     const int code = runCliForCode(args);
     std::exit(code);
-}
-
-int Cli::dispatch(const QStringList& args) {
-    if (args.isEmpty()) {
-        std::fputs(CliHelp::main().toUtf8().constData(), stderr);
-        std::fputs("\n", stderr);
-        return 2;
-    }
-    const QString command = args.first();
-    const QStringList rest = args.mid(1);
-    _reporter.json = rest.contains(QStringLiteral("--json"));
-    _reporter.quiet =
-        rest.contains(QStringLiteral("--quiet")) || rest.contains(QStringLiteral("-q"));
-
-    if (command == QLatin1String("-h") || command == QLatin1String("--help") ||
-        command == QLatin1String("help")) {
-        _reporter.out(
-            _helpFor(rest.isEmpty() ? std::nullopt : std::optional<QString>(rest.first())));
-        return 0;
-    }
-    if (command == QLatin1String("-v") || command == QLatin1String("--version") ||
-        command == QLatin1String("version")) {
-        _reporter.out(CliHelp::version());
-        return 0;
-    }
-    _open();
-    if (command == QLatin1String("scan")) {
-        return _scan(rest);
-    }
-    if (command == QLatin1String("sites")) {
-        return _sites(rest);
-    }
-    throw CliError::usage(
-        QStringLiteral(
-            "unknown command '%1' (the commands are scan and sites; see tarnwick --help)")
-            .arg(command));
-}
-
-void Cli::_open() {
-    try {
-        _catalog = loadCatalog();
-        qCDebug(debugLog).noquote() << QStringLiteral("Cli: %1 sites").arg(_catalog->sites.size());
-    } catch (const std::exception& error) {
-        throw CliError::app(QStringLiteral("could not load Tarnwick data: ") +
-                            QString::fromUtf8(error.what()));
-    }
-}
-
-QString Cli::_helpFor(const std::optional<QString>& topic) const {
-    if (!topic) {
-        return CliHelp::main();
-    }
-    if (*topic == QLatin1String("scan")) {
-        return CliHelp::scan();
-    }
-    if (*topic == QLatin1String("sites")) {
-        return CliHelp::sites();
-    }
-    throw CliError::usage(QStringLiteral("no help for '%1'").arg(*topic));
 }
 
 }  // namespace tarnwick

@@ -1,7 +1,11 @@
 #include "cli_support.h"
 
+#include "report.h"
+#include "scanner.h"
 #include "visible_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -166,6 +170,59 @@ QStringList splitList(const QStringList& values) {
         }
     }
     return items;
+}
+
+int boundedInt(const std::optional<QString>& text, const QString& name, int max) {
+    if (!text) {
+        return name == QLatin1String("timeout") ? int(defaultScanLimits.timeout.count())
+                                                : defaultScanLimits.concurrency;
+    }
+    const auto fail = [&] {
+        return CliError::usage(
+            QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(1).arg(max));
+    };
+    QString digits = text->trimmed();
+    bool negative = false;
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-'))) {
+        negative = digits.startsWith(QLatin1Char('-'));
+        digits = digits.mid(1);
+    }
+    int base = 10;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    // toULongLong alone would accept its own prefixes, signs and blanks: check the digits first.
+    const bool wellFormed =
+        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [&](QChar c) {
+            return base == 16 ? std::isxdigit(c.unicode()) != 0 && c.unicode() < 128
+                              : c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    if (!wellFormed) {
+        throw fail();
+    }
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, base);
+    if (!ok || negative || value < 1 || value > qulonglong(max)) {
+        throw fail();
+    }
+    return int(value);
+}
+
+ExportFormat exportFormat(const QString& path) {
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot).toLower() : QString();
+    if (extension == QLatin1String(".csv")) {
+        return ExportFormat::csv;
+    }
+    if (extension == QLatin1String(".json")) {
+        return ExportFormat::json;
+    }
+    if (extension == QLatin1String(".html") || extension == QLatin1String(".htm")) {
+        return ExportFormat::html;
+    }
+    throw CliError::usage(QStringLiteral("--out needs a .csv, .json or .html file"));
 }
 
 QString shortDuration(std::chrono::microseconds duration) {

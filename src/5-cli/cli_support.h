@@ -13,6 +13,8 @@
 
 namespace tarnwick {
 
+enum class ExportFormat;
+
 // The one failure type of the command line.
 class CliError : public std::runtime_error {
 public:
@@ -80,6 +82,14 @@ public:
 
 // The lowercased, trimmed, non-empty items of comma-separated option values, in order.
 QStringList splitList(const QStringList& values);
+
+// The option's value, or its default scan limit when it was not given ("timeout" in seconds,
+// otherwise the concurrency). Throws a usage CliError for anything but a whole number from 1 to
+// max.
+int boundedInt(const std::optional<QString>& text, const QString& name, int max);
+
+// The report format that --out's file extension names. Throws a usage CliError.
+ExportFormat exportFormat(const QString& path);
 
 // A short text for an elapsed time: "0.4s", "12s", "1m 05s".
 QString shortDuration(std::chrono::microseconds duration);

@@ -1,11 +1,9 @@
 #include "host_log.h"
 
-#include "stderr_filter.h"
-
-#include <QByteArray>
-#include <QStringList>
+#include "debug_log.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include <unistd.h>
@@ -17,8 +15,11 @@ namespace {
 bool debugMode = false;
 
 void cliHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QByteArray bytes = formatCliLines(qFormatLogMessage(type, context, message), debugMode);
-    // The toolkit logs from its own threads too; one message goes out in one piece.
+    const QByteArray bytes = cliLogText(type, context, message, debugMode);
+    if (bytes.isEmpty()) {
+        return;
+    }
+    // Qt logs from its own threads too; one message goes out in one piece.
     static std::mutex mutex;
     const std::lock_guard lock(mutex);
     qsizetype done = 0;
@@ -37,18 +38,14 @@ void cliHandler(QtMsgType type, const QMessageLogContext& context, const QString
 
 }  // namespace
 
-QByteArray formatCliLines(const QString& formatted, bool debug) {
-    QByteArray bytes;
-    // A message with line breaks in it must not leave unmarked lines behind.
-    for (const QString& line : formatted.split(QLatin1Char('\n'))) {
-        if (!debug) {
-            bytes.append(StderrFilter::dropped.data(),
-                         static_cast<qsizetype>(StderrFilter::dropped.size()));
-        }
-        bytes.append(line.toUtf8());
-        bytes.append('\n');
+QByteArray cliLogText(QtMsgType type, const QMessageLogContext& context, const QString& message,
+                      bool debug) {
+    if (!debug) {
+        return {};
     }
-    return bytes;
+    const bool ownLog = context.category != nullptr &&
+                        std::strcmp(context.category, debugLog().categoryName()) == 0;
+    return (ownLog ? message : qFormatLogMessage(type, context, message)).toUtf8() + '\n';
 }
 
 void installCliHandler() {

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 namespace tarnwick::HostLog {
 
-// In command-line mode the toolkit's log lines carry the standard-error filter's prefix, so
-// that the filter removes them; with TARNWICK_DEBUG=1 they are written plainly instead. The
-// library replaces this handler while it runs a command and puts it back afterwards, so it
-// covers what the toolkit logs while starting and ending. Install before the application
-// object exists.
+// Standard error in command-line mode carries the command's messages and progress only: the one
+// message handler of the process drops every Qt message, the program's debug log included,
+// unless TARNWICK_DEBUG is "1". Then the debug log's lines are written as they are and the
+// rest in Qt's own format, which names the category. Nothing else writes there: libcurl runs
+// without its verbose output, and the command line writes its own lines itself. Install first
+// thing in main, so that it also covers what Qt logs while starting and ending.
 void installCliHandler();
 
-// The bytes the handler writes for one message: every line of it prefixed (or not), each
-// ending in a line feed.
-QByteArray formatCliLines(const QString& formatted, bool debug);
+// The bytes the handler writes for one message: empty when it is dropped, otherwise the text
+// and a line feed.
+QByteArray cliLogText(QtMsgType type, const QMessageLogContext& context, const QString& message,
+                      bool debug);
 
 }  // namespace tarnwick::HostLog

@@ -3,7 +3,6 @@
 #include "cli_mode.h"
 #include "host_log.h"
 #include "method_channel.h"
-#include "stderr_filter.h"
 #include "updater.h"
 #include "window_library.h"
 
@@ -16,9 +15,7 @@ Q_LOGGING_CATEGORY(hostLog, "tarnwick.host", QtInfoMsg)
 int main(int argc, char** argv) {
     using namespace tarnwick;
     CliMode::recordArguments(argc, argv);
-    // The descriptors change before the toolkit exists and has started any thread.
     if (CliMode::isActive()) {
-        StderrFilter::install();
         HostLog::installCliHandler();
     }
 
@@ -39,8 +36,7 @@ int main(int argc, char** argv) {
     // The command line needs no display: a core application object is enough, and it has no
     // window, menu bar or dock icon.
     QCoreApplication app(argc, argv);
-    qCDebug(hostLog) << "command-line mode, standard error filter"
-                     << (StderrFilter::active() ? "on" : "off");
+    qCDebug(hostLog) << "command-line mode";
     MethodMessenger messenger;
     // In both modes, as on every platform; only the desktop interface ever calls it.
     Updater::shared().attach(messenger);

@@ -41,8 +41,7 @@ TEST(BoundedInt, AcceptsIntegerLiteralsWithinBounds) {
         {"0x10", 16},       {"0X1f", 31}, {"+0x20", 32}, {"007", 7}, {"\t45\n", 45},
     };
     for (const auto& [text, value] : cases) {
-        EXPECT_EQ(Cli::_boundedInt(text, "timeout", 120), value)
-            << text.value_or("(none)").toStdString();
+        EXPECT_EQ(boundedInt(text, "timeout", 120), value) << text.value_or("(none)").toStdString();
     }
 }
 
@@ -52,7 +51,7 @@ TEST(BoundedInt, RejectsEverythingElseWithTheBoundsInTheMessage) {
                              "1 2", "- 3", "0x79", "+",   "99999999999999999999999"};
     for (const QString& text : bad) {
         try {
-            Cli::_boundedInt(text, "timeout", 120);
+            boundedInt(text, "timeout", 120);
             ADD_FAILURE() << "accepted " << text.toStdString();
         } catch (const CliError& error) {
             EXPECT_EQ(error.code, "usage");
@@ -60,9 +59,9 @@ TEST(BoundedInt, RejectsEverythingElseWithTheBoundsInTheMessage) {
             EXPECT_EQ(error.message, "--timeout must be a whole number from 1 to 120");
         }
     }
-    EXPECT_EQ(Cli::_boundedInt(QStringLiteral("32"), "concurrency", 32), 32);
+    EXPECT_EQ(boundedInt(QStringLiteral("32"), "concurrency", 32), 32);
     try {
-        Cli::_boundedInt(QStringLiteral("33"), "concurrency", 32);
+        boundedInt(QStringLiteral("33"), "concurrency", 32);
         ADD_FAILURE() << "accepted 33";
     } catch (const CliError& error) {
         EXPECT_EQ(error.message, "--concurrency must be a whole number from 1 to 32");
@@ -77,13 +76,13 @@ TEST(ExportFormatFromPath, ExtensionOfTheLastComponentWithoutCase) {
         {"a.b.json", ExportFormat::json},
     };
     for (const auto& [path, format] : good) {
-        EXPECT_EQ(Cli::_exportFormat(path), format) << path.toStdString();
+        EXPECT_EQ(exportFormat(path), format) << path.toStdString();
     }
     const QStringList bad = {"report",    ".csv",     "dir/.json", "r.txt",
                              "r.csv.bak", "out.csv/", "r.",        "dir.csv/report"};
     for (const QString& path : bad) {
         try {
-            Cli::_exportFormat(path);
+            exportFormat(path);
             ADD_FAILURE() << "accepted " << path.toStdString();
         } catch (const CliError& error) {
             EXPECT_EQ(error.exitCode, 2);

@@ -58,6 +58,9 @@ window usr/share/icons/hicolor/scalable/apps/tarnwick.svg
 window usr/share/icons/hicolor/48x48/apps/tarnwick.png
 window usr/share/metainfo/io.github.brackenfold.Tarnwick.metainfo.xml
 FILES
+# The desktop state is the window's alone: the command line neither ships nor loads it.
+grep -q 'libtarnwick-state' "$scratch/cli.files" && fail "tarnwick-cli ships the desktop state library"
+grep -q 'libtarnwick-state' "$scratch/window.files" || fail "tarnwick does not ship the desktop state library"
 cmake --install "$build" --component Unspecified --prefix "$scratch/unspecified" >/dev/null
 [ ! -e "$scratch/unspecified" ] ||
     fail "installed in neither package: $(find "$scratch/unspecified" -type f)"
@@ -94,7 +97,7 @@ status=$?
 headless="$scratch/root-cli"
 dpkg-deb -x "$cli" "$headless"
 while IFS= read -r elf; do
-    loaded=$(ldd "$elf" | grep -E "$gui_sonames")
+    loaded=$(ldd "$elf" | grep -E "$gui_sonames|libtarnwick-state")
     [ -z "$loaded" ] || fail "$elf loads window libraries: $loaded"
 done < <(elves "$headless")
 poison="$scratch/poison"

@@ -1,12 +1,16 @@
+#include "sites_check.h"
+
 #include "app_localizations.h"
-#include "cli.h"
-#include "cli_help.h"
+
 #include "cli_proxy.h"
+#include "cli_support.h"
 #include "proxy_check.h"
 #include "report.h"
 #include "settings.h"
 #include "site_check.h"
 #include "site_health_store.h"
+#include "site_selection.h"
+#include "texts_sites.h"
 #include "verdicts.h"
 
 #include <QDir>
@@ -40,29 +44,14 @@ ordered_json checkRecord(const Site& site, const SiteHealthEntry& entry) {
 
 }  // namespace
 
-int Cli::_checkSites(const QStringList& rawArgs) {
-    const Args args =
-        Args::parse(rawArgs, QStringLiteral("sites"),
-                    {QStringLiteral("check"), QStringLiteral("json"), QStringLiteral("quiet"),
-                     QStringLiteral("core"), QStringLiteral("help"), kNoProxyFlag},
-                    {{QStringLiteral("-h"), QStringLiteral("help")},
-                     {QStringLiteral("-q"), QStringLiteral("quiet")},
-                     {QStringLiteral("-j"), QStringLiteral("json")}},
-                    {QStringLiteral("site"), QStringLiteral("category"), QStringLiteral("timeout"),
-                     QStringLiteral("concurrency"), kProxyOption});
-    _reporter.json = args.has(QStringLiteral("json"));
-    if (args.has(QStringLiteral("quiet"))) {
-        _reporter.quiet = true;
-    }
-    if (args.has(QStringLiteral("help"))) {
-        _reporter.out(CliHelp::sites());
-        return 0;
-    }
-    const SiteList selection = _selectSites(args);
+int checkSites(CommandContext& context, const Args& args) {
+    const Reporter& reporter = context.reporter;
+    const SiteCatalog& catalog = *context.catalog;
+    const SiteList selection = selectSites(catalog, args);
     const int timeout =
-        _boundedInt(args.value(QStringLiteral("timeout")), QStringLiteral("timeout"), 120);
+        boundedInt(args.value(QStringLiteral("timeout")), QStringLiteral("timeout"), 120);
     const int concurrency =
-        _boundedInt(args.value(QStringLiteral("concurrency")), QStringLiteral("concurrency"), 32);
+        boundedInt(args.value(QStringLiteral("concurrency")), QStringLiteral("concurrency"), 32);
     const ScanLimits limits{concurrency, std::chrono::seconds(timeout)};
     // As for scans: a proxy that does not work is said once, not as a failed check of every site.
     const ProxySetting proxy = proxyFromArgs(args);
@@ -71,7 +60,7 @@ int Cli::_checkSites(const QStringList& rawArgs) {
     const auto start = std::chrono::steady_clock::now();
     SiteCheck check(selection, limits, proxy);
     const int requests = check.requestCount();
-    _reporter.info(
+    reporter.info(
         QStringLiteral("Checking %1 sites (%2 requests)").arg(selection.size()).arg(requests) +
         QChar(0x2026));
     std::map<QString, SiteHealthEntry> entries;
@@ -81,7 +70,7 @@ int Cli::_checkSites(const QStringList& rawArgs) {
         [&](const SiteHealthEntry& entry) { entries.insert_or_assign(entry.siteId, entry); },
         [&](int done, int total) {
             if (done % 30 == 0 && done < total) {
-                _reporter.info(QStringLiteral("  %1/%2").arg(done).arg(total));
+                reporter.info(QStringLiteral("  %1/%2").arg(done).arg(total));
             }
         },
         [&] {
@@ -116,15 +105,15 @@ int Cli::_checkSites(const QStringList& rawArgs) {
     } else if (!QDir().mkpath(directory)) {
         notKept = QStringLiteral("the folder cannot be created");
     } else {
-        notKept = writeSiteHealth(path, mergeSiteHealth(readSiteHealth(path), ordered, *_catalog));
+        notKept = writeSiteHealth(path, mergeSiteHealth(readSiteHealth(path), ordered, catalog));
     }
 
-    if (_reporter.json) {
+    if (reporter.json) {
         for (std::size_t i = 0; i < ordered.size(); ++i) {
             const SitePtr& site =
                 *std::find_if(selection.begin(), selection.end(),
                               [&](const SitePtr& s) { return s->id() == ordered[i].siteId; });
-            _reporter.emit(checkRecord(*site, ordered[i]));
+            reporter.emit(checkRecord(*site, ordered[i]));
         }
         ordered_json summary;
         summary["type"] = "checkSummary";
@@ -132,7 +121,7 @@ int Cli::_checkSites(const QStringList& rawArgs) {
             summary[siteHealthName(health).toStdString()] = counts[std::size_t(health)];
         }
         summary["elapsedMs"] = elapsedMs;
-        _reporter.emit(summary);
+        reporter.emit(summary);
     } else {
         for (const SiteHealthEntry& entry : ordered) {
             if (entry.health == SiteHealth::healthy) {
@@ -145,7 +134,7 @@ int Cli::_checkSites(const QStringList& rawArgs) {
                            QLatin1Char(' ') + siteHealthLabel(entry.health).leftJustified(15) +
                            QLatin1Char(' ') +
                            terminalSafe(SitesTexts().seen(entry, &reportVerdictLabel));
-            _reporter.out(line);
+            reporter.out(line);
         }
         QStringList parts;
         for (SiteHealth health : allSiteHealths) {
@@ -153,10 +142,10 @@ int Cli::_checkSites(const QStringList& rawArgs) {
                          .arg(counts[std::size_t(health)])
                          .arg(siteHealthLabel(health).toLower());
         }
-        _reporter.out(QString::fromUtf8("%1 sites · %2 · %3")
-                          .arg(ordered.size())
-                          .arg(parts.join(QStringLiteral(", ")))
-                          .arg(shortDuration(std::chrono::milliseconds(elapsedMs))));
+        reporter.out(QString::fromUtf8("%1 sites · %2 · %3")
+                         .arg(ordered.size())
+                         .arg(parts.join(QStringLiteral(", ")))
+                         .arg(shortDuration(std::chrono::milliseconds(elapsedMs))));
     }
     if (notKept) {
         throw CliError::app(

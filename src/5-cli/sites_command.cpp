@@ -1,0 +1,169 @@
+#include "sites_command.h"
+
+#include "common_options.h"
+#include "site.h"
+#include "sites_check.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+namespace tarnwick {
+
+SitesCommand::SitesCommand() {
+    name = QStringLiteral("sites");
+    description = QStringLiteral("List the sites the scan can query");
+    usage = QStringLiteral("[options]");
+    examples = {QStringLiteral("tarnwick sites --category social")};
+
+    options = {
+        {.name = QStringLiteral("json"), .summary = QStringLiteral("One JSON record")},
+        coreOption(),
+        categoryOption(),
+        helpOption(QStringLiteral("Show the help of sites")),
+    };
+    // `--check`: the self-check of the selected sites' rules, with options much like a scan's.
+    modes = {{
+        .flag = QStringLiteral("check"),
+        .options =
+            {
+                {.name = QStringLiteral("check"),
+                 .summary = QStringLiteral(
+                     "Check the rule of each site with a known profile and a made-up handle")},
+                siteOption(),
+                categoryOption(),
+                coreOption(),
+                timeoutOption(),
+                concurrencyOption(QStringLiteral("Parallel requests (default %1, max 32)"),
+                                  QStringLiteral("Parallel requests, 1 to 32")),
+                jsonOption(QStringLiteral("One JSON object per line (check, checkSummary)"),
+                           QStringLiteral("One JSON object per line")),
+                proxyOption(
+                    QStringLiteral("Send every request through this proxy, as a scan does")),
+                noProxyOption(QStringLiteral("Ignore the proxy environment")),
+                quietOption(),
+                helpOption(QStringLiteral("Show the help of sites")),
+            },
+    }};
+}
+
+QString SitesCommand::help() const {
+    const CommandMode& check = modes.front();
+    std::vector<CommandOption> checkOptions;
+    for (const CommandOption& option : check.options) {
+        if (option.name != check.flag && option.name != QLatin1String("help")) {
+            checkOptions.push_back(option);
+        }
+    }
+    return QString::fromUtf8(
+               "tarnwick sites — list the sites a scan can query\n"
+               "\n"
+               "Usage:\n") +
+           QStringLiteral("  tarnwick sites %1\n").arg(bracketedOptions(options)) +
+           QStringLiteral(
+               "  tarnwick sites --check [--site <id>] [--category <id>] [--core] [options]\n"
+               "\n"
+               "The first column is the id accepted by `scan --site`; the last is the\n"
+               "category id accepted by `scan --category`.\n"
+               "\n"
+               "--check tests each selected site's rule from this computer: a handle known to\n"
+               "have a profile there must be found, and a made-up one must not be. Later\n"
+               "scans answer \"unclear\" where a site's rule failed its check (for 30 days).\n"
+               "\n"
+               "Check options:\n") +
+           optionLines(checkOptions) +
+           QStringLiteral(
+               "\n"
+               "Health: healthy, ruleBroken (the known profile was not found), falsePositive\n"
+               "(the made-up handle was found), blocked, failed, unchecked (no known profile).\n"
+               "Exit 0 when every checked site is healthy, 1 when any is not.\n");
+}
+
+int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) const {
+    Reporter& reporter = context.reporter;
+    // The check has options of its own; a plain listing keeps its narrow set.
+    const Args args = parse(rawArgs);
+    const bool checking = modeOf(rawArgs) != nullptr;
+    reporter.json = args.has(QStringLiteral("json"));
+    if (checking && args.has(QStringLiteral("quiet"))) {
+        reporter.quiet = true;
+    }
+    if (args.has(QStringLiteral("help"))) {
+        reporter.out(help());
+        return 0;
+    }
+    if (checking) {
+        return checkSites(context, args);
+    }
+    const SiteCatalog& catalog = *context.catalog;
+    const QStringList categoryIds = splitList(args.all(QStringLiteral("category")));
+    for (const QString& id : categoryIds) {
+        if (catalog.inCategory(id).empty()) {
+            throw CliError::usage(
+                QStringLiteral("unknown category '%1' (see tarnwick sites)").arg(id));
+        }
+    }
+    const bool coreOnly = args.has(QStringLiteral("core"));
+    SiteList listed;
+    for (const SitePtr& site : catalog.sites) {
+        if (!categoryIds.isEmpty() && !categoryIds.contains(site->category())) {
+            continue;
+        }
+        if (coreOnly && !site->core()) {
+            continue;
+        }
+        listed.push_back(site);
+    }
+    if (listed.empty()) {
+        throw CliError::usage(QStringLiteral("no site matches that selection"));
+    }
+
+    if (reporter.json) {
+        nlohmann::ordered_json record;
+        record["type"] = "sites";
+        record["count"] = listed.size();
+        auto categories = nlohmann::ordered_json::array();
+        for (const SiteCategory& category : catalog.categories) {
+            nlohmann::ordered_json item;
+            item["id"] = category.id.toStdString();
+            item["name"] = category.name.toStdString();
+            item["count"] = catalog.inCategory(category.id).size();
+            categories.push_back(std::move(item));
+        }
+        record["categories"] = std::move(categories);
+        auto sites = nlohmann::ordered_json::array();
+        for (const SitePtr& site : listed) {
+            nlohmann::ordered_json item;
+            item["id"] = site->id().toStdString();
+            item["name"] = site->name().toStdString();
+            item["category"] = site->category().toStdString();
+            item["core"] = site->core();
+            item["url"] = site->url().toStdString();
+            sites.push_back(std::move(item));
+        }
+        record["sites"] = std::move(sites);
+        reporter.emit(record);
+        return 0;
+    }
+
+    for (const SiteCategory& category : catalog.categories) {
+        SiteList group;
+        std::copy_if(listed.begin(), listed.end(), std::back_inserter(group),
+                     [&](const SitePtr& site) { return site->category() == category.id; });
+        if (group.empty()) {
+            continue;
+        }
+        reporter.out(QStringLiteral("%1 (%2)").arg(terminalSafe(category.name)).arg(group.size()));
+        for (const SitePtr& site : group) {
+            QString line = QStringLiteral("  ") + terminalSafe(site->id()).leftJustified(20) +
+                           QLatin1Char(' ') + terminalSafe(site->name());
+            if (site->core()) {
+                line += QString::fromUtf8("  · core");
+            }
+            reporter.out(line);
+        }
+    }
+    return 0;
+}
+
+}  // namespace tarnwick
