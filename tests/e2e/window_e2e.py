@@ -5,7 +5,7 @@ Starts the installed program the way its desktop entry does, with a private HOME
 of sites served on 127.0.0.1, and walks through a working session: accept the terms, paste two
 handles and one invalid entry, close the skipped-entries dialog, scan, stop the second handle,
 copy a found profile's address, export CSV, JSON and HTML through the save dialog, restart,
-re-check a handle from the history and switch the language. What the window shows is read
+re-check a handle from the history, visit the Network and Sites settings and switch the language. What the window shows is read
 from the accessibility bus; every step leaves a screenshot.
 
 Run it through tests/e2e/run, which provides the X server and the session bus.
@@ -59,6 +59,13 @@ TEXTS = {
         "about": "About",
         "settings": "Settings",
         "version": "Version",
+        "network": "Network",
+        "manual_proxy": "Manual proxy",
+        "system_proxy": "Use the system's proxy settings",
+        "proxy_address": "Proxy address",
+        "needs_port": "The address needs a port from 1 to 65535.",
+        "sites_page": "Sites",
+        "check_sites": "Check all sites",
         "switch_to": "简体中文",
         "other": "zh",
     },
@@ -87,6 +94,13 @@ TEXTS = {
         "about": "关于",
         "settings": "设置",
         "version": "版本",
+        "network": "网络",
+        "manual_proxy": "手动代理",
+        "system_proxy": "使用系统代理设置",
+        "proxy_address": "代理地址",
+        "needs_port": "地址需要 1 到 65535 之间的端口号。",
+        "sites_page": "站点",
+        "check_sites": "检查所有站点",
         "switch_to": "English",
         "other": "en",
     },
@@ -345,7 +359,7 @@ def _history_line(s, handle, status):
 
 
 def settings_and_language(s):
-    s.step("open the settings with Ctrl+Comma: General, then About")
+    s.step("open the settings with Ctrl+Comma: General, then About, Network and Sites")
     s.display.key("ctrl+comma")
     s.window.find(name=s.texts["general"])
     s.shot("settings-general")
@@ -356,6 +370,27 @@ def settings_and_language(s):
         s.expect_text(shown)
     s.shot("settings-about")
     s.audit("the settings, About")
+
+    s.step("the Network page: a manual proxy's address is checked as it is typed")
+    s.display.click(s.window.find(pyatspi.ROLE_PAGE_TAB, s.texts["network"]))
+    s.display.click(s.window.find(pyatspi.ROLE_RADIO_BUTTON, s.texts["manual_proxy"]))
+    # The field, not its section label (in Chinese the two read the same).
+    s.display.click(wait_for("the proxy address field", lambda: next(iter(
+        node for node in s.window.nodes(name=s.texts["proxy_address"])
+        if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)), None)))
+    s.display.type("socks5h://127.0.0.1")
+    s.expect_text(s.texts["needs_port"])
+    s.shot("settings-network")
+    s.audit("the settings, Network")
+    # Back to the default, so the language switch below is all that this walk stores.
+    s.display.click(s.window.find(pyatspi.ROLE_RADIO_BUTTON, s.texts["system_proxy"]))
+
+    s.step("the Sites page")
+    # The settings' page tab, not the results' column of the same name.
+    s.display.click(s.window.find(pyatspi.ROLE_PAGE_TAB, s.texts["sites_page"]))
+    s.window.find(BUTTON, s.texts["check_sites"])
+    s.shot("settings-sites")
+    s.audit("the settings, Sites")
 
     other = TEXTS[s.texts["other"]]
     s.step(f"switch the language to {s.texts['switch_to']}")
