@@ -5,8 +5,9 @@ Starts the installed program the way its desktop entry does, with a private HOME
 of sites served on 127.0.0.1, and walks through a working session: accept the terms, paste two
 handles and one invalid entry, close the skipped-entries dialog, scan, stop the second handle,
 copy a found profile's address, export CSV, JSON and HTML through the save dialog, restart,
-re-check a handle from the history, visit the Network and Sites settings and switch the language. What the window shows is read
-from the accessibility bus; every step leaves a screenshot.
+re-check a handle from the history, visit the Network and Sites settings and switch the
+language. What the window shows is read from the accessibility bus; every step leaves a
+screenshot.
 
 Run it through tests/e2e/run, which provides the X server and the session bus.
 """
