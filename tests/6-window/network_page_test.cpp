@@ -147,6 +147,9 @@ TEST_F(NetworkPageTest, APasswordNeverReachesTheSettingsFileAndLastsTheSessionWi
                              "the address."));
 
     dialog->closeButton()->click();
+    // The settings must outlive the window and the state that listen to them.
+    window.reset();
+    appState.reset();
     settings.reset();
     const QByteArray stored = settingsFile();
     EXPECT_TRUE(stored.contains("127.0.0.1:3129")) << stored.constData();
