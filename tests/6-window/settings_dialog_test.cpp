@@ -95,7 +95,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(size);
         rail = new BatchRail(*state, window.get());
-        state->addListener([this] { rail->refresh(); });
+        state->addListener([this](const StateChange&) { rail->refresh(); });
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
