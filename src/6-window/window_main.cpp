@@ -29,7 +29,7 @@ int startupFailure(const std::exception& error) {
 
 }  // namespace
 
-int windowMain(MethodMessenger& messenger, const QStringList& args) {
+int windowMain(UpdateHost* updateHost, const QStringList& args) {
     Q_UNUSED(args);
     std::optional<SiteCatalog> catalog;
     // Never fails: what cannot be read or stored is said once in the window, which works on.
@@ -38,7 +38,7 @@ int windowMain(MethodMessenger& messenger, const QStringList& args) {
     settings->watch(settingsWatchMs);
     applyStartupOverrides(*settings, QProcessEnvironment::systemEnvironment());
 
-    Updates updates(*settings, &messenger);
+    Updates updates(*settings, updateHost);
 
     try {
         catalog = loadCatalog();

@@ -2,8 +2,8 @@
 // through it before a run, the run refused when it fails, the password from the keeper.
 #include "state_fixture.h"
 
-#include "method_channel.h"
 #include "proxy_settings.h"
+#include "update_host.h"
 #include "updates.h"
 
 #include "support/http_server.h"
@@ -152,16 +152,18 @@ TEST_F(ProxyStateTest, TheSitesCheckGoesThroughTheChosenProxyToo) {
 }
 
 TEST_F(ProxyStateTest, TheHostHearsEveryChangeOfTheProxy) {
-    MethodMessenger messenger;
-    QStringList heard;
-    messenger.setHandler(Updates::channelName(),
-                         [&](const MethodCall& call, MethodResponder respond) {
-                             const QVariantMap arguments = call.arguments.toMap();
-                             heard << call.method + " " + arguments.value("mode").toString() + " " +
-                                          arguments.value("address").toString();
-                             respond.success();
-                         });
-    Updates updates(*settings, &messenger);
+    // The host's updater, hearing only the proxy.
+    struct Host : UpdateHost {
+        void start(bool) override {}
+        void setAutomatic(bool) override {}
+        void setProxy(const ProxySetting& proxy) override {
+            heard << "setProxy " + proxyModeName(proxy.mode) + " " + proxy.address;
+        }
+        void check() override {}
+        QStringList heard;
+    } host;
+    QStringList& heard = host.heard;
+    Updates updates(*settings, &host);
     AppState state(catalog, *settings, &updates, Scanner(12, 3s));
     storeProxyAddress(*settings, QStringLiteral("http://ana@127.0.0.1:3128"));  // not chosen yet
     storeProxyChoice(*settings, ProxyChoice::manual);
