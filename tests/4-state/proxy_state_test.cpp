@@ -75,6 +75,8 @@ TEST_F(ProxyStateTest, ARunGoesThroughTheChosenProxyWithThePasswordKeptApart) {
               2);
     EXPECT_EQ(server.requestCount(QStringLiteral("/alpha/ann")), 1);
 
+    // The settings must outlive the state.
+    state.reset();
     settings.reset();
     QFile file(home.path() + "/.config/Brackenfold/Tarnwick.conf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
