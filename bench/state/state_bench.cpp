@@ -119,6 +119,29 @@ double medianMicros(int repeats, Fn fn) {
 
 }  // namespace
 
+// Every row of the batch, copied.
+std::vector<ScanResult> allResults(const AppState& state) {
+    std::vector<ScanResult> results;
+    for (const BatchEntry& entry : state.queue().batch()) {
+        results.insert(results.end(), entry.results.begin(), entry.results.end());
+    }
+    return results;
+}
+
+// The rows the results table shows, copied: the walk a screen makes with the visible test.
+std::vector<ScanResult> visibleResults(const AppState& state) {
+    const Selection::VisibleTest visible = state.selection().visibleTest();
+    std::vector<ScanResult> results;
+    for (const BatchEntry& entry : state.queue().batch()) {
+        for (const ScanResult& result : entry.results) {
+            if (visible(entry, result)) {
+                results.push_back(result);
+            }
+        }
+    }
+    return results;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int handles = argc > 1 ? std::atoi(argv[1]) : 200;
@@ -135,29 +158,29 @@ int main(int argc, char** argv) {
     const long baseline = bench::statusKiB("VmRSS");
 
     AppState state(catalog, *settings, nullptr,
-                   AppState::ScanFunction([](const QString& handle, SiteList sites) {
+                   BatchRun::ScanFunction([](const QString& handle, SiteList sites) {
                        return std::make_shared<InstantStream>(handle, std::move(sites));
                    }));
     long notifications = 0;
-    state.addListener([&] { ++notifications; });
+    state.addListener([&](const StateChange&) { ++notifications; });
     QStringList names;
     for (int i = 0; i < handles; ++i) {
         names << QStringLiteral("handle_%1").arg(i, 3, 10, QLatin1Char('0'));
     }
-    state.addHandles(names.join(QLatin1Char(',')));
+    state.queue().addHandles(names.join(QLatin1Char(',')));
 
     const auto fillStart = std::chrono::steady_clock::now();
-    state.scanQueue();
-    while (state.scanning()) {
+    state.queue().scanQueue();
+    while (state.queue().scanning()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     const double fillMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - fillStart)
             .count();
-    const std::size_t total = state.allResults().size();
+    const std::size_t total = allResults(state).size();
 
     // The floor: one plain copy of every row into a fresh list.
-    std::vector<ScanResult> flat = state.allResults();
+    std::vector<ScanResult> flat = allResults(state);
     const double copyUs = medianMicros(repeats, [&] {
         std::vector<ScanResult> copy(flat.begin(), flat.end());
         if (copy.size() != total)
@@ -165,23 +188,24 @@ int main(int argc, char** argv) {
     });
 
     // Adding selected the first handle; the heaviest view is the one over every handle.
-    state.selectUsername(std::nullopt);
+    state.selection().selectUsername(std::nullopt);
     std::size_t sink = 0;
-    const std::size_t allRows = state.visibleResults().size();
-    const double allUs = medianMicros(repeats, [&] { sink += state.visibleResults().size(); });
-    state.setResultFilter(ResultFilter::issues);
-    state.setSiteQuery(QStringLiteral(" SITE 1"));
-    const std::size_t filteredRows = state.visibleResults().size();
-    const double filteredUs = medianMicros(repeats, [&] { sink += state.visibleResults().size(); });
-    state.setResultFilter(ResultFilter::all);
-    state.setSiteQuery(QString());
-    state.selectUsername(names.value(handles / 2));
-    const std::size_t selectedRows = state.visibleResults().size();
-    const double selectedUs = medianMicros(repeats, [&] { sink += state.visibleResults().size(); });
-    state.selectUsername(std::nullopt);
-    const double issuesUs = medianMicros(repeats, [&] { sink += std::size_t(state.issueCount()); });
+    const std::size_t allRows = visibleResults(state).size();
+    const double allUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
+    state.selection().setResultFilter(ResultFilter::issues);
+    state.selection().setSiteQuery(QStringLiteral(" SITE 1"));
+    const std::size_t filteredRows = visibleResults(state).size();
+    const double filteredUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
+    state.selection().setResultFilter(ResultFilter::all);
+    state.selection().setSiteQuery(QString());
+    state.selection().selectUsername(names.value(handles / 2));
+    const std::size_t selectedRows = visibleResults(state).size();
+    const double selectedUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
+    state.selection().selectUsername(std::nullopt);
+    const double issuesUs =
+        medianMicros(repeats, [&] { sink += std::size_t(state.selection().issueCount()); });
     const double summaryUs =
-        medianMicros(repeats, [&] { sink += std::size_t(state.summary().total); });
+        medianMicros(repeats, [&] { sink += std::size_t(state.selection().summary().total); });
     flat.clear();
     flat.shrink_to_fit();
 

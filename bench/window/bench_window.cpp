@@ -117,7 +117,7 @@ private:
     bool _cancelled = false;
 };
 
-AppState::ScanFunction scripted() {
+BatchRun::ScanFunction scripted() {
     return [](const QString& handle, SiteList sites) -> std::shared_ptr<ScanStream> {
         auto stream = std::make_shared<ScriptedStream>(handle, std::move(sites));
         stream->_self = stream;
@@ -192,9 +192,9 @@ int batch(int& argc, char** argv, bool withWindow) {
     for (int i = 0; i < handleCount; ++i) {
         handles << QStringLiteral("handle%1").arg(i);
     }
-    state.addHandles(handles.join(QLatin1Char(',')));
+    state.queue().addHandles(handles.join(QLatin1Char(',')));
     // The heaviest view: every handle's rows at once.
-    state.selectUsername(std::nullopt);
+    state.selection().selectUsername(std::nullopt);
 
     // One full redraw of the window now, timed: the frame that arriving results cost.
     double frameMax = 0;
@@ -221,12 +221,12 @@ int batch(int& argc, char** argv, bool withWindow) {
     QElapsedTimer wall;
     wall.start();
     bool done = false;
-    state.scanQueue([&](std::exception_ptr) { done = true; });
+    state.queue().scanQueue([&](std::exception_ptr) { done = true; });
     std::size_t nextProbe = 10000;
     while (!done) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::size_t total = 0;
-        for (const BatchEntry& entry : state.batch()) {
+        for (const BatchEntry& entry : state.queue().batch()) {
             total += entry.results.size();
         }
         if (total >= nextProbe) {
@@ -237,7 +237,10 @@ int batch(int& argc, char** argv, bool withWindow) {
     const double cpu = cpuSeconds() - cpu0;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     frame();
-    const std::size_t results = state.allResults().size();
+    std::size_t results = 0;
+    for (const BatchEntry& entry : state.queue().batch()) {
+        results += entry.results.size();
+    }
     std::printf(
         "results=%zu cpu=%.3f wall=%.3f peak_mib=%.1f refreshes=%d frame_max_ms=%.2f "
         "frame_mean_ms=%.2f\n",
@@ -307,7 +310,7 @@ int paste(int& argc, char** argv, int count) {
     std::printf(
         "handles=%d added=%zu cpu_ms=%.1f wall_ms=%.1f rows=%lld all_rows_cpu_ms=%.1f "
         "all_rows_wall_ms=%.1f longest_turn_cpu_ms=%.1f\n",
-        count, state.batch().size(), cpu, ms,
+        count, state.queue().batch().size(), cpu, ms,
         rail ? static_cast<long long>(rail->entryRows().size()) : -1LL, allCpu, allMs, longestTurn);
     std::fflush(stdout);
     return 0;

@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
     std::vector<double> deliveries;
     deliveries.reserve(std::size_t(handles) * std::size_t(siteCount));
     AppState state(catalog, *settings, nullptr,
-                   AppState::ScanFunction([&](const QString& handle, SiteList sites) {
+                   BatchRun::ScanFunction([&](const QString& handle, SiteList sites) {
                        return std::make_shared<PacedStream>(handle, std::move(sites), deliveries);
                    }));
 
@@ -229,21 +229,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < handles; ++i) {
         names << QStringLiteral("handle_%1").arg(i, 3, 10, QLatin1Char('0'));
     }
-    state.addHandles(names.join(QLatin1Char(',')));
+    state.queue().addHandles(names.join(QLatin1Char(',')));
     // Every handle's rows in one list while they arrive: the heaviest table. The queue selects
     // each entry it starts while nothing is selected; the bench chooses all handles again at
     // once, as a user pressing "All handles" would.
-    const int keepAll = state.addChangeListener([&state](const StateChange& change) {
-        if (change.handleSelection && state.selectedUsername()) {
-            state.selectUsername(std::nullopt);
+    const int keepAll = state.addListener([&state](const StateChange& change) {
+        if (change.handleSelection && state.selection().selectedUsername()) {
+            state.selection().selectUsername(std::nullopt);
         }
     });
-    state.selectUsername(std::nullopt);
+    state.selection().selectUsername(std::nullopt);
 
     const auto fillStart = Watch::now();
     const double fillCpuStart = bench::threadCpuMs();
-    state.scanQueue();
-    while (state.scanning()) {
+    state.queue().scanQueue();
+    while (state.queue().scanning()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     QCoreApplication::processEvents();
@@ -266,15 +266,17 @@ int main(int argc, char** argv) {
         std::function<void(int)> change;
     };
     const std::vector<Switch> switches = {
-        {"result filter", [&](int i) { state.setResultFilter(filters[i % 4]); }},
-        {"core switch", [&](int i) { state.setCoreOnly(i % 2 == 0); }},
+        {"result filter", [&](int i) { state.selection().setResultFilter(filters[i % 4]); }},
+        {"core switch", [&](int i) { state.selection().setCoreOnly(i % 2 == 0); }},
         {"selected handle",
          [&](int i) {
-             state.selectUsername(i % 2 == 0 ? std::optional(names.value((i * 37) % handles))
-                                             : std::nullopt);
+             state.selection().selectUsername(
+                 i % 2 == 0 ? std::optional(names.value((i * 37) % handles)) : std::nullopt);
          }},
         {"site query",
-         [&](int i) { state.setSiteQuery(i % 2 == 0 ? QStringLiteral("example 1") : QString()); }},
+         [&](int i) {
+             state.selection().setSiteQuery(i % 2 == 0 ? QStringLiteral("example 1") : QString());
+         }},
     };
     std::vector<std::pair<Timing, Timing>> relays;
     for (const Switch& item : switches) {
@@ -290,10 +292,10 @@ int main(int argc, char** argv) {
         });
         relays.emplace_back(tableOnly, window);
         // Back to every handle's rows, unfiltered, for the next switch.
-        state.setResultFilter(ResultFilter::all);
-        state.setCoreOnly(false);
-        state.selectUsername(std::nullopt);
-        state.setSiteQuery(QString());
+        state.selection().setResultFilter(ResultFilter::all);
+        state.selection().setCoreOnly(false);
+        state.selection().selectUsername(std::nullopt);
+        state.selection().setSiteQuery(QString());
     }
 
     const long peak = bench::statusKiB("VmHWM");

@@ -2,25 +2,27 @@
 
 #include "debug_log.h"
 #include "settings.h"
+#include "update_host.h"
 
-#include <QVariantMap>
+#include <QTimer>
+
+#include <exception>
 
 namespace tarnwick {
 
 namespace {
 
-QVariantMap automaticArgument(bool automatic) {
-    return {{QStringLiteral("automatic"), automatic}};
-}
-
-QVariantMap proxyArgument(const ProxySetting& proxy) {
-    return {{QStringLiteral("mode"), proxyModeName(proxy.mode)},
-            {QStringLiteral("address"), proxy.address}};
-}
-
-void logFailure(const char* operation, const MethodResult& result) {
+void logFailure(const char* operation, const QString& why) {
     qCDebug(debugLog).noquote()
-        << QStringLiteral("Updates: %1 failed: %2").arg(QLatin1String(operation), result.text());
+        << QStringLiteral("Updates: %1 failed: %2").arg(QLatin1String(operation), why);
+}
+
+// Drops the outcome for callers that only wait for the end.
+std::function<void(UpdateOutcome)> ended(std::function<void()> done) {
+    if (!done) {
+        return {};
+    }
+    return [done = std::move(done)](UpdateOutcome) { done(); };
 }
 
 }  // namespace
@@ -37,61 +39,55 @@ QString updateOutcomeName(UpdateOutcome outcome) {
     return QStringLiteral("failed");
 }
 
-Updates::Updates(Settings& settings, MethodMessenger* messenger)
-    : _settings(settings), _channel(channelName(), messenger) {}
+Updates::Updates(Settings& settings, UpdateHost* host)
+    : _settings(settings), _host(host), _answers(std::make_unique<QObject>()) {}
+
+void Updates::_ask(const char* operation, const std::function<void(UpdateHost&)>& request,
+                   std::function<void(UpdateOutcome)> done) {
+    UpdateOutcome outcome = UpdateOutcome::started;
+    if (!_host) {
+        outcome = UpdateOutcome::unavailable;
+        // A check's caller tells the user; the other requests' callers never hear.
+        if (QLatin1String(operation) != QLatin1String("check")) {
+            logFailure(operation, QStringLiteral("the host has no updater"));
+        }
+    } else {
+        try {
+            request(*_host);
+        } catch (const std::exception& error) {
+            outcome = UpdateOutcome::failed;
+            logFailure(operation, QString::fromUtf8(error.what()));
+        } catch (...) {
+            outcome = UpdateOutcome::failed;
+            logFailure(operation, QStringLiteral("unknown error"));
+        }
+    }
+    if (done) {
+        QTimer::singleShot(0, _answers.get(), [done = std::move(done), outcome] { done(outcome); });
+    }
+}
 
 void Updates::start(std::function<void()> done) {
-    _channel.invokeMethod(QStringLiteral("start"), automaticArgument(_settings.updatesAutomatic()),
-                          [done = std::move(done)](const MethodResult& result) {
-                              if (!result.ok()) {
-                                  logFailure("start", result);
-                              }
-                              if (done) {
-                                  done();
-                              }
-                          });
+    const bool automatic = _settings.updatesAutomatic();
+    _ask(
+        "start", [automatic](UpdateHost& host) { host.start(automatic); }, ended(std::move(done)));
 }
 
 void Updates::checkNow(std::function<void(UpdateOutcome)> done) {
-    _channel.invokeMethod(QStringLiteral("check"), QVariant(),
-                          [done = std::move(done)](const MethodResult& result) {
-                              UpdateOutcome outcome = UpdateOutcome::failed;
-                              if (result.ok()) {
-                                  outcome = UpdateOutcome::started;
-                              } else if (result.isMissing()) {
-                                  outcome = UpdateOutcome::unavailable;
-                              } else if (result.kind != MethodResult::Kind::error) {
-                                  logFailure("check", result);
-                              }
-                              if (done) {
-                                  done(outcome);
-                              }
-                          });
+    _ask(
+        "check", [](UpdateHost& host) { host.check(); }, std::move(done));
 }
 
 void Updates::setAutomatic(bool automatic, std::function<void()> done) {
     _settings.setUpdatesAutomatic(automatic);
-    _channel.invokeMethod(QStringLiteral("setAutomatic"), automaticArgument(automatic),
-                          [done = std::move(done)](const MethodResult& result) {
-                              if (!result.ok()) {
-                                  logFailure("setAutomatic", result);
-                              }
-                              if (done) {
-                                  done();
-                              }
-                          });
+    _ask(
+        "setAutomatic", [automatic](UpdateHost& host) { host.setAutomatic(automatic); },
+        ended(std::move(done)));
 }
 
 void Updates::setProxy(const ProxySetting& proxy, std::function<void()> done) {
-    _channel.invokeMethod(QStringLiteral("setProxy"), proxyArgument(proxy),
-                          [done = std::move(done)](const MethodResult& result) {
-                              if (!result.ok()) {
-                                  logFailure("setProxy", result);
-                              }
-                              if (done) {
-                                  done();
-                              }
-                          });
+    _ask(
+        "setProxy", [&proxy](UpdateHost& host) { host.setProxy(proxy); }, ended(std::move(done)));
 }
 
 }  // namespace tarnwick

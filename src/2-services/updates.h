@@ -1,34 +1,36 @@
 #pragma once
 
-#include "method_channel.h"
 #include "proxy.h"
+
+#include <QObject>
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tarnwick {
 
 class Settings;
+class UpdateHost;
 
 // Declaration order.
 enum class UpdateOutcome {
     started,      // the host accepted the request; the updater's own window opened
-    unavailable,  // nothing on the host side answers the channel or the method
-    failed,       // the host answered with an error, or the request failed otherwise
+    unavailable,  // the host has no updater
+    failed,       // the host's updater could not carry the request out
 };
 
 QString updateOutcomeName(UpdateOutcome outcome);
 
 // The library's side of software updates: passes the automatic-checks choice and the user's
-// check requests to the host over the "tarnwick/updates" channel, and keeps the choice in the
-// settings. Nothing here fails towards its caller; failures go to the debug log.
+// check requests to the host's updater, and keeps the choice in the settings. Nothing here fails
+// towards its caller; failures go to the debug log. Each `done` is called later on the event
+// loop, never inside the call, and not at all once this object is gone.
 class Updates {
 public:
-    static QString channelName() { return QStringLiteral("tarnwick/updates"); }
-
-    // Sends nothing yet. Without a messenger every request finds no host.
-    Updates(Settings& settings, MethodMessenger* messenger);
+    // Asks nothing yet. Without a host every request finds no updater.
+    Updates(Settings& settings, UpdateHost* host);
 
     // Tells the host to start its updater with the stored automatic-checks choice.
     void start(std::function<void()> done = {});
@@ -41,8 +43,14 @@ public:
     void setProxy(const ProxySetting& proxy, std::function<void()> done = {});
 
 private:
+    // Carries one request out and answers how it went, from the loop.
+    void _ask(const char* operation, const std::function<void(UpdateHost&)>& request,
+              std::function<void(UpdateOutcome)> done);
+
     Settings& _settings;
-    MethodChannel _channel;
+    UpdateHost* _host;
+    // The answers' context: they die with this object.
+    std::unique_ptr<QObject> _answers;
 };
 
 }  // namespace tarnwick

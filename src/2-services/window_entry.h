@@ -6,15 +6,15 @@
 
 namespace tarnwick {
 
-class MethodMessenger;
+class UpdateHost;
 class UpdatePresenter;
 
 // What the host hands to the window library when the window opens. The library is opened by
 // name at that moment and its one entry is looked up as `windowEntryName`.
 struct WindowStart {
     QStringList args;  // the process arguments, program path excluded
-    // Attaches the host's ends of the channels (the updater) to the window's messenger.
-    std::function<void(MethodMessenger&)> attachChannels;
+    // The host's updater; none when the host has none. It outlives the window.
+    UpdateHost* updates = nullptr;
     // Where the host's updater shows its answers from now on; null again before the
     // application object ends.
     std::function<void(UpdatePresenter*)> presentUpdates;

@@ -1,7 +1,8 @@
 #include "export.h"
 
-#include "app_state.h"
+#include "batch_run.h"
 #include "report_file.h"
+#include "selection.h"
 #include "texts_report.h"
 
 #include <QDateTime>
@@ -22,9 +23,7 @@ QString exportFileName(const QString& namePart, const QDate& localDate, ExportFo
            exportExtension(format);
 }
 
-namespace {
-
-QString errorText(std::exception_ptr failure) {
+QString exportErrorText(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
@@ -34,66 +33,53 @@ QString errorText(std::exception_ptr failure) {
     }
 }
 
-}  // namespace
+ResultExport::ResultExport(const StateContext& context, const BatchRun& run,
+                           const Selection& selection)
+    : _context(context), _run(run), _selection(selection) {}
 
-void AppState::exportResults(ExportFormat format, ExportDone done) {
-    // Taken now: results that arrive while the dialog is open are not part of this export.
-    auto results = std::make_shared<std::vector<ScanResult>>(allResults());
-    if (results->empty()) {
-        done(ExportOutcome::failure(QStringLiteral("empty")));
-        return;
+std::optional<PendingExport> ResultExport::prepare(ExportFormat format) const {
+    const std::deque<BatchEntry>& batch = _run.batch();
+    std::size_t count = 0;
+    for (const BatchEntry& entry : batch) {
+        count += entry.results.size();
     }
-    // The report speaks the language in force when it was asked for.
-    const HtmlReportTexts texts = ReportTexts().html();
-    const TimePoint now = _clock();
+    if (count == 0) {
+        return std::nullopt;
+    }
+    PendingExport pending;
+    pending.format = format;
+    pending.results.reserve(count);
+    for (const BatchEntry& entry : batch) {
+        pending.results.insert(pending.results.end(), entry.results.begin(), entry.results.end());
+    }
+    pending.texts = ReportTexts().html();
+    pending.at = _context.clock();
     const qint64 millis =
-        std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
+        std::chrono::floor<std::chrono::milliseconds>(pending.at.time_since_epoch()).count();
     const QDate localDate = QDateTime::fromMSecsSinceEpoch(millis).date();
 
     QString namePart = QStringLiteral("batch");
-    if (_selectedUsername) {
-        namePart = *_selectedUsername;
-    } else if (_batch.size() == 1) {
-        namePart = _batch.front().handle;
+    if (_selection.selectedUsername()) {
+        namePart = *_selection.selectedUsername();
+    } else if (batch.size() == 1) {
+        namePart = batch.front().handle;
     }
-    const QString suggested = exportFileName(namePart, localDate, format);
+    pending.suggestedName = exportFileName(namePart, localDate, format);
+    pending.typeGroup = exportTypeGroup(format);
+    return pending;
+}
 
-    if (!_saveDialog) {
-        done(ExportOutcome::failure(QStringLiteral("no save dialog is available")));
-        return;
-    }
-    // The dialog may answer only once; a second answer is ignored.
-    auto answered = std::make_shared<bool>(false);
-    const SiteCatalog& catalog = _catalog;
-    auto answer = [results, texts, now, format, &catalog, answered,
-                   done](std::optional<QString> chosen) {
-        if (*answered) {
-            return;
-        }
-        *answered = true;
-        if (!chosen) {
-            done(ExportOutcome::cancel());
-            return;
-        }
-        try {
-            const QString path = QFileInfo(*chosen).absoluteFilePath();
-            if (const std::optional<QString> error = writeReportFile(
-                    path, format, *results, catalog, Report::timestamp(now), texts)) {
-                done(ExportOutcome::failure(*error));
-                return;
-            }
-            done(ExportOutcome::written(path));
-        } catch (...) {
-            done(ExportOutcome::failure(errorText(std::current_exception())));
-        }
-    };
+ExportOutcome ResultExport::write(const PendingExport& pending, const QString& path) const {
     try {
-        _saveDialog->saveFileName({exportTypeGroup(format)}, suggested, answer);
-    } catch (...) {
-        if (!*answered) {
-            *answered = true;
-            done(ExportOutcome::failure(errorText(std::current_exception())));
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (const std::optional<QString> error =
+                writeReportFile(absolute, pending.format, pending.results, _context.catalog,
+                                Report::timestamp(pending.at), pending.texts)) {
+            return ExportOutcome::failure(*error);
         }
+        return ExportOutcome::written(absolute);
+    } catch (...) {
+        return ExportOutcome::failure(exportErrorText(std::current_exception()));
     }
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "report.h"
+#include "scan_result.h"
+#include "state_context.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <exception>
 #include <optional>
+#include <vector>
 
 namespace tarnwick {
 
-// The answer of an export: exactly one of path, cancelled and error holds.
+// The answer of an export: exactly one of path, cancelled and error holds. Only the window's
+// save dialog cancels.
 struct ExportOutcome {
     std::optional<QString> path;  // absolute path of the written file
     bool cancelled = false;
@@ -32,22 +36,49 @@ struct SaveTypeGroup {
     bool operator==(const SaveTypeGroup&) const = default;
 };
 
-// The platform's save-file dialog. Answers the chosen path, or none when the user cancels; it
-// may answer later, from the event loop. Throwing from saveFileName is reported as an export
-// error.
-class SaveDialog {
-public:
-    using Answer = std::function<void(std::optional<QString>)>;
-
-    virtual ~SaveDialog() = default;
-    virtual void saveFileName(const QList<SaveTypeGroup>& groups, const QString& suggestedName,
-                              Answer answer) = 0;
-};
-
 // The type group of a format in the interface language.
 SaveTypeGroup exportTypeGroup(ExportFormat format);
 
 // "tarnwick-<name>-<yyyyMMdd>.<extension>".
 QString exportFileName(const QString& namePart, const QDate& localDate, ExportFormat format);
+
+// The text of a failure caught while exporting, for the outcome's error.
+QString exportErrorText(std::exception_ptr failure);
+
+class BatchRun;
+class Selection;
+
+// One export as it was asked for: the rows and the report's texts and time are taken then, so
+// that results arriving while a file is chosen are not part of it.
+struct PendingExport {
+    ExportFormat format = ExportFormat::csv;
+    // "tarnwick-<handle or batch>-<yyyyMMdd>.<extension>", for the save dialog.
+    QString suggestedName;
+    // The format's entry in the save dialog's type list, in the interface language.
+    SaveTypeGroup typeGroup;
+    std::vector<ScanResult> results;
+    // The report speaks the language in force when it was asked for.
+    HtmlReportTexts texts;
+    TimePoint at{};
+};
+
+// Writes the batch's results, every handle whatever is selected or filtered, to a file the
+// window has chosen.
+class ResultExport {
+public:
+    ResultExport(const StateContext& context, const BatchRun& run, const Selection& selection);
+
+    // The export of the batch's results in this format as they are now; none when there is
+    // nothing to export.
+    std::optional<PendingExport> prepare(ExportFormat format) const;
+    // Writes it at the path (a relative one under the current folder), replacing any file
+    // there; answers the absolute path written, or why not.
+    ExportOutcome write(const PendingExport& pending, const QString& path) const;
+
+private:
+    const StateContext& _context;
+    const BatchRun& _run;
+    const Selection& _selection;
+};
 
 }  // namespace tarnwick

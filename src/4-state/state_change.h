@@ -15,10 +15,10 @@ struct AppendedResults {
 };
 
 // What one notification of the state is about, so that a screen can follow a change instead of
-// rebuilding from the views. One notification may carry several parts: an entry that ends gets
-// its status, its manual rows and its history record in one. Entry indices are positions in
-// batch() at the moment of the notification. A change with no part set tells of nothing that
-// a screen shows (adding handles that were all refused still notifies).
+// rebuilding from the whole batch. One notification may carry several parts: an entry that ends
+// gets its status, its manual rows and its history record in one. Entry indices are positions in
+// the run's batch() at the moment of the notification. A change with no part set tells of nothing
+// that a screen shows (adding handles that were all refused still notifies).
 struct StateChange {
     std::optional<AppendedResults> appended;
     // The entry whose status (and start or end time) changed.

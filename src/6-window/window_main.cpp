@@ -29,7 +29,7 @@ int startupFailure(const std::exception& error) {
 
 }  // namespace
 
-int windowMain(MethodMessenger& messenger, const QStringList& args) {
+int windowMain(UpdateHost* updateHost, const QStringList& args) {
     Q_UNUSED(args);
     std::optional<SiteCatalog> catalog;
     // Never fails: what cannot be read or stored is said once in the window, which works on.
@@ -38,7 +38,7 @@ int windowMain(MethodMessenger& messenger, const QStringList& args) {
     settings->watch(settingsWatchMs);
     applyStartupOverrides(*settings, QProcessEnvironment::systemEnvironment());
 
-    Updates updates(*settings, &messenger);
+    Updates updates(*settings, updateHost);
 
     try {
         catalog = loadCatalog();
@@ -49,7 +49,7 @@ int windowMain(MethodMessenger& messenger, const QStringList& args) {
     TarnwickApp app;
     // The state passes the proxy on to the host's updater before it is started.
     AppState state(*catalog, *settings, &updates);
-    state.proxyPasswords().setKeyring(std::make_unique<KeychainKeyring>());
+    state.scanProxy().passwords().setKeyring(std::make_unique<KeychainKeyring>());
     // Its answer comes later on the loop; a host without an updater never stops the start-up.
     updates.start();
     app.show(state);

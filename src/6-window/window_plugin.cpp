@@ -1,5 +1,4 @@
 #include "dialogs/update_dialog.h"
-#include "method_channel.h"
 #include "window_entry.h"
 #include "window_main.h"
 
@@ -13,15 +12,11 @@ extern "C" Q_DECL_EXPORT int tarnwick_window_entry(int& argc, char** argv,
     using namespace tarnwick;
     QApplication app(argc, argv);
     // Everything below ends before the application object does.
-    MethodMessenger messenger;
-    if (start.attachChannels) {
-        start.attachChannels(messenger);
-    }
     DialogUpdatePresenter updateDialog;
     if (start.presentUpdates) {
         start.presentUpdates(&updateDialog);
     }
-    const int code = windowMain(messenger, start.args);
+    const int code = windowMain(start.updates, start.args);
     if (start.presentUpdates) {
         start.presentUpdates(nullptr);
     }

@@ -2,8 +2,6 @@
 #include "cli.h"
 #include "cli_mode.h"
 #include "host_log.h"
-#include "method_channel.h"
-#include "updater.h"
 #include "window_library.h"
 
 #include <QCoreApplication>
@@ -37,9 +35,6 @@ int main(int argc, char** argv) {
     // window, menu bar or dock icon.
     QCoreApplication app(argc, argv);
     qCDebug(hostLog) << "command-line mode";
-    MethodMessenger messenger;
-    // In both modes, as on every platform; only the desktop interface ever calls it.
-    Updater::shared().attach(messenger);
     // Runs the command and ends the process with its exit code.
     runCli(args.mid(1));
 }

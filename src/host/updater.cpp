@@ -1,8 +1,5 @@
 #include "updater.h"
 
-#include <QPointer>
-#include <QVariantMap>
-
 namespace tarnwick {
 
 namespace {
@@ -53,57 +50,28 @@ std::optional<QString> Updater::feedURLString() const {
     return _defaults.text(HostDefaults::testFeedKey());
 }
 
-bool Updater::automaticArgument(const QVariant& arguments) {
-    if (arguments.typeId() != QMetaType::QVariantMap) {
-        return true;
+void Updater::start(bool automatic) {
+    if (!_started) {
+        _started = true;
+        controller().startUpdater();
     }
-    const QVariant value = arguments.toMap().value(QStringLiteral("automatic"));
-    return value.typeId() == QMetaType::Bool ? value.toBool() : true;
+    controller().setAutomaticallyChecksForUpdates(automatic);
 }
 
-void Updater::attach(MethodMessenger& messenger) {
-    messenger.setHandler(channelName(), [self = QPointer<Updater>(this)](const MethodCall& call,
-                                                                         MethodResponder respond) {
-        if (!self) {
-            respond.success();
-            return;
-        }
-        self->_handle(call, respond);
-    });
+void Updater::setAutomatic(bool automatic) {
+    controller().setAutomaticallyChecksForUpdates(automatic);
 }
 
-void Updater::_handle(const MethodCall& call, const MethodResponder& respond) {
-    const bool automatic = automaticArgument(call.arguments);
-    if (call.method == QLatin1String("start")) {
-        if (!_started) {
-            _started = true;
-            controller().startUpdater();
-        }
-        controller().setAutomaticallyChecksForUpdates(automatic);
-        respond.success();
-    } else if (call.method == QLatin1String("setAutomatic")) {
-        controller().setAutomaticallyChecksForUpdates(automatic);
-        respond.success();
-    } else if (call.method == QLatin1String("setProxy")) {
-        const QVariantMap arguments = call.arguments.toMap();
-        const std::optional<ProxySetting::Mode> mode =
-            proxyModeFromName(arguments.value(QStringLiteral("mode")).toString());
-        if (!mode) {
-            respond.error(QStringLiteral("arguments"), QStringLiteral("unknown proxy mode"));
-            return;
-        }
-        controller().setProxy({*mode, arguments.value(QStringLiteral("address")).toString()});
-        respond.success();
-    } else if (call.method == QLatin1String("check")) {
-        if (!_started) {
-            _started = true;
-            controller().startUpdater();
-        }
-        controller().checkForUpdates();
-        respond.success();
-    } else {
-        respond.notImplemented();
+void Updater::setProxy(const ProxySetting& proxy) {
+    controller().setProxy(proxy);
+}
+
+void Updater::check() {
+    if (!_started) {
+        _started = true;
+        controller().startUpdater();
     }
+    controller().checkForUpdates();
 }
 
 }  // namespace tarnwick

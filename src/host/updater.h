@@ -2,7 +2,7 @@
 
 #include "update_controller.h"
 
-#include "method_channel.h"
+#include "update_host.h"
 
 #include <QObject>
 
@@ -12,14 +12,12 @@
 
 namespace tarnwick {
 
-// The host's end of the "tarnwick/updates" channel: carries the library's "start",
-// "setAutomatic" and "check" out on the update framework and answers each call at once.
-class Updater : public QObject, public UpdaterDelegate {
+// The host's updater as the window library reaches it: carries the library's "start",
+// "setAutomatic", "setProxy" and "check" out on the update framework at once.
+class Updater : public QObject, public UpdaterDelegate, public UpdateHost {
 public:
     using ControllerFactory =
         std::function<std::unique_ptr<UpdateControllerInterface>(Updater& delegate)>;
-
-    static QString channelName() { return QStringLiteral("tarnwick/updates"); }
 
     // The one instance of the process, created on first use and never destroyed.
     static Updater& shared();
@@ -31,9 +29,10 @@ public:
                      QObject* parent = nullptr);
     ~Updater() override;
 
-    // Installs the channel's handler. The handler holds the updater weakly: once the updater
-    // is gone every call is answered with success.
-    void attach(MethodMessenger& messenger);
+    void start(bool automatic) override;
+    void setAutomatic(bool automatic) override;
+    void setProxy(const ProxySetting& proxy) override;
+    void check() override;
 
     bool started() const { return _started; }
     bool hasController() const { return _controller != nullptr; }
@@ -48,12 +47,7 @@ public:
     // "UpdatesTestFeedURL" from the host's settings, when present.
     std::optional<QString> feedURLString() const override;
 
-    // The "automatic" argument: the boolean under that key of a map, true in every other case.
-    static bool automaticArgument(const QVariant& arguments);
-
 private:
-    void _handle(const MethodCall& call, const MethodResponder& respond);
-
     ControllerFactory _factory;
     HostDefaults _defaults;
     std::unique_ptr<UpdateControllerInterface> _controller;

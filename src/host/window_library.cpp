@@ -1,6 +1,5 @@
 #include "window_library.h"
 
-#include "method_channel.h"
 #include "updater.h"
 #include "window_entry.h"
 
@@ -66,7 +65,7 @@ int runWindow(int& argc, char** argv, const QStringList& args) {
     }
     WindowStart start;
     start.args = args;
-    start.attachChannels = [](MethodMessenger& messenger) { Updater::shared().attach(messenger); };
+    start.updates = &Updater::shared();
     start.presentUpdates = [](UpdatePresenter* presenter) {
         Updater::shared().setPresenter(presenter);
     };

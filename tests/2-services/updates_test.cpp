@@ -1,5 +1,7 @@
 #include "updates.h"
 
+#include "update_host.h"
+
 #include "settings.h"
 
 #include "support/qt_print.h"
@@ -24,7 +26,31 @@ void captureHandler(QtMsgType, const QMessageLogContext& context, const QString&
     }
 }
 
-enum class HostEnd { answers, errs, notImplemented, missing, throws, silent };
+enum class HostEnd { answers, throws, missing };
+
+// The host's updater as the test tells it to behave; records the requests it got.
+struct FakeHost : UpdateHost {
+    void start(bool automatic) override { take(QStringLiteral("start"), automatic); }
+    void setAutomatic(bool automatic) override { take(QStringLiteral("setAutomatic"), automatic); }
+    void setProxy(const ProxySetting& proxy) override {
+        take(QStringLiteral("setProxy ") + proxyModeName(proxy.mode), std::nullopt);
+    }
+    void check() override { take(QStringLiteral("check"), std::nullopt); }
+
+    void take(const QString& method, std::optional<bool> automatic) {
+        calls.push_back({method, automatic});
+        if (throws) {
+            throw std::runtime_error("host fell over");
+        }
+    }
+
+    struct Call {
+        QString method;
+        std::optional<bool> automatic;
+    };
+    std::vector<Call> calls;
+    bool throws = false;
+};
 
 class UpdatesTest : public ::testing::Test {
 protected:
@@ -39,31 +65,10 @@ protected:
         captured = nullptr;
     }
 
-    // A host end on the updates channel that behaves as told and records what it got.
-    void host(HostEnd behaviour) {
-        if (behaviour == HostEnd::missing) {
-            messenger.setHandler(Updates::channelName(), {});
-            return;
-        }
-        messenger.setHandler(Updates::channelName(),
-                             [this, behaviour](const MethodCall& c, MethodResponder respond) {
-                                 calls.push_back(c);
-                                 switch (behaviour) {
-                                     case HostEnd::answers:
-                                         respond.success();
-                                         break;
-                                     case HostEnd::errs:
-                                         respond.error("denied", "no updates here");
-                                         break;
-                                     case HostEnd::notImplemented:
-                                         respond.notImplemented();
-                                         break;
-                                     case HostEnd::throws:
-                                         throw std::runtime_error("host fell over");
-                                     default:
-                                         break;  // silent: never answers
-                                 }
-                             });
+    // The host's updater for the behaviour: none when missing.
+    UpdateHost* host(HostEnd behaviour) {
+        fake.throws = behaviour == HostEnd::throws;
+        return behaviour == HostEnd::missing ? nullptr : &fake;
     }
 
     void startAndWait(Updates& updates) {
@@ -75,8 +80,8 @@ protected:
 
     test::TempHome home;
     std::unique_ptr<Settings> settings;
-    MethodMessenger messenger;
-    std::vector<MethodCall> calls;
+    FakeHost fake;
+    std::vector<FakeHost::Call>& calls = fake.calls;
     QStringList log;
     QtMessageHandler previous = nullptr;
 };
@@ -89,74 +94,50 @@ TEST_F(UpdatesTest, CheckNowOutcomesForEachHostEnd) {
     };
     const std::vector<Case> cases = {
         {HostEnd::answers, UpdateOutcome::started, {}},
-        {HostEnd::errs, UpdateOutcome::failed, {}},
-        {HostEnd::notImplemented, UpdateOutcome::unavailable, {}},
         {HostEnd::missing, UpdateOutcome::unavailable, {}},
-        {HostEnd::throws, UpdateOutcome::failed,
-         "Updates: check failed: the handler of method check on channel tarnwick/updates "
-         "failed: host fell over"},
-        {HostEnd::silent, UpdateOutcome::failed,
-         "Updates: check failed: the handler of method check on channel tarnwick/updates gave "
-         "no answer"},
+        {HostEnd::throws, UpdateOutcome::failed, "Updates: check failed: host fell over"},
     };
-    Updates updates(*settings, &messenger);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.host));
-        host(c.host);
+        Updates updates(*settings, host(c.host));
         calls.clear();
         log.clear();
         std::optional<UpdateOutcome> outcome;
         updates.checkNow([&](UpdateOutcome o) { outcome = o; });
+        // Answered from the loop, never inside the call.
+        EXPECT_FALSE(outcome.has_value());
         ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 2000));
         EXPECT_EQ(updateOutcomeName(*outcome), updateOutcomeName(c.outcome));
         EXPECT_EQ(log, c.log.isEmpty() ? QStringList() : QStringList{c.log});
         if (c.host != HostEnd::missing) {
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].method, "check");
-            EXPECT_FALSE(calls[0].arguments.isValid());
         }
     }
 }
 
 TEST_F(UpdatesTest, StartSendsTheStoredChoiceAndSwallowsFailures) {
-    Updates updates(*settings, &messenger);
-    host(HostEnd::answers);
+    Updates updates(*settings, host(HostEnd::answers));
     startAndWait(updates);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].method, "start");
     // Never stored: automatic.
-    EXPECT_EQ(calls[0].arguments.toMap(), QVariantMap({{"automatic", true}}));
+    EXPECT_EQ(calls[0].automatic, true);
     EXPECT_TRUE(log.isEmpty());
 
-    struct Case {
-        HostEnd host;
-        QString log;
-    };
-    const std::vector<Case> cases = {
-        {HostEnd::errs, "Updates: start failed: error denied: no updates here"},
-        {HostEnd::notImplemented,
-         "Updates: start failed: method start on channel tarnwick/updates is not implemented"},
-        {HostEnd::missing,
-         "Updates: start failed: no handler for method start on channel tarnwick/updates"},
-    };
-    for (const Case& c : cases) {
-        host(c.host);
-        log.clear();
-        startAndWait(updates);
-        EXPECT_EQ(log, QStringList{c.log});
-    }
+    Updates failing(*settings, host(HostEnd::throws));
+    startAndWait(failing);
+    EXPECT_EQ(log, QStringList{"Updates: start failed: host fell over"});
 
-    // No host at all behaves as a missing handler.
-    Updates orphan(*settings, nullptr);
+    // No host at all: nothing to start.
+    Updates orphan(*settings, host(HostEnd::missing));
     log.clear();
     startAndWait(orphan);
-    EXPECT_EQ(log, QStringList{"Updates: start failed: no handler for method start on channel "
-                               "tarnwick/updates"});
+    EXPECT_EQ(log, QStringList{"Updates: start failed: the host has no updater"});
 }
 
 TEST_F(UpdatesTest, SetAutomaticStoresEvenWhenTheHostIsMissing) {
-    Updates updates(*settings, &messenger);
-    host(HostEnd::missing);
+    Updates updates(*settings, host(HostEnd::missing));
     int notified = 0;
     settings->addListener([&] { ++notified; });
     bool done = false;
@@ -165,26 +146,34 @@ TEST_F(UpdatesTest, SetAutomaticStoresEvenWhenTheHostIsMissing) {
     EXPECT_FALSE(settings->updatesAutomatic());
     EXPECT_EQ(notified, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
-    EXPECT_EQ(log, QStringList{"Updates: setAutomatic failed: no handler for method "
-                               "setAutomatic on channel tarnwick/updates"});
+    EXPECT_EQ(log, QStringList{"Updates: setAutomatic failed: the host has no updater"});
     EXPECT_FALSE(Settings::load()->updatesAutomatic());
 
     // The next start, in a later run, sends the stored false.
-    host(HostEnd::answers);
     const auto reloaded = Settings::load();
-    Updates later(*reloaded, &messenger);
+    Updates later(*reloaded, host(HostEnd::answers));
     startAndWait(later);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].arguments.toMap(), QVariantMap({{"automatic", false}}));
+    EXPECT_EQ(calls[0].automatic, false);
 
     // Two quick switches reach the host in order.
     calls.clear();
-    updates.setAutomatic(true);
-    updates.setAutomatic(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 2000));
+    later.setAutomatic(true);
+    later.setAutomatic(false);
+    ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].method, "setAutomatic");
-    EXPECT_EQ(calls[0].arguments.toMap(), QVariantMap({{"automatic", true}}));
-    EXPECT_EQ(calls[1].arguments.toMap(), QVariantMap({{"automatic", false}}));
+    EXPECT_EQ(calls[0].automatic, true);
+    EXPECT_EQ(calls[1].automatic, false);
+}
+
+TEST_F(UpdatesTest, AnswersDieWithTheUpdates) {
+    bool answered = false;
+    {
+        Updates updates(*settings, host(HostEnd::answers));
+        updates.checkNow([&](UpdateOutcome) { answered = true; });
+    }
+    QTest::qWait(20);
+    EXPECT_FALSE(answered);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
     // A state whose change listener records every change but the forwarded settings ones.
     std::unique_ptr<AppState> makeRecordingState() {
         auto state = makeState();
-        state->addChangeListener([this](const StateChange& change) {
+        state->addListener([this](const StateChange& change) {
             if (!change.settings) {
                 changes.push_back(change);
             } else {
@@ -83,14 +83,14 @@ TEST_F(ChangeTest, AScanTellsWhichEntryGotWhichRows) {
     const std::size_t manual = manualIds.size();
     ASSERT_GT(manual, 0u);
 
-    state->addHandles(QStringLiteral("a, b"));
+    state->queue().addHandles(QStringLiteral("a, b"));
     StateChange added;
     added.batch = true;
     added.handleSelection = true;
     EXPECT_EQ(changes, std::vector<StateChange>{added});
 
     changes.clear();
-    state->scanQueue();
+    state->queue().scanQueue();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.streams.size() == 1; }, 5000));
     scanner.streams[0]->deliver(0, Verdict::found);
     scanner.streams[0]->deliver(3, Verdict::notFound);
@@ -108,7 +108,7 @@ TEST_F(ChangeTest, AScanTellsWhichEntryGotWhichRows) {
     // The second entry: its index, then a stop that keeps the one result it had.
     changes.clear();
     scanner.streams[1]->deliver(4, Verdict::blocked);
-    state->stop();
+    state->queue().stop();
     ASSERT_TRUE(waitIdle(*state));
     StateChange secondEnds = entryStatus(1);
     secondEnds.appended = AppendedResults{1, 1, manual};
@@ -117,8 +117,8 @@ TEST_F(ChangeTest, AScanTellsWhichEntryGotWhichRows) {
                                                  runChange()}));
 
     // Every appended range names rows that are in the entry.
-    for (const BatchEntry& entry : state->batch()) {
-        EXPECT_EQ(entry.results.size(), (&entry == &state->batch()[0] ? 2u : 1u) + manual);
+    for (const BatchEntry& entry : state->queue().batch()) {
+        EXPECT_EQ(entry.results.size(), (&entry == &state->queue().batch()[0] ? 2u : 1u) + manual);
     }
 }
 
@@ -129,33 +129,35 @@ TEST_F(ChangeTest, EveryOperationNamesWhatItChanged) {
         std::function<void(StateChange&)> expect;
     };
     const std::vector<Case> cases = {
-        {"selectUsername", [](AppState& s) { s.selectUsername(QStringLiteral("b")); },
+        {"selectUsername", [](AppState& s) { s.selection().selectUsername(QStringLiteral("b")); },
          [](StateChange& c) { c.handleSelection = c.resultSelection = true; }},
-        {"selectResult", [](AppState& s) { s.selectResult(std::nullopt); },
+        {"selectResult", [](AppState& s) { s.selection().selectResult(std::nullopt); },
          [](StateChange& c) { c.resultSelection = true; }},
-        {"setResultFilter", [](AppState& s) { s.setResultFilter(ResultFilter::issues); },
+        {"setResultFilter",
+         [](AppState& s) { s.selection().setResultFilter(ResultFilter::issues); },
          [](StateChange& c) { c.filters = true; }},
-        {"setCategoryFilter", [](AppState& s) { s.setCategoryFilter(QStringLiteral("social")); },
+        {"setCategoryFilter",
+         [](AppState& s) { s.selection().setCategoryFilter(QStringLiteral("social")); },
          [](StateChange& c) { c.filters = true; }},
-        {"setCoreOnly", [](AppState& s) { s.setCoreOnly(true); },
+        {"setCoreOnly", [](AppState& s) { s.selection().setCoreOnly(true); },
          [](StateChange& c) { c.filters = true; }},
-        {"setSiteQuery", [](AppState& s) { s.setSiteQuery(QStringLiteral("al")); },
+        {"setSiteQuery", [](AppState& s) { s.selection().setSiteQuery(QStringLiteral("al")); },
          [](StateChange& c) { c.filters = true; }},
-        {"setScanCore", [](AppState& s) { s.setScanCore(true); },
+        {"setScanCore", [](AppState& s) { s.queue().setScanCore(true); },
          [](StateChange& c) { c.scanScope = true; }},
-        {"addHandles refused", [](AppState& s) { s.addHandles(QStringLiteral("a, bad!")); },
+        {"addHandles refused", [](AppState& s) { s.queue().addHandles(QStringLiteral("a, bad!")); },
          [](StateChange&) {}},
-        {"removeEntry unselected", [](AppState& s) { s.removeEntry(QStringLiteral("b")); },
+        {"removeEntry unselected", [](AppState& s) { s.queue().removeEntry(QStringLiteral("b")); },
          [](StateChange& c) { c.batch = true; }},
-        {"removeEntry selected", [](AppState& s) { s.removeEntry(QStringLiteral("a")); },
+        {"removeEntry selected", [](AppState& s) { s.queue().removeEntry(QStringLiteral("a")); },
          [](StateChange& c) { c.batch = c.handleSelection = c.resultSelection = true; }},
-        {"clearBatch", [](AppState& s) { s.clearBatch(); },
+        {"clearBatch", [](AppState& s) { s.queue().clearBatch(); },
          [](StateChange& c) { c.batch = c.handleSelection = c.resultSelection = true; }},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         auto state = makeRecordingState();
-        state->addHandles(QStringLiteral("a, b"));
+        state->queue().addHandles(QStringLiteral("a, b"));
         changes.clear();
         item.operation(*state);
         StateChange expected;
@@ -167,13 +169,13 @@ TEST_F(ChangeTest, EveryOperationNamesWhatItChanged) {
 TEST_F(ChangeTest, HistoryOperationsAndSettingsAreTold) {
     scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
     auto state = makeRecordingState();
-    state->addHandles(QStringLiteral("a"));
-    state->scanQueue();
+    state->queue().addHandles(QStringLiteral("a"));
+    state->queue().scanQueue();
     ASSERT_TRUE(waitIdle(*state));
 
     changes.clear();
     settingsChanges = 0;
-    state->removeHistory(QStringLiteral("A"));
+    state->history().remove(QStringLiteral("A"));
     StateChange history;
     history.history = true;
     EXPECT_EQ(changes, std::vector<StateChange>{history});
@@ -189,23 +191,23 @@ TEST_F(ChangeTest, HistoryOperationsAndSettingsAreTold) {
 TEST_F(ChangeTest, BothKindsOfListenerShareOneOrder) {
     auto state = makeState();
     QStringList calls;
-    state->addListener([&] { calls << QStringLiteral("plain 1"); });
+    state->addListener([&](const StateChange&) { calls << QStringLiteral("plain 1"); });
     const int token =
-        state->addChangeListener([&](const StateChange&) { calls << QStringLiteral("change"); });
-    state->addListener([&] { calls << QStringLiteral("plain 2"); });
-    state->setCoreOnly(true);
+        state->addListener([&](const StateChange&) { calls << QStringLiteral("change"); });
+    state->addListener([&](const StateChange&) { calls << QStringLiteral("plain 2"); });
+    state->selection().setCoreOnly(true);
     EXPECT_EQ(calls, (QStringList{"plain 1", "change", "plain 2"}));
 
     calls.clear();
     state->removeListener(token);
-    state->setCoreOnly(false);
+    state->selection().setCoreOnly(false);
     EXPECT_EQ(calls, (QStringList{"plain 1", "plain 2"}));
 }
 
 TEST_F(ChangeTest, TheSelectedResultIsThisVeryResultNotAnEqualOne) {
     auto state = makeState();
-    state->addHandles(QStringLiteral("a"));
-    state->scanQueue();
+    state->queue().addHandles(QStringLiteral("a"));
+    state->queue().scanQueue();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !scanner.streams.empty(); }, 5000));
     // The same answer delivered twice: two results whose fields are all equal.
     const ScanResult twin = resultOn(QStringLiteral("a"), catalog.sites[1], Verdict::found);
@@ -214,7 +216,7 @@ TEST_F(ChangeTest, TheSelectedResultIsThisVeryResultNotAnEqualOne) {
     scanner.streams[0]->close();
     ASSERT_TRUE(waitIdle(*state));
 
-    const std::vector<ScanResult>& results = state->batch()[0].results;
+    const std::vector<ScanResult>& results = state->queue().batch()[0].results;
     ASSERT_GE(results.size(), 3u);
     const ScanResult& first = results[0];
     const ScanResult& second = results[1];
@@ -229,19 +231,19 @@ TEST_F(ChangeTest, TheSelectedResultIsThisVeryResultNotAnEqualOne) {
     }
     EXPECT_EQ(serials.size(), results.size());
 
-    state->selectResult(second);
-    EXPECT_FALSE(state->isSelected(first));
-    EXPECT_TRUE(state->isSelected(second));
+    state->selection().selectResult(second);
+    EXPECT_FALSE(state->selection().isSelected(first));
+    EXPECT_TRUE(state->selection().isSelected(second));
     // A filter that hides it leaves it selected; another handle's selection clears it.
-    state->setResultFilter(ResultFilter::notFound);
-    EXPECT_TRUE(state->isSelected(second));
-    state->selectUsername(std::nullopt);
-    EXPECT_FALSE(state->isSelected(second));
+    state->selection().setResultFilter(ResultFilter::notFound);
+    EXPECT_TRUE(state->selection().isSelected(second));
+    state->selection().selectUsername(std::nullopt);
+    EXPECT_FALSE(state->selection().isSelected(second));
 
     // A result the state never kept has no identity: it is never the selected one.
-    state->selectResult(twin);
-    EXPECT_FALSE(state->isSelected(twin));
-    EXPECT_FALSE(state->isSelected(first));
+    state->selection().selectResult(twin);
+    EXPECT_FALSE(state->selection().isSelected(twin));
+    EXPECT_FALSE(state->selection().isSelected(first));
 }
 
 }  // namespace

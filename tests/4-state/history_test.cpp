@@ -35,10 +35,10 @@ TEST_F(StateTest, RememberingMapsTheEntryAndIgnoresUnfinishedOnes) {
 
     BatchEntry neverStarted = finished("a", EntryStatus::done, 1);
     neverStarted.startedAt.reset();
-    state->_remember(neverStarted);
-    state->_remember(finished("b", EntryStatus::queued, 0));
-    state->_remember(finished("c", EntryStatus::running, 0));
-    EXPECT_TRUE(state->history().empty());
+    state->history()._remember(neverStarted);
+    state->history()._remember(finished("b", EntryStatus::queued, 0));
+    state->history()._remember(finished("c", EntryStatus::running, 0));
+    EXPECT_TRUE(state->history().entries().empty());
     EXPECT_FALSE(storedKeyPresent(*settings));
 
     struct Case {
@@ -48,25 +48,25 @@ TEST_F(StateTest, RememberingMapsTheEntryAndIgnoresUnfinishedOnes) {
     for (const Case& c : {Case{EntryStatus::done, HistoryStatus::done},
                           Case{EntryStatus::stopped, HistoryStatus::stopped},
                           Case{EntryStatus::failed, HistoryStatus::failed}}) {
-        state->_remember(finished("h", c.entry, 2));
-        ASSERT_EQ(state->history().size(), 1u);
-        EXPECT_EQ(state->history()[0].status, c.stored);
-        EXPECT_EQ(state->history()[0].found, 2);
-        EXPECT_EQ(state->history()[0].checkedAt, t0);
+        state->history()._remember(finished("h", c.entry, 2));
+        ASSERT_EQ(state->history().entries().size(), 1u);
+        EXPECT_EQ(state->history().entries()[0].status, c.stored);
+        EXPECT_EQ(state->history().entries()[0].found, 2);
+        EXPECT_EQ(state->history().entries()[0].checkedAt, t0);
     }
     // Without an end time the record takes the present time.
-    state->_remember(finished("h", EntryStatus::done, 0, std::nullopt));
-    EXPECT_EQ(state->history()[0].checkedAt, t0 + 1h);
-    EXPECT_EQ(settings->handleHistory(), state->history());
+    state->history()._remember(finished("h", EntryStatus::done, 0, std::nullopt));
+    EXPECT_EQ(state->history().entries()[0].checkedAt, t0 + 1h);
+    EXPECT_EQ(settings->handleHistory(), state->history().entries());
 }
 
 TEST_F(StateTest, AHandleStandsOnceAtItsLatestCheckWhateverItsCase) {
     auto state = makeState();
-    state->_remember(finished("alice", EntryStatus::done, 0, t0));
-    state->_remember(finished("bob", EntryStatus::done, 1, t0 + 1s));
-    state->_remember(finished("Alice", EntryStatus::stopped, 3, t0 + 2s));
+    state->history()._remember(finished("alice", EntryStatus::done, 0, t0));
+    state->history()._remember(finished("bob", EntryStatus::done, 1, t0 + 1s));
+    state->history()._remember(finished("Alice", EntryStatus::stopped, 3, t0 + 2s));
 
-    const std::vector<HistoryEntry> history = state->history();
+    const std::vector<HistoryEntry> history = state->history().entries();
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0], (HistoryEntry{"Alice", t0 + 2s, 3, HistoryStatus::stopped}));
     EXPECT_EQ(history[1].username, QStringLiteral("bob"));
@@ -74,15 +74,16 @@ TEST_F(StateTest, AHandleStandsOnceAtItsLatestCheckWhateverItsCase) {
 
     // The next start reads it back.
     AppState again(catalog, *settings, nullptr, scanner.function());
-    EXPECT_EQ(again.history(), history);
+    EXPECT_EQ(again.history().entries(), history);
 }
 
 TEST_F(StateTest, TheFiftyFirstHandlePushesTheOldestOut) {
     auto state = makeState();
     for (int i = 0; i < 51; ++i) {
-        state->_remember(finished(QStringLiteral("h%1").arg(i), EntryStatus::done, 0, t0 + i * 1s));
+        state->history()._remember(
+            finished(QStringLiteral("h%1").arg(i), EntryStatus::done, 0, t0 + i * 1s));
     }
-    const std::vector<HistoryEntry> history = state->history();
+    const std::vector<HistoryEntry> history = state->history().entries();
     ASSERT_EQ(history.size(), 50u);
     EXPECT_EQ(history.front().username, QStringLiteral("h50"));
     EXPECT_EQ(history.back().username, QStringLiteral("h1"));
@@ -99,7 +100,7 @@ TEST_F(StateTest, TheStoredHistoryIsReadAtConstructionAndFollowed) {
     }
     settings->_set(QStringLiteral("handleHistory"), QVariant(stored));
     auto state = makeState();
-    const std::vector<HistoryEntry> history = state->history();
+    const std::vector<HistoryEntry> history = state->history().entries();
     ASSERT_EQ(history.size(), 50u);
     EXPECT_EQ(history.front().username, QStringLiteral("u0"));
     EXPECT_EQ(history.back().username, QStringLiteral("u49"));
@@ -107,67 +108,67 @@ TEST_F(StateTest, TheStoredHistoryIsReadAtConstructionAndFollowed) {
     // The stored list is the truth: a later change of the key from outside the state (another
     // window's) is followed.
     settings->_set(QStringLiteral("handleHistory"), std::nullopt);
-    EXPECT_TRUE(state->history().empty());
+    EXPECT_TRUE(state->history().entries().empty());
 }
 
 TEST_F(StateTest, RemovingAndClearing) {
     auto state = makeState();
-    state->_remember(finished("Ann", EntryStatus::done, 0, t0));
-    state->_remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
-    state->_remember(finished("cy", EntryStatus::done, 0, t0 + 2s));
+    state->history()._remember(finished("Ann", EntryStatus::done, 0, t0));
+    state->history()._remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
+    state->history()._remember(finished("cy", EntryStatus::done, 0, t0 + 2s));
 
     // Nothing of that name: nothing happens.
     notifications = 0;
-    state->removeHistory(QStringLiteral("dora"));
+    state->history().remove(QStringLiteral("dora"));
     EXPECT_EQ(notifications, 0);
 
     // Case is ignored; the state tells its listeners, then the settings write tells them again.
-    state->removeHistory(QStringLiteral("ANN"));
+    state->history().remove(QStringLiteral("ANN"));
     EXPECT_EQ(notifications, 2);
-    ASSERT_EQ(state->history().size(), 2u);
-    EXPECT_EQ(settings->handleHistory(), state->history());
+    ASSERT_EQ(state->history().entries().size(), 2u);
+    EXPECT_EQ(settings->handleHistory(), state->history().entries());
 
     notifications = 0;
-    state->clearHistory();
+    state->history().clear();
     EXPECT_EQ(notifications, 2);
-    EXPECT_TRUE(state->history().empty());
+    EXPECT_TRUE(state->history().entries().empty());
     EXPECT_FALSE(storedKeyPresent(*settings));
 
     // Clearing an empty history writes nothing.
     settings->_set(QStringLiteral("handleHistory"), QVariant(QStringList{"kept"}));
     notifications = 0;
-    state->clearHistory();
+    state->history().clear();
     EXPECT_EQ(notifications, 0);
     EXPECT_TRUE(storedKeyPresent(*settings));
 }
 
 TEST_F(StateTest, CheckingARememberedHandleAgain) {
     auto state = makeState();
-    state->addHandles(QStringLiteral("Alice, bob"));
-    state->selectUsername(QStringLiteral("bob"));
+    state->queue().addHandles(QStringLiteral("Alice, bob"));
+    state->selection().selectUsername(QStringLiteral("bob"));
 
     // Already in the batch under another case: nothing added, the existing entry selected.
     notifications = 0;
-    AddOutcome outcome = state->addFromHistory({"alice", t0, 0, HistoryStatus::done});
+    AddOutcome outcome = state->history().addFromHistory({"alice", t0, 0, HistoryStatus::done});
     EXPECT_TRUE(outcome.added.isEmpty());
     EXPECT_EQ(outcome.repeated, QStringList{"alice"});
-    EXPECT_EQ(state->selectedUsername(), QStringLiteral("Alice"));
+    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("Alice"));
     EXPECT_EQ(notifications, 2);
 
     // New: queued at the end and selected, never scanned.
-    outcome = state->addFromHistory({"carol", t0, 0, HistoryStatus::done});
+    outcome = state->history().addFromHistory({"carol", t0, 0, HistoryStatus::done});
     EXPECT_EQ(outcome.added, QStringList{"carol"});
     EXPECT_EQ(handlesOf(*state), (QStringList{"Alice", "bob", "carol"}));
-    EXPECT_EQ(state->batch().back().status, EntryStatus::queued);
-    EXPECT_EQ(state->selectedUsername(), QStringLiteral("carol"));
-    EXPECT_FALSE(state->scanning());
+    EXPECT_EQ(state->queue().batch().back().status, EntryStatus::queued);
+    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("carol"));
+    EXPECT_FALSE(state->queue().scanning());
 
     // No longer a valid handle: nothing added, the selection stays.
     notifications = 0;
-    outcome = state->addFromHistory({"not valid!", t0, 0, HistoryStatus::done});
+    outcome = state->history().addFromHistory({"not valid!", t0, 0, HistoryStatus::done});
     EXPECT_TRUE(outcome.added.isEmpty());
     EXPECT_EQ(outcome.invalid.size(), 1);
-    EXPECT_EQ(state->selectedUsername(), QStringLiteral("carol"));
+    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("carol"));
     EXPECT_EQ(notifications, 1);
 }
 
@@ -187,34 +188,34 @@ TEST_F(StateTest, TwoWindowsOnOneAccountShareOneHistory) {
     std::unique_ptr<Settings> otherSettings = Settings::load();
     AppState second(catalog, *otherSettings, nullptr, scanner.function());
     std::vector<StateChange> told;
-    first->addChangeListener([&told](const StateChange& change) { told.push_back(change); });
+    first->addListener([&told](const StateChange& change) { told.push_back(change); });
 
-    first->_remember(finished("alice", EntryStatus::done, 1, t0));
-    second._remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
-    EXPECT_EQ(namesOf(second.history()), (std::vector<QString>{"bob", "alice"}));
+    first->history()._remember(finished("alice", EntryStatus::done, 1, t0));
+    second.history()._remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
+    EXPECT_EQ(namesOf(second.history().entries()), (std::vector<QString>{"bob", "alice"}));
     EXPECT_EQ(namesOf(otherSettings->handleHistory()), (std::vector<QString>{"bob", "alice"}));
 
     // The first window has not looked yet; when it does, its list and its screens follow.
-    EXPECT_EQ(namesOf(first->history()), (std::vector<QString>{"alice"}));
+    EXPECT_EQ(namesOf(first->history().entries()), (std::vector<QString>{"alice"}));
     told.clear();
     EXPECT_TRUE(settings->refresh());
-    EXPECT_EQ(namesOf(first->history()), (std::vector<QString>{"bob", "alice"}));
+    EXPECT_EQ(namesOf(first->history().entries()), (std::vector<QString>{"bob", "alice"}));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].history);
     EXPECT_FALSE(settings->refresh());
 
     // Cleared in the first window; the second still shows both and checks carol.
-    first->clearHistory();
-    EXPECT_EQ(namesOf(second.history()), (std::vector<QString>{"bob", "alice"}));
-    second._remember(finished("carol", EntryStatus::done, 0, t0 + 2s));
-    EXPECT_EQ(namesOf(second.history()), (std::vector<QString>{"carol"}));
+    first->history().clear();
+    EXPECT_EQ(namesOf(second.history().entries()), (std::vector<QString>{"bob", "alice"}));
+    second.history()._remember(finished("carol", EntryStatus::done, 0, t0 + 2s));
+    EXPECT_EQ(namesOf(second.history().entries()), (std::vector<QString>{"carol"}));
     EXPECT_TRUE(settings->refresh());
-    EXPECT_EQ(namesOf(first->history()), (std::vector<QString>{"carol"}));
+    EXPECT_EQ(namesOf(first->history().entries()), (std::vector<QString>{"carol"}));
     // A removal in the second reaches the stored list and nothing else comes back.
-    second.removeHistory("carol");
-    EXPECT_TRUE(second.history().empty());
+    second.history().remove("carol");
+    EXPECT_TRUE(second.history().entries().empty());
     EXPECT_TRUE(settings->refresh());
-    EXPECT_TRUE(first->history().empty());
+    EXPECT_TRUE(first->history().entries().empty());
     EXPECT_FALSE(storedKeyPresent(*settings));
 }
 

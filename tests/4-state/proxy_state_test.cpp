@@ -2,8 +2,8 @@
 // through it before a run, the run refused when it fails, the password from the keeper.
 #include "state_fixture.h"
 
-#include "method_channel.h"
 #include "proxy_settings.h"
+#include "update_host.h"
 #include "updates.h"
 
 #include "support/http_server.h"
@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<AppState> makeProxyState() {
         auto state = std::make_unique<AppState>(catalog, *settings, nullptr, Scanner(12, 3s));
-        state->_setProxyCheckTimeout(3s);
+        state->queue()._setProxyCheckTimeout(3s);
         return state;
     }
 
@@ -51,19 +51,19 @@ TEST_F(ProxyStateTest, ARunGoesThroughTheChosenProxyWithThePasswordKeptApart) {
     proxy.addHost(kProxyOnlyHost);
     auto state = makeProxyState();
     useManual(proxy.address("socks5h", "ana"));
-    state->proxyPasswords().setPassword(proxy.address("socks5h", "ana"), "s3cret");
-    EXPECT_EQ(state->proxy().address, proxy.address("socks5h", "ana", "s3cret"));
+    state->scanProxy().passwords().setPassword(proxy.address("socks5h", "ana"), "s3cret");
+    EXPECT_EQ(state->scanProxy().setting().address, proxy.address("socks5h", "ana", "s3cret"));
 
-    state->addHandles(QStringLiteral("ann"));
+    state->queue().addHandles(QStringLiteral("ann"));
     std::optional<ProxyCheckOutcome> refused;
-    state->scanQueue({}, [&](const ProxyCheckOutcome& outcome) { refused = outcome; });
+    state->queue().scanQueue({}, [&](const ProxyCheckOutcome& outcome) { refused = outcome; });
     // The check comes first: nothing runs until it answered.
-    EXPECT_TRUE(state->checkingProxy());
-    EXPECT_FALSE(state->scanning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->scanning(); }, 5000));
+    EXPECT_TRUE(state->queue().checkingProxy());
+    EXPECT_FALSE(state->queue().scanning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->queue().scanning(); }, 5000));
     ASSERT_TRUE(waitIdle(*state, 20000));
     EXPECT_FALSE(refused.has_value());
-    const BatchEntry& entry = state->batch().front();
+    const BatchEntry& entry = state->queue().batch().front();
     EXPECT_EQ(entry.status, EntryStatus::done);
     const auto alpha = std::find_if(entry.results.begin(), entry.results.end(),
                                     [](const ScanResult& r) { return r.site->id() == "alpha"; });
@@ -102,19 +102,19 @@ TEST_F(ProxyStateTest, AProxyThatFailsItsCheckStartsNothing) {
     for (const Case& c : cases) {
         auto state = makeProxyState();
         useManual(c.address);
-        state->proxyPasswords().setPassword(c.address, c.password);
-        state->addHandles(QStringLiteral("ann"));
+        state->scanProxy().passwords().setPassword(c.address, c.password);
+        state->queue().addHandles(QStringLiteral("ann"));
         std::optional<ProxyCheckOutcome> refused;
         bool done = false;
-        state->scanQueue([&](std::exception_ptr) { done = true; },
-                         [&](const ProxyCheckOutcome& outcome) { refused = outcome; });
+        state->queue().scanQueue([&](std::exception_ptr) { done = true; },
+                                 [&](const ProxyCheckOutcome& outcome) { refused = outcome; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 8000)) << c.name;
         ASSERT_TRUE(refused.has_value()) << c.name;
         EXPECT_EQ(refused->fault, c.fault) << c.name;
         EXPECT_FALSE(refused->message().contains("nope")) << c.name;
-        EXPECT_FALSE(state->checkingProxy());
-        EXPECT_FALSE(state->scanning());
-        EXPECT_EQ(state->batch().front().status, EntryStatus::queued) << c.name;
+        EXPECT_FALSE(state->queue().checkingProxy());
+        EXPECT_FALSE(state->queue().scanning());
+        EXPECT_EQ(state->queue().batch().front().status, EntryStatus::queued) << c.name;
     }
     EXPECT_EQ(server.requestCount(), 0);
 }
@@ -122,11 +122,11 @@ TEST_F(ProxyStateTest, AProxyThatFailsItsCheckStartsNothing) {
 TEST_F(ProxyStateTest, WithoutAProxyTheRunStartsAtOnce) {
     storeProxyChoice(*settings, ProxyChoice::direct);
     auto state = makeProxyState();
-    state->addHandles(QStringLiteral("ann"));
-    state->scanQueue();
-    EXPECT_TRUE(state->scanning());
-    EXPECT_FALSE(state->checkingProxy());
-    state->stop();
+    state->queue().addHandles(QStringLiteral("ann"));
+    state->queue().scanQueue();
+    EXPECT_TRUE(state->queue().scanning());
+    EXPECT_FALSE(state->queue().checkingProxy());
+    state->queue().stop();
     ASSERT_TRUE(waitIdle(*state));
 }
 
@@ -144,29 +144,32 @@ TEST_F(ProxyStateTest, TheSitesCheckGoesThroughTheChosenProxyToo) {
                                 .toUtf8());
     useManual(proxy.address("http"));
     auto state = makeProxyState();
-    state->checkSites();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->checkingSites(); }, 20000));
+    state->siteChecks().checkSites();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->siteChecks().checkingSites(); }, 20000));
     // Only the proxy knows the host: a healthy site proves both requests went through it.
-    ASSERT_EQ(state->siteHealth().count(QStringLiteral("sound")), 1u);
-    EXPECT_EQ(state->siteHealth().at(QStringLiteral("sound")).health, SiteHealth::healthy);
+    ASSERT_EQ(state->siteChecks().siteHealth().count(QStringLiteral("sound")), 1u);
+    EXPECT_EQ(state->siteChecks().siteHealth().at(QStringLiteral("sound")).health,
+              SiteHealth::healthy);
     EXPECT_GE(proxy.targets().size(), 1);
 }
 
 TEST_F(ProxyStateTest, TheHostHearsEveryChangeOfTheProxy) {
-    MethodMessenger messenger;
-    QStringList heard;
-    messenger.setHandler(Updates::channelName(),
-                         [&](const MethodCall& call, MethodResponder respond) {
-                             const QVariantMap arguments = call.arguments.toMap();
-                             heard << call.method + " " + arguments.value("mode").toString() + " " +
-                                          arguments.value("address").toString();
-                             respond.success();
-                         });
-    Updates updates(*settings, &messenger);
+    // The host's updater, hearing only the proxy.
+    struct Host : UpdateHost {
+        void start(bool) override {}
+        void setAutomatic(bool) override {}
+        void setProxy(const ProxySetting& proxy) override {
+            heard << "setProxy " + proxyModeName(proxy.mode) + " " + proxy.address;
+        }
+        void check() override {}
+        QStringList heard;
+    } host;
+    QStringList& heard = host.heard;
+    Updates updates(*settings, &host);
     AppState state(catalog, *settings, &updates, Scanner(12, 3s));
     storeProxyAddress(*settings, QStringLiteral("http://ana@127.0.0.1:3128"));  // not chosen yet
     storeProxyChoice(*settings, ProxyChoice::manual);
-    state.proxyPasswords().setPassword(QStringLiteral("http://ana@127.0.0.1:3128"), "pw");
+    state.scanProxy().passwords().setPassword(QStringLiteral("http://ana@127.0.0.1:3128"), "pw");
     storeProxyChoice(*settings, ProxyChoice::manual);  // no change: nothing sent
     storeProxyChoice(*settings, ProxyChoice::tor);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 4; }, 2000));

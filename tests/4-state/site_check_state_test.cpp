@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<AppState> makeNetworkState() {
         auto state = std::make_unique<AppState>(catalog, *settings, nullptr,
                                                 Scanner(12, std::chrono::seconds(3)));
-        state->addChangeListener(
+        state->addListener(
             [this](const StateChange& change) { checkNotifications += change.siteCheck; });
         return state;
     }
@@ -72,31 +72,31 @@ protected:
 
 TEST_F(SiteCheckState, ACheckKeepsItsOutcomeAndLaterScansDistrustTheCaughtOutSites) {
     auto state = makeNetworkState();
-    state->addHandles(QStringLiteral("blue"));
-    state->checkSites();
-    EXPECT_TRUE(state->checkingSites());
-    EXPECT_EQ(state->siteCheckTotal(), 8);
+    state->queue().addHandles(QStringLiteral("blue"));
+    state->siteChecks().checkSites();
+    EXPECT_TRUE(state->siteChecks().checkingSites());
+    EXPECT_EQ(state->siteChecks().siteCheckTotal(), 8);
     // A scan waits while the check runs.
-    state->scanQueue();
-    EXPECT_FALSE(state->scanning());
-    EXPECT_EQ(state->batch().front().status, EntryStatus::queued);
+    state->queue().scanQueue();
+    EXPECT_FALSE(state->queue().scanning());
+    EXPECT_EQ(state->queue().batch().front().status, EntryStatus::queued);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->checkingSites(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->siteChecks().checkingSites(); }, 20000));
     EXPECT_GE(checkNotifications, 10);  // start, eight requests, end
-    EXPECT_EQ(state->siteCheckTotal(), 0);
-    const SiteHealthBook& book = state->siteHealth();
+    EXPECT_EQ(state->siteChecks().siteCheckTotal(), 0);
+    const SiteHealthBook& book = state->siteChecks().siteHealth();
     ASSERT_EQ(book.size(), 4u);
     EXPECT_EQ(book.at(QStringLiteral("sound")).health, SiteHealth::healthy);
     EXPECT_EQ(book.at(QStringLiteral("always")).health, SiteHealth::falsePositive);
     EXPECT_EQ(book.at(QStringLiteral("gone")).health, SiteHealth::ruleBroken);
     EXPECT_EQ(book.at(QStringLiteral("slow")).health, SiteHealth::ruleBroken);
     EXPECT_EQ(readSiteHealth(siteHealthPath(settings->directory())), book);
-    EXPECT_FALSE(state->siteCheckError());
-    ASSERT_NE(state->siteHealthOf(*catalog.sites[1]), nullptr);
+    EXPECT_FALSE(state->siteChecks().siteCheckError());
+    ASSERT_NE(state->siteChecks().siteHealthOf(*catalog.sites[1]), nullptr);
 
-    state->scanQueue();
+    state->queue().scanQueue();
     ASSERT_TRUE(waitIdle(*state, 20000));
-    const auto seen = resultsOf(state->batch().front());
+    const auto seen = resultsOf(state->queue().batch().front());
     using P = std::pair<Verdict, DetectionRule>;
     EXPECT_EQ(seen.at(QStringLiteral("sound")), P(Verdict::found, DetectionRule::claimedStatus));
     EXPECT_EQ(seen.at(QStringLiteral("always")),
@@ -105,35 +105,35 @@ TEST_F(SiteCheckState, ACheckKeepsItsOutcomeAndLaterScansDistrustTheCaughtOutSit
 
     // A window started later reads the kept outcome.
     const auto later = makeNetworkState();
-    EXPECT_EQ(later->siteHealth(), book);
+    EXPECT_EQ(later->siteChecks().siteHealth(), book);
 }
 
 TEST_F(SiteCheckState, StopKeepsTheSitesAlreadyCheckedAndNothingElse) {
     slowAnswers = false;
     auto state = makeNetworkState();
-    state->checkSites();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->siteCheckDone() >= 6; }, 20000));
-    state->stopSiteCheck();
-    EXPECT_FALSE(state->checkingSites());
-    const SiteHealthBook& book = state->siteHealth();
+    state->siteChecks().checkSites();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->siteChecks().siteCheckDone() >= 6; }, 20000));
+    state->siteChecks().stopSiteCheck();
+    EXPECT_FALSE(state->siteChecks().checkingSites());
+    const SiteHealthBook& book = state->siteChecks().siteHealth();
     EXPECT_EQ(book.size(), 3u);
     EXPECT_EQ(book.count(QStringLiteral("slow")), 0u);
     EXPECT_EQ(readSiteHealth(siteHealthPath(settings->directory())), book);
     // Nothing of the stopped check arrives later.
     QTest::qWait(200);
-    EXPECT_EQ(state->siteHealth(), book);
+    EXPECT_EQ(state->siteChecks().siteHealth(), book);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
 }
 
 TEST_F(SiteCheckState, ACheckDoesNotStartWhileAScanRuns) {
     auto state = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
-    state->addHandles(QStringLiteral("ann"));
-    state->scanQueue();
-    ASSERT_TRUE(state->scanning());
-    state->checkSites();
-    EXPECT_FALSE(state->checkingSites());
+    state->queue().addHandles(QStringLiteral("ann"));
+    state->queue().scanQueue();
+    ASSERT_TRUE(state->queue().scanning());
+    state->siteChecks().checkSites();
+    EXPECT_FALSE(state->siteChecks().checkingSites());
     EXPECT_EQ(server.requestCount(), 0);
-    state->stop();
+    state->queue().stop();
 }
 
 }  // namespace

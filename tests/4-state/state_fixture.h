@@ -129,7 +129,7 @@ class FakeScanner {
 public:
     using Autoplay = std::function<Verdict(const QString& handle, const Site& site)>;
 
-    AppState::ScanFunction function() {
+    BatchRun::ScanFunction function() {
         return [this](const QString& handle, SiteList sites) -> std::shared_ptr<ScanStream> {
             auto stream = std::make_shared<FakeStream>(handle, std::move(sites));
             streams.push_back(stream);
@@ -173,13 +173,13 @@ protected:
     // A state over the small catalogue and the fake scanner, with a listener counting calls.
     std::unique_ptr<AppState> makeState() {
         auto state = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
-        state->addListener([this] { ++notifications; });
+        state->addListener([this](const StateChange&) { ++notifications; });
         return state;
     }
 
     // Spins the loop until the queue is idle; false when it did not get there in time.
     static bool waitIdle(const AppState& state, int ms = 5000) {
-        return QTest::qWaitFor([&] { return !state.scanning(); }, ms);
+        return QTest::qWaitFor([&] { return !state.queue().scanning(); }, ms);
     }
 
     test::TempHome home;
@@ -191,7 +191,7 @@ protected:
 
 inline QStringList handlesOf(const AppState& state) {
     QStringList handles;
-    for (const BatchEntry& entry : state.batch()) {
+    for (const BatchEntry& entry : state.queue().batch()) {
         handles << entry.handle;
     }
     return handles;
@@ -199,7 +199,7 @@ inline QStringList handlesOf(const AppState& state) {
 
 inline std::vector<EntryStatus> statusesOf(const AppState& state) {
     std::vector<EntryStatus> statuses;
-    for (const BatchEntry& entry : state.batch()) {
+    for (const BatchEntry& entry : state.queue().batch()) {
         statuses.push_back(entry.status);
     }
     return statuses;

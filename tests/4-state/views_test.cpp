@@ -1,4 +1,5 @@
 #include "state_fixture.h"
+#include "support/state_views.h"
 
 namespace tarnwick::test {
 namespace {
@@ -23,16 +24,16 @@ protected:
             return (handle == "ann" ? ann : bob).at(site.id());
         };
         state = makeState();
-        state->addHandles(QStringLiteral("ann, bob"));
-        state->scanQueue();
+        state->queue().addHandles(QStringLiteral("ann, bob"));
+        state->queue().scanQueue();
         ASSERT_TRUE(waitIdle(*state));
-        state->selectUsername(std::nullopt);
+        state->selection().selectUsername(std::nullopt);
     }
 
     // "handle:site" for every visible row.
     QStringList visible() const {
         QStringList rows;
-        for (const ScanResult& result : state->visibleResults()) {
+        for (const ScanResult& result : visibleResultsOf(*state)) {
             rows << result.handle + ":" + result.site->id();
         }
         return rows;
@@ -43,35 +44,35 @@ protected:
 
 TEST_F(StateTest, EmptyBatchGivesEmptyViews) {
     auto state = makeState();
-    EXPECT_TRUE(state->allResults().empty());
-    EXPECT_TRUE(state->baseResults().empty());
-    EXPECT_TRUE(state->visibleResults().empty());
-    EXPECT_EQ(state->issueCount(), 0);
-    EXPECT_EQ(state->summary().total, 0);
-    EXPECT_TRUE(state->summary().categories.empty());
+    EXPECT_TRUE(allResultsOf(*state).empty());
+    EXPECT_TRUE(baseResultsOf(*state).empty());
+    EXPECT_TRUE(visibleResultsOf(*state).empty());
+    EXPECT_EQ(state->selection().issueCount(), 0);
+    EXPECT_EQ(state->selection().summary().total, 0);
+    EXPECT_TRUE(state->selection().summary().categories.empty());
 }
 
 TEST_F(ViewsTest, ViewsNestAllThenSelectedThenFiltered) {
     // Five rows and two manual rows per handle.
-    EXPECT_EQ(state->allResults().size(), 14u);
-    EXPECT_EQ(state->baseResults().size(), 14u);
-    EXPECT_EQ(state->allResults()[0].handle, QStringLiteral("ann"));
-    EXPECT_EQ(state->allResults()[7].handle, QStringLiteral("bob"));
+    EXPECT_EQ(allResultsOf(*state).size(), 14u);
+    EXPECT_EQ(baseResultsOf(*state).size(), 14u);
+    EXPECT_EQ(allResultsOf(*state)[0].handle, QStringLiteral("ann"));
+    EXPECT_EQ(allResultsOf(*state)[7].handle, QStringLiteral("bob"));
 
-    state->selectUsername(QStringLiteral("bob"));
-    EXPECT_EQ(state->baseResults().size(), 7u);
-    EXPECT_EQ(state->summary().count(Verdict::found), 1);
-    EXPECT_EQ(state->summary().count(Verdict::unclear), 1);
-    EXPECT_EQ(state->summary().count(Verdict::manual), 2);
+    state->selection().selectUsername(QStringLiteral("bob"));
+    EXPECT_EQ(baseResultsOf(*state).size(), 7u);
+    EXPECT_EQ(state->selection().summary().count(Verdict::found), 1);
+    EXPECT_EQ(state->selection().summary().count(Verdict::unclear), 1);
+    EXPECT_EQ(state->selection().summary().count(Verdict::manual), 2);
     // The issue count ignores the selection: ann's blocked and failed rows, bob's unclear one.
-    EXPECT_EQ(state->issueCount(), 3);
+    EXPECT_EQ(state->selection().issueCount(), 3);
 
     // Handles compare exactly here; an unknown handle shows nothing.
     for (const char* handle : {"Bob", "carol"}) {
-        state->selectUsername(QString::fromUtf8(handle));
-        EXPECT_TRUE(state->baseResults().empty()) << handle;
-        EXPECT_TRUE(state->visibleResults().empty()) << handle;
-        EXPECT_EQ(state->summary().total, 0) << handle;
+        state->selection().selectUsername(QString::fromUtf8(handle));
+        EXPECT_TRUE(baseResultsOf(*state).empty()) << handle;
+        EXPECT_TRUE(visibleResultsOf(*state).empty()) << handle;
+        EXPECT_EQ(state->selection().summary().total, 0) << handle;
     }
 }
 
@@ -86,10 +87,10 @@ TEST_F(ViewsTest, VerdictFilters) {
         {ResultFilter::issues, {"ann:chat", "ann:echo", "bob:bravo"}},
     };
     for (const Case& c : cases) {
-        state->setResultFilter(c.filter);
+        state->selection().setResultFilter(c.filter);
         EXPECT_EQ(visible(), c.rows) << int(c.filter);
     }
-    state->setResultFilter(ResultFilter::all);
+    state->selection().setResultFilter(ResultFilter::all);
     const QStringList all = visible();
     EXPECT_EQ(all.size(), 14);
     EXPECT_TRUE(all.contains("ann:delta"));  // skipped
@@ -118,36 +119,36 @@ TEST_F(ViewsTest, SiteConditionsCombine) {
         {QStringLiteral("developer"), false, "code", {"ann:alpha", "bob:alpha"}},
         {std::nullopt, false, "nowhere", {}},
     };
-    state->setResultFilter(ResultFilter::all);
+    state->selection().setResultFilter(ResultFilter::all);
     for (const Case& c : cases) {
-        state->setCategoryFilter(c.category);
-        state->setCoreOnly(c.coreOnly);
-        state->setSiteQuery(c.query);
+        state->selection().setCategoryFilter(c.category);
+        state->selection().setCoreOnly(c.coreOnly);
+        state->selection().setSiteQuery(c.query);
         EXPECT_EQ(visible(), c.rows)
             << c.category.value_or("-") << " " << c.coreOnly << " '" << c.query << "'";
     }
     // A blank query matches every site; the typed text is kept as typed.
-    state->setCategoryFilter(std::nullopt);
-    state->setCoreOnly(false);
-    state->setSiteQuery(QStringLiteral("   "));
-    EXPECT_EQ(state->siteQuery(), QStringLiteral("   "));
+    state->selection().setCategoryFilter(std::nullopt);
+    state->selection().setCoreOnly(false);
+    state->selection().setSiteQuery(QStringLiteral("   "));
+    EXPECT_EQ(state->selection().siteQuery(), QStringLiteral("   "));
     EXPECT_EQ(visible().size(), 14);
 }
 
 TEST_F(ViewsTest, FiltersKeepTheSelectedResultAndNotifyEveryTime) {
-    const ScanResult chosen = state->allResults()[2];
-    state->selectResult(chosen);
+    const ScanResult chosen = allResultsOf(*state)[2];
+    state->selection().selectResult(chosen);
     notifications = 0;
-    state->setResultFilter(ResultFilter::found);
-    state->setCategoryFilter(QStringLiteral("media"));
-    state->setCoreOnly(true);
-    state->setSiteQuery(QStringLiteral("x"));
+    state->selection().setResultFilter(ResultFilter::found);
+    state->selection().setCategoryFilter(QStringLiteral("media"));
+    state->selection().setCoreOnly(true);
+    state->selection().setSiteQuery(QStringLiteral("x"));
     EXPECT_EQ(notifications, 4);
-    ASSERT_TRUE(state->selectedResult().has_value());
-    EXPECT_EQ(state->selectedResult()->site, chosen.site);
+    ASSERT_TRUE(state->selection().selectedResult().has_value());
+    EXPECT_EQ(state->selection().selectedResult()->site, chosen.site);
     // Selecting a handle clears it.
-    state->selectUsername(QStringLiteral("ann"));
-    EXPECT_FALSE(state->selectedResult().has_value());
+    state->selection().selectUsername(QStringLiteral("ann"));
+    EXPECT_FALSE(state->selection().selectedResult().has_value());
     EXPECT_EQ(notifications, 5);
 }
 

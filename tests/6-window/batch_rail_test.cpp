@@ -44,24 +44,24 @@ TEST_F(RailTest, StartsOnTheHistoryOnlyWhenTheBatchIsEmptyAndTheHistoryIsNot) {
 TEST_F(RailTest, AGrowingBatchBringsTheBatchBackAndRemovingDoesNot) {
     build({record(QStringLiteral("ravelin"))});
     ASSERT_EQ(rail->tab(), RailTab::history);
-    state->addHandles(QStringLiteral("osterby, quill"));
+    state->queue().addHandles(QStringLiteral("osterby, quill"));
     EXPECT_EQ(rail->tab(), RailTab::batch);
     EXPECT_EQ(rail->entryRows().size(), 2);
 
     // Removing on the batch tab keeps it.
-    state->removeEntry(QStringLiteral("quill"));
+    state->queue().removeEntry(QStringLiteral("quill"));
     EXPECT_EQ(rail->tab(), RailTab::batch);
     EXPECT_EQ(rail->entryRows().size(), 1);
 
     // Removing while the history shows keeps the history; adding brings the batch back.
     click(rail->historyTabButton());
     ASSERT_EQ(rail->tab(), RailTab::history);
-    state->removeEntry(QStringLiteral("osterby"));
+    state->queue().removeEntry(QStringLiteral("osterby"));
     EXPECT_EQ(rail->tab(), RailTab::history);
     click(rail->batchTabButton());
     EXPECT_EQ(rail->shownList(), rail->emptyBatchNotice());
     click(rail->historyTabButton());
-    state->addHandles(QStringLiteral("wren"));
+    state->queue().addHandles(QStringLiteral("wren"));
     EXPECT_EQ(rail->tab(), RailTab::batch);
 }
 
@@ -69,9 +69,9 @@ TEST_F(RailTest, ReCheckingAHistoryRowQueuesSelectsAndShowsTheBatch) {
     // "Alice" is in the batch as "alice"; "bad name" no longer passes the handle rules.
     build({record(QStringLiteral("Alice"), 3), record(QStringLiteral("bad name")),
            record(QStringLiteral("wren"), 0, HistoryStatus::stopped)});
-    state->addHandles(QStringLiteral("alice, osterby"));
+    state->queue().addHandles(QStringLiteral("alice, osterby"));
     click(rail->historyTabButton());
-    state->selectUsername(QStringLiteral("osterby"));
+    state->selection().selectUsername(QStringLiteral("osterby"));
 
     // A handle no longer valid: nothing is added, the history stays.
     click(historyRow(QStringLiteral("bad name")));
@@ -82,7 +82,7 @@ TEST_F(RailTest, ReCheckingAHistoryRowQueuesSelectsAndShowsTheBatch) {
     click(historyRow(QStringLiteral("Alice")));
     EXPECT_EQ(rail->tab(), RailTab::batch);
     EXPECT_EQ(handlesOf(*state), (QStringList{"alice", "osterby"}));
-    EXPECT_EQ(state->selectedUsername(), QStringLiteral("alice"));
+    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("alice"));
 
     // Through its add button (shown under the pointer only): queued again and selected.
     click(rail->historyTabButton());
@@ -93,9 +93,9 @@ TEST_F(RailTest, ReCheckingAHistoryRowQueuesSelectsAndShowsTheBatch) {
     ASSERT_TRUE(wren->addButton()->isVisible());
     click(wren->addButton());
     EXPECT_EQ(handlesOf(*state), (QStringList{"alice", "osterby", "wren"}));
-    EXPECT_EQ(state->selectedUsername(), QStringLiteral("wren"));
+    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("wren"));
     EXPECT_EQ(rail->tab(), RailTab::batch);
-    EXPECT_EQ(state->batch().back().status, S::queued);
+    EXPECT_EQ(state->queue().batch().back().status, S::queued);
 }
 
 // --- the clear button
@@ -107,15 +107,15 @@ TEST_F(RailTest, TheClearButtonFollowsItsTabAndActsAtOnce) {
     click(rail->batchTabButton());
     // Batch tab, batch empty: not offered.
     EXPECT_FALSE(rail->clearButton()->isVisible());
-    state->addHandles(QStringLiteral("osterby, quill"));
+    state->queue().addHandles(QStringLiteral("osterby, quill"));
     ASSERT_TRUE(rail->clearButton()->isVisible());
     click(rail->clearButton());
-    EXPECT_TRUE(state->batch().empty());
+    EXPECT_TRUE(state->queue().batch().empty());
     EXPECT_EQ(rail->shownList(), rail->emptyBatchNotice());
 
     click(rail->historyTabButton());
     click(rail->clearButton());
-    EXPECT_TRUE(state->history().empty());
+    EXPECT_TRUE(state->history().entries().empty());
     EXPECT_EQ(rail->shownList(), rail->emptyHistoryNotice());
     EXPECT_FALSE(rail->clearButton()->isVisible());
     shot("rail-empty-history-en");
@@ -127,7 +127,7 @@ TEST_F(RailTest, TheClearButtonFollowsItsTabAndActsAtOnce) {
 
 TEST_F(RailTest, RowsSelectOnClickAndOfferRemoveWhenSelectedOrHovered) {
     build();
-    state->addHandles(QStringLiteral("ravelin, osterby"));
+    state->queue().addHandles(QStringLiteral("ravelin, osterby"));
     EntryRow* ravelin = entryRow(QStringLiteral("ravelin"));
     EntryRow* osterby = entryRow(QStringLiteral("osterby"));
     ASSERT_TRUE(ravelin && osterby);
@@ -139,7 +139,7 @@ TEST_F(RailTest, RowsSelectOnClickAndOfferRemoveWhenSelectedOrHovered) {
     EXPECT_TRUE(osterby->removeButton()->isVisible());
 
     click(osterby);
-    EXPECT_EQ(state->selectedUsername(), QStringLiteral("osterby"));
+    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("osterby"));
     EXPECT_TRUE(osterby->selected());
     EXPECT_FALSE(ravelin->selected());
     // The same widgets are kept across redraws.
@@ -147,7 +147,7 @@ TEST_F(RailTest, RowsSelectOnClickAndOfferRemoveWhenSelectedOrHovered) {
 
     click(osterby->removeButton());
     EXPECT_EQ(handlesOf(*state), QStringList{"ravelin"});
-    EXPECT_EQ(state->selectedUsername(), QStringLiteral("ravelin"));
+    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("ravelin"));
     EXPECT_EQ(rail->entryRows().size(), 1);
 }
 
@@ -198,14 +198,14 @@ TEST(EntryLook, DotAndStatusLineFollowTheStatusInBothLanguages) {
 // batch order; Tab goes from the clear button through every row, old and new, to the scope.
 TEST_F(RailTest, ABigPasteFillsTheRowsOverTheNextTurnsInBatchAndTabOrder) {
     build();
-    state->addHandles(QStringLiteral("ravelin, osterby"));
+    state->queue().addHandles(QStringLiteral("ravelin, osterby"));
     ASSERT_EQ(rail->entryRows().size(), 2);
     QStringList pasted;
     const int count = 2 * BatchRail::rowsPerTurn + 7;
     for (int i = 0; i < count; ++i) {
         pasted << QStringLiteral("member%1").arg(i);
     }
-    state->addHandles(pasted.join(QStringLiteral(", ")));
+    state->queue().addHandles(pasted.join(QStringLiteral(", ")));
     EXPECT_EQ(rail->entryRows().size(), 2 + BatchRail::rowsPerTurn);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rail->entryRows().size() == 2 + count; }, 20000));
     QStringList shown;
@@ -240,12 +240,12 @@ TEST_F(RailTest, ABigPasteFillsTheRowsOverTheNextTurnsInBatchAndTabOrder) {
 
 TEST_F(RailTest, WhileScanningNothingIsRemovableTheScopeIsInactiveAndStopShows) {
     build({record(QStringLiteral("wren"))});
-    state->addHandles(QStringLiteral("ravelin, osterby"));
+    state->queue().addHandles(QStringLiteral("ravelin, osterby"));
     ASSERT_FALSE(rail->stopButton()->isVisible());
     ASSERT_TRUE(rail->scanButton()->isVisible());
     ASSERT_TRUE(rail->scanButton()->hasAction());
     click(rail->scanButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->runningEntry() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->queue().runningEntry() != nullptr; }, 2000));
 
     EntryRow* ravelin = entryRow(QStringLiteral("ravelin"));
     EntryRow* osterby = entryRow(QStringLiteral("osterby"));
@@ -263,7 +263,7 @@ TEST_F(RailTest, WhileScanningNothingIsRemovableTheScopeIsInactiveAndStopShows) 
     EXPECT_FALSE(rail->coreChoice()->active());
     EXPECT_FALSE(rail->allChoice()->active());
     QTest::mouseClick(rail->coreChoice(), Qt::LeftButton);
-    EXPECT_FALSE(state->scanCore());
+    EXPECT_FALSE(state->queue().scanCore());
     EXPECT_TRUE(rail->allChoice()->selected());
 
     // At the very start the bar runs without a value; the counts name the running entry.
@@ -315,10 +315,10 @@ TEST_F(RailTest, ScanBatchIsDisabledWhenNothingIsQueued) {
     };
     build();
     EXPECT_FALSE(rail->scanButton()->hasAction());  // empty batch
-    state->addHandles(QStringLiteral("ravelin"));
+    state->queue().addHandles(QStringLiteral("ravelin"));
     EXPECT_TRUE(rail->scanButton()->hasAction());
     click(rail->scanButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->scanning(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->queue().scanning(); }, 2000));
     ASSERT_TRUE(waitIdle(*state));
     EXPECT_EQ(statusesOf(*state), std::vector<S>{S::done});
     EXPECT_TRUE(rail->scanButton()->isVisible());
@@ -331,7 +331,7 @@ TEST_F(RailTest, TheScopeChoicesCountTheirSitesAndSetTheScope) {
     EXPECT_EQ(rail->allChoice()->caption(), QStringLiteral("All sites · 5"));
     EXPECT_TRUE(rail->allChoice()->selected());
     click(rail->coreChoice());
-    EXPECT_TRUE(state->scanCore());
+    EXPECT_TRUE(state->queue().scanCore());
     EXPECT_TRUE(rail->coreChoice()->selected());
     EXPECT_FALSE(rail->allChoice()->selected());
     language("zh");
@@ -359,13 +359,14 @@ TEST_F(LoopbackRailTest, FinishedEntriesShowTheirFoundCountsAndJoinTheHistory) {
     // Everything else answers 404: not found.
     state = std::make_unique<AppState>(catalog, *settings, nullptr);
     rail = std::make_unique<BatchRail>(*state);
-    state->addListener([this] { rail->refresh(); });
+    state->addListener([this](const StateChange&) { rail->refresh(); });
     rail->resize(BatchRail::railWidth, 640);
     rail->show();
-    state->addHandles(QStringLiteral("ravelin, osterby, quill"));
-    state->scanQueue();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()[1].status == S::done; }, 20000));
-    state->stop();  // quill never starts... unless it already has; either way the run ends
+    state->queue().addHandles(QStringLiteral("ravelin, osterby, quill"));
+    state->queue().scanQueue();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->queue().batch()[1].status == S::done; }, 20000));
+    state->queue().stop();  // quill never starts... unless it already has; either way the run ends
     ASSERT_TRUE(waitIdle(*state, 20000));
 
     EntryRow* ravelin = entryRow(QStringLiteral("ravelin"));
@@ -398,7 +399,7 @@ TEST_F(RailTest, HistoryRowsShowStatusDateTimeAndTheirButtons) {
     ravelin.checkedAt = TimePoint(std::chrono::milliseconds(when.toMSecsSinceEpoch()));
     build({ravelin, record(QStringLiteral("wren"), 1, HistoryStatus::stopped),
            record(QStringLiteral("quill"), 0, HistoryStatus::failed)});
-    state->addHandles(QStringLiteral("ravelin"));
+    state->queue().addHandles(QStringLiteral("ravelin"));
     click(rail->historyTabButton());
 
     HistoryRow* first = historyRow(QStringLiteral("Ravelin"));
@@ -428,7 +429,7 @@ TEST_F(RailTest, HistoryRowsShowStatusDateTimeAndTheirButtons) {
     language("en");
 
     click(historyRow(QStringLiteral("wren"))->removeButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->history().size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->history().entries().size() == 2; }, 2000));
     EXPECT_EQ(historyRow(QStringLiteral("wren")), nullptr);
     EXPECT_EQ(rail->historyTabButton()->count(), QStringLiteral("2"));
     EXPECT_EQ(rail->tab(), RailTab::history);
@@ -438,7 +439,7 @@ TEST_F(RailTest, HistoryRowsShowStatusDateTimeAndTheirButtons) {
 
 TEST_F(RailTest, RowsTabsAndButtonsAreDescribedToAssistiveTechnology) {
     build({record(QStringLiteral("wren"), 1)});
-    state->addHandles(QStringLiteral("ravelin, osterby"));
+    state->queue().addHandles(QStringLiteral("ravelin, osterby"));
 
     QAccessibleInterface* row = accessible(entryRow(QStringLiteral("ravelin")));
     ASSERT_NE(row, nullptr);
@@ -453,7 +454,7 @@ TEST_F(RailTest, RowsTabsAndButtonsAreDescribedToAssistiveTechnology) {
     ASSERT_NE(other->actionInterface(), nullptr);
     other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state->selectedUsername() == QStringLiteral("osterby"); }, 1000));
+        [&] { return state->selection().selectedUsername() == QStringLiteral("osterby"); }, 1000));
 
     QAccessibleInterface* remove = accessible(entryRow(QStringLiteral("osterby"))->removeButton());
     EXPECT_EQ(remove->role(), QAccessible::Button);
@@ -488,7 +489,7 @@ TEST_F(RailTest, RowsTabsAndButtonsAreDescribedToAssistiveTechnology) {
     startScan();
     EXPECT_TRUE(accessible(rail->coreChoice())->state().disabled);
     EXPECT_EQ(accessible(rail->stopButton())->text(QAccessible::Name), QStringLiteral("Stop"));
-    state->stop();
+    state->queue().stop();
     ASSERT_TRUE(waitIdle(*state));
 }
 

@@ -5,6 +5,8 @@
 
 #include "controls/status_dot.h"
 #include "controls/tw_button.h"
+#include "dialogs/file_save_dialog.h"
+#include "screens/bottom_bar.h"
 #include "screens/transient_line.h"
 
 #include <QDir>
@@ -50,13 +52,13 @@ TEST_F(BottomBarTest, IdleFormFollowsTheScanScope) {
     open();
     EXPECT_EQ(status(), QStringLiteral("5 sites · 2 core"));
     EXPECT_FALSE(child<StatusDot>(QStringLiteral("scanDot"))->isVisible());
-    state().setScanCore(true);
+    state().queue().setScanCore(true);
     redrawn();
     EXPECT_EQ(status(), QStringLiteral("2 sites · 2 core"));
     settings->setLanguage(QStringLiteral("zh"));
     redrawn();
     EXPECT_EQ(status(), QStringLiteral("2 个站点 · 核心 2 个"));
-    state().setScanCore(false);
+    state().queue().setScanCore(false);
     redrawn();
     EXPECT_EQ(status(), QStringLiteral("5 个站点 · 核心 2 个"));
 }
@@ -69,13 +71,13 @@ TEST_F(BottomBarTest, RunningFormCountsTheRunningHandlesSites) {
     for (const bool zh : {false, true}) {
         prepare(true, zh);
         open();
-        state().addHandles(zh ? QStringLiteral("osterby") : QStringLiteral("ravelin"));
+        state().queue().addHandles(zh ? QStringLiteral("osterby") : QStringLiteral("ravelin"));
         if (zh) {
             server.on(QStringLiteral("/alpha/osterby"), delayed(200, 0));
             server.on(QStringLiteral("/bravo/osterby"), delayed(404, 0));
         }
-        state().scanQueue();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state().scannedSites() == 2; }, 5000));
+        state().queue().scanQueue();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state().queue().scannedSites() == 2; }, 5000));
         redrawn();
         EXPECT_EQ(status(), zh ? QStringLiteral("osterby · 2 / 5 个站点")
                                : QStringLiteral("ravelin · 2 / 5 sites"));
@@ -94,8 +96,8 @@ TEST_F(BottomBarTest, IssueCountCoversTheWholeBatchInAmber) {
     prepare(true, false);
     open(true);
     EXPECT_FALSE(issues()->isVisible());
-    state().addHandles(QStringLiteral("ravelin, osterby"));
-    state().scanQueue();
+    state().queue().addHandles(QStringLiteral("ravelin, osterby"));
+    state().queue().scanQueue();
     scanner.last()->deliver(0, Verdict::blocked);
     scanner.last()->deliver(1, Verdict::unclear);
     scanner.last()->deliver(2, Verdict::found);
@@ -105,7 +107,8 @@ TEST_F(BottomBarTest, IssueCountCoversTheWholeBatchInAmber) {
     scanner.last()->close();
     ASSERT_TRUE(waitIdle(state()));
     // ravelin stays selected; the bar still counts osterby's issue.
-    ASSERT_EQ(state().selectedUsername(), std::optional<QString>(QStringLiteral("ravelin")));
+    ASSERT_EQ(state().selection().selectedUsername(),
+              std::optional<QString>(QStringLiteral("ravelin")));
     redrawn();
     ASSERT_TRUE(issues()->isVisible());
     EXPECT_NE(findNode(nodes(), QStringLiteral("3 Issues")), nullptr);
@@ -134,10 +137,10 @@ TEST_F(BottomBarTest, ExportButtonsOnlyWithResults) {
         EXPECT_TRUE(node->state.disabled);
     }
     // Handles without results are not enough.
-    state().addHandles(QStringLiteral("ravelin"));
+    state().queue().addHandles(QStringLiteral("ravelin"));
     redrawn();
     EXPECT_FALSE(exportButton("csv")->isEnabled());
-    state().scanQueue();
+    state().queue().scanQueue();
     scanner.last()->deliver(0, Verdict::found);
     redrawn();
     for (const Node* node : exportNodes()) {
@@ -170,9 +173,9 @@ TEST_P(ExportTest, TellsWhereTheFileWentOrWhyNot) {
     prepare(true, c.zh);
     open(true);
     auto dialog = std::make_shared<ScriptedSaveDialog>(c.answer);
-    state().setSaveDialog(dialog);
-    state().addHandles(QStringLiteral("ravelin"));
-    state().scanQueue();
+    shell->findChild<BottomBar*>()->setSaveDialog(dialog);
+    state().queue().addHandles(QStringLiteral("ravelin"));
+    state().queue().scanQueue();
     scanner.last()->deliver(0, Verdict::found);
     scanner.last()->close();
     ASSERT_TRUE(waitIdle(state()));

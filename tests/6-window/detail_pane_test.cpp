@@ -75,7 +75,7 @@ protected:
             opened << url.toString();
             return true;
         });
-        state->addListener([this] { pane->refresh(); });
+        state->addListener([this](const StateChange&) { pane->refresh(); });
         pane->resize(DetailPane::paneWidth, 720);
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
@@ -83,7 +83,7 @@ protected:
 
     // A finished scan of "ravelin": a result for each of the given answers, then the manual rows.
     void scan(const std::vector<ScanResult>& answers) {
-        state->addHandles(QStringLiteral("ravelin"));
+        state->queue().addHandles(QStringLiteral("ravelin"));
         const auto stream = startScan(*state);
         ASSERT_NE(stream, nullptr);
         for (const ScanResult& answer : answers) {
@@ -106,9 +106,9 @@ protected:
 
     // Selects the kept result on this site.
     void select(const QString& id) {
-        for (const ScanResult& result : state->batch().front().results) {
+        for (const ScanResult& result : state->queue().batch().front().results) {
             if (result.site->id() == id) {
-                state->selectResult(result);
+                state->selection().selectResult(result);
                 return;
             }
         }
@@ -189,7 +189,7 @@ TEST_F(DetailPaneTest, AFoundResultShowsTheRequestAndTheRule) {
     scan({answer("zeta", Verdict::found)});
     select(QStringLiteral("zeta"));
     ASSERT_TRUE(pane->showsDetails());
-    const ScanResult& result = *state->selectedResult();
+    const ScanResult& result = *state->selection().selectedResult();
     const QString checked = _checkTime(result.checkedAt);
     EXPECT_EQ(metaLines(), (QStringList{"HTTP status: 200", "Time: 240 ms", "Checked: " + checked,
                                         "Handle: @ravelin"}));
@@ -219,7 +219,7 @@ TEST_F(DetailPaneTest, AManualRowShowsOnlyWhenItWasAddedAndTheHandle) {
     scan({});
     select(QStringLiteral("mast"));
     ASSERT_TRUE(pane->showsDetails());
-    const QString added = _checkTime(state->selectedResult()->checkedAt);
+    const QString added = _checkTime(state->selection().selectedResult()->checkedAt);
     EXPECT_EQ(metaLines(), (QStringList{"Added: " + added, "Handle: @ravelin"}));
     const QStringList texts = visibleTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("MANUAL CHECK")));
@@ -358,11 +358,11 @@ TEST_F(DetailPaneTest, ASelectedResultStaysWhileAFilterHidesIt) {
     build();
     scan({answer("zeta", Verdict::found), answer("kilo", Verdict::notFound)});
     select(QStringLiteral("kilo"));
-    state->setResultFilter(ResultFilter::found);
+    state->selection().setResultFilter(ResultFilter::found);
     EXPECT_TRUE(pane->showsDetails());
     EXPECT_TRUE(visibleTexts().contains(QStringLiteral("kilo")));
     // A new handle selection clears it.
-    state->selectUsername(QStringLiteral("ravelin"));
+    state->selection().selectUsername(QStringLiteral("ravelin"));
     EXPECT_FALSE(pane->showsDetails());
 }
 

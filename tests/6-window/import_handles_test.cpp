@@ -73,7 +73,7 @@ TEST_F(ImportHandlesTest, TheButtonAddsTheFilesHandlesAndNamesTheSkippedOnes) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(handlesOf(state()), QStringList({"ann", "bob", "carl"}));
-    EXPECT_FALSE(state().scanning());
+    EXPECT_FALSE(state().queue().scanning());
     EXPECT_TRUE(bar->field()->text().isEmpty());
     shot(QStringLiteral("import-skipped"));
     const QStringList shown = closeMessage();

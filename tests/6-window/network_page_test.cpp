@@ -90,7 +90,7 @@ TEST_F(NetworkPageTest, EachChoiceIsStoredAndTheAddressIsCheckedAsItIsTyped) {
         EXPECT_TRUE(page->choiceRow(choice)->chosen());
         EXPECT_EQ(page->addressField()->isVisible(), choice == ProxyChoice::manual);
     }
-    EXPECT_EQ(state().proxy().address, QStringLiteral("socks5h://127.0.0.1:9050"));
+    EXPECT_EQ(state().scanProxy().setting().address, QStringLiteral("socks5h://127.0.0.1:9050"));
 
     page->choiceRow(ProxyChoice::manual)->press();
     struct Case {
@@ -128,20 +128,23 @@ TEST_F(NetworkPageTest, APasswordNeverReachesTheSettingsFileAndLastsTheSessionWi
     EXPECT_EQ(page->addressField()->text(), QStringLiteral("http://ana@127.0.0.1:3128"));
     EXPECT_EQ(page->passwordField()->text(), QStringLiteral("s3cret"));
     EXPECT_EQ(page->passwordField()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(state().proxy().address, QStringLiteral("http://ana:s3cret@127.0.0.1:3128"));
+    EXPECT_EQ(state().scanProxy().setting().address,
+              QStringLiteral("http://ana:s3cret@127.0.0.1:3128"));
     // No keyring in the tests: the page says the password lasts until the program quits.
     EXPECT_EQ(
         page->passwordNote()->text(),
         QStringLiteral("No keyring answered: the password is kept only until Tarnwick quits."));
 
     type(page->passwordField(), QStringLiteral("n3w pass"));
-    EXPECT_EQ(state().proxy().address, QStringLiteral("http://ana:n3w%20pass@127.0.0.1:3128"));
+    EXPECT_EQ(state().scanProxy().setting().address,
+              QStringLiteral("http://ana:n3w%20pass@127.0.0.1:3128"));
     // The password shown below goes with the address being edited.
     type(page->addressField(), QStringLiteral("http://ana@127.0.0.1:3129"));
-    EXPECT_EQ(state().proxy().address, QStringLiteral("http://ana:n3w%20pass@127.0.0.1:3129"));
+    EXPECT_EQ(state().scanProxy().setting().address,
+              QStringLiteral("http://ana:n3w%20pass@127.0.0.1:3129"));
     // A password without a user name in the address is never sent: the page says so.
     type(page->addressField(), QStringLiteral("http://127.0.0.1:3129"));
-    EXPECT_EQ(state().proxy().address, QStringLiteral("http://127.0.0.1:3129"));
+    EXPECT_EQ(state().scanProxy().setting().address, QStringLiteral("http://127.0.0.1:3129"));
     EXPECT_EQ(page->passwordNote()->text(),
               QStringLiteral("A password is sent only with a user name: write it as user@host in "
                              "the address."));
@@ -227,8 +230,8 @@ TEST_F(NetworkPageTest, AScanOverAProxyThatDoesNotWorkIsRefusedWithOneMessage) {
     const QString dead = QStringLiteral("http://ana@127.0.0.1:%1").arg(port);
     storeProxyAddress(*settings, dead);
     open(false);
-    state().proxyPasswords().setPassword(dead, QStringLiteral("s3cret"));
-    state().addHandles(QStringLiteral("ann"));
+    state().scanProxy().passwords().setPassword(dead, QStringLiteral("s3cret"));
+    state().queue().addHandles(QStringLiteral("ann"));
     redrawn();
     auto* scan = shell->findChild<BatchRail*>()->scanButton();
     ASSERT_TRUE(scan->isEnabled());
@@ -241,8 +244,8 @@ TEST_F(NetworkPageTest, AScanOverAProxyThatDoesNotWorkIsRefusedWithOneMessage) {
                                  .arg(port);
     EXPECT_TRUE(shown.contains(expected)) << shown.join("|").toStdString();
     EXPECT_FALSE(shown.join(" ").contains("s3cret"));
-    EXPECT_FALSE(state().scanning());
-    EXPECT_EQ(state().batch().front().status, EntryStatus::queued);
+    EXPECT_FALSE(state().queue().scanning());
+    EXPECT_EQ(state().queue().batch().front().status, EntryStatus::queued);
     EXPECT_EQ(server.requestCount(), 0);
     shot(QStringLiteral("proxy-refused"));
 }

@@ -59,8 +59,8 @@ TEST_F(PlaceholdersTest, IntroAndNoMatchesTexts) {
 
 TEST_F(PlaceholdersTest, ScanningMovesWithoutAValueUntilTheFirstResult) {
     appState = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
-    appState->addHandles(QStringLiteral("ravelin"));
-    appState->scanQueue();
+    appState->queue().addHandles(QStringLiteral("ravelin"));
+    appState->queue().scanQueue();
     auto* scanning = show<_Scanning>(false);
     auto* bar = scanning->findChild<ThinProgress*>();
     ASSERT_NE(bar, nullptr);

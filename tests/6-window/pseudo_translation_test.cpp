@@ -173,14 +173,14 @@ TEST_F(PseudoTranslationTest, EveryTextOfEveryScreenGoesThroughTheTranslation) {
     rail->selectTab(RailTab::batch);
 
     // A scan under way: the running line, the progress, Stop.
-    appState->addHandles(QStringLiteral("ravelin, osterby"));
+    appState->queue().addHandles(QStringLiteral("ravelin, osterby"));
     redrawn();
     check(QStringLiteral("queued"), window.get());
-    appState->scanQueue();
+    appState->queue().scanQueue();
     redrawn();
     check(QStringLiteral("scanning"), window.get());
     ASSERT_NE(scanner.last(), nullptr);
-    appState->stop();
+    appState->queue().stop();
     ASSERT_TRUE(waitIdle(*appState));
 
     // Results of every verdict, a selected result in the pane, the issues in the bottom bar.
@@ -194,23 +194,23 @@ TEST_F(PseudoTranslationTest, EveryTextOfEveryScreenGoesThroughTheTranslation) {
         }
         return Verdict::notFound;
     };
-    appState->clearBatch();
-    appState->addHandles(QStringLiteral("ravelin, osterby"));
-    appState->scanQueue();
+    appState->queue().clearBatch();
+    appState->queue().addHandles(QStringLiteral("ravelin, osterby"));
+    appState->queue().scanQueue();
     ASSERT_TRUE(waitIdle(*appState));
     redrawn();
     check(QStringLiteral("results-all"), window.get());
-    appState->selectUsername(QStringLiteral("ravelin"));
+    appState->selection().selectUsername(QStringLiteral("ravelin"));
     redrawn();
-    for (const ScanResult& result : appState->batch().front().results) {
-        appState->selectResult(result);
+    for (const ScanResult& result : appState->queue().batch().front().results) {
+        appState->selection().selectResult(result);
         redrawn();
         check(QStringLiteral("detail-") + verdictName(result.verdict), window.get());
     }
-    appState->setSiteQuery(QStringLiteral("nothing matches this"));
+    appState->selection().setSiteQuery(QStringLiteral("nothing matches this"));
     redrawn();
     check(QStringLiteral("no-matches"), window.get());
-    appState->setSiteQuery(QString());
+    appState->selection().setSiteQuery(QString());
     rail->selectTab(RailTab::history);
     redrawn();
     check(QStringLiteral("history"), window.get());

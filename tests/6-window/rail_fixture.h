@@ -45,7 +45,7 @@ protected:
         // The pointer rests outside, so no row starts under it.
         QCursor::setPos(QPoint(-500, -500));
         rail = std::make_unique<BatchRail>(*state);
-        state->addListener([this] { rail->refresh(); });
+        state->addListener([this](const StateChange&) { rail->refresh(); });
         rail->resize(BatchRail::railWidth, 640);
         rail->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(rail.get()));
@@ -91,8 +91,9 @@ protected:
 
     // Starts the queue and waits until the first queued entry is running.
     void startScan() {
-        state->scanQueue();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state->runningEntry() != nullptr; }, 2000));
+        state->queue().scanQueue();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state->queue().runningEntry() != nullptr; }, 2000));
     }
 
     std::unique_ptr<AppState> state;

@@ -70,7 +70,7 @@ protected:
     // Starts the queue and waits for the stream of the next entry.
     std::shared_ptr<FakeStream> startScan(AppState& state) {
         const std::size_t before = scanner.streams.size();
-        state.scanQueue();
+        state.queue().scanQueue();
         if (!QTest::qWaitFor([&] { return scanner.streams.size() > before; }, 5000)) {
             return nullptr;
         }
@@ -93,7 +93,7 @@ protected:
         stream.close();
         return QTest::qWaitFor(
             [&] {
-                const BatchEntry* running = state.runningEntry();
+                const BatchEntry* running = state.queue().runningEntry();
                 return !running || running->handle != stream.handle;
             },
             5000);

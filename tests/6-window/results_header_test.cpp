@@ -2,6 +2,7 @@
 // and the two filters, in both languages.
 
 #include "shell_fixture.h"
+#include "support/state_views.h"
 
 #include "controls/tw_button.h"
 #include "screens/category_menu.h"
@@ -27,8 +28,8 @@ protected:
     // closing the stream adds the catalogue's two manual rows.
     void play(const QString& handle, const std::vector<std::pair<int, Verdict>>& rows,
               bool close = true) {
-        state().addHandles(handle);
-        state().scanQueue();
+        state().queue().addHandles(handle);
+        state().queue().scanQueue();
         const std::shared_ptr<FakeStream> stream = scanner.last();
         ASSERT_NE(stream, nullptr);
         ASSERT_EQ(stream->handle, handle);
@@ -128,7 +129,7 @@ TEST_F(HeaderTest, TitleAndTheAllHandlesButton) {
     EXPECT_EQ(text("title"), QStringLiteral("@ravelin"));
     EXPECT_FALSE(allHandles()->isVisible());
 
-    state().addHandles(QStringLiteral("osterby"));
+    state().queue().addHandles(QStringLiteral("osterby"));
     redrawn();
     EXPECT_EQ(text("title"), QStringLiteral("@ravelin"));
     ASSERT_TRUE(allHandles()->isVisible());
@@ -142,30 +143,30 @@ TEST_F(HeaderTest, TitleAndTheAllHandlesButton) {
 
     // A title too long for the row is cut; the button stays whole beside it.
     const QString longest(64, QLatin1Char('w'));
-    state().addHandles(longest);
-    state().selectUsername(longest);
+    state().queue().addHandles(longest);
+    state().selection().selectUsername(longest);
     redrawn();
     ASSERT_TRUE(allHandles()->isVisible());
     const QWidget* header = child<QWidget>(QStringLiteral("resultsHeader"));
     EXPECT_LE(allHandles()->mapTo(header, QPoint(allHandles()->width(), 0)).x(), header->width());
     EXPECT_GE(allHandles()->width(), allHandles()->sizeHint().width());
     EXPECT_LT(title->width(), title->sizeHint().width());
-    state().removeEntry(longest);
-    state().selectUsername(QStringLiteral("ravelin"));
+    state().queue().removeEntry(longest);
+    state().selection().selectUsername(QStringLiteral("ravelin"));
     redrawn();
 
     QTest::mouseClick(allHandles(), Qt::LeftButton);
-    EXPECT_EQ(state().selectedUsername(), std::nullopt);
+    EXPECT_EQ(state().selection().selectedUsername(), std::nullopt);
     redrawn();
     EXPECT_EQ(text("title"), QStringLiteral("All handles"));
     EXPECT_FALSE(allHandles()->isVisible());
 
     settings->setLanguage(QStringLiteral("zh"));
-    state().selectUsername(QStringLiteral("osterby"));
+    state().selection().selectUsername(QStringLiteral("osterby"));
     redrawn();
     EXPECT_EQ(text("title"), QStringLiteral("@osterby"));
     EXPECT_EQ(allHandles()->text(), QStringLiteral("全部用户名"));
-    state().selectUsername(std::nullopt);
+    state().selection().selectUsername(std::nullopt);
     redrawn();
     EXPECT_EQ(text("title"), QStringLiteral("全部用户名"));
 }
@@ -208,31 +209,31 @@ TEST_F(HeaderTest, SegmentsCountTheSelectedHandleAndSetTheFilters) {
         return nullptr;
     };
     QTest::mouseClick(segment(QStringLiteral("Issues")), Qt::LeftButton);
-    EXPECT_EQ(state().resultFilter(), ResultFilter::issues);
+    EXPECT_EQ(state().selection().resultFilter(), ResultFilter::issues);
     QTest::mouseClick(segment(QStringLiteral("Core")), Qt::LeftButton);
-    EXPECT_TRUE(state().coreOnly());
+    EXPECT_TRUE(state().selection().coreOnly());
     redrawn();
     check({{"All 7", false}, {"Issues 2", true}, {"Core", true}});
     shot(QStringLiteral("header-segments"));
 
     // The counts follow the selection.
-    state().selectUsername(QStringLiteral("osterby"));
+    state().selection().selectUsername(QStringLiteral("osterby"));
     redrawn();
     check({{"All 7", false}, {"Found 3", false}, {"Not found 0", false}, {"Issues 1", true}});
-    state().selectUsername(std::nullopt);
+    state().selection().selectUsername(std::nullopt);
     redrawn();
     check({{"All 14", false}, {"Found 4", false}, {"Not found 2", false}, {"Issues 3", true}});
 
     // Pressing Core again turns it off; assistive technology presses a segment too.
     QTest::mouseClick(segment(QStringLiteral("Core")), Qt::LeftButton);
-    EXPECT_FALSE(state().coreOnly());
+    EXPECT_FALSE(state().selection().coreOnly());
     const std::vector<Node> all = nodes();
     const Node* found = findNode(all, QStringLiteral("Found 4"));
     ASSERT_NE(found, nullptr);
     ASSERT_NE(found->iface->actionInterface(), nullptr);
     found->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return state().resultFilter() == ResultFilter::found; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return state().selection().resultFilter() == ResultFilter::found; }, 2000));
 
     // The keyboard reaches them as it reaches radio buttons: an arrow key moves to the next
     // filter and chooses it, Tab goes on to Core, Space presses it.
@@ -240,15 +241,15 @@ TEST_F(HeaderTest, SegmentsCountTheSelectedHandleAndSetTheFilters) {
     segment(QStringLiteral("Found"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), segment(QStringLiteral("Not found")));
-    EXPECT_EQ(state().resultFilter(), ResultFilter::notFound);
+    EXPECT_EQ(state().selection().resultFilter(), ResultFilter::notFound);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), segment(QStringLiteral("Core")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_TRUE(state().coreOnly());
+    EXPECT_TRUE(state().selection().coreOnly());
     segment(QStringLiteral("Core"))->click();
     segment(QStringLiteral("Found"))->click();
-    ASSERT_FALSE(state().coreOnly());
-    ASSERT_EQ(state().resultFilter(), ResultFilter::found);
+    ASSERT_FALSE(state().selection().coreOnly());
+    ASSERT_EQ(state().selection().resultFilter(), ResultFilter::found);
 
     settings->setLanguage(QStringLiteral("zh"));
     redrawn();
@@ -272,7 +273,7 @@ TEST_F(HeaderTest, CountsFollowArrivalsAndAHandleAddedAgain) {
     EXPECT_NE(findNode(nodes(), QStringLiteral("Issues 1")), nullptr);
     first->close();
     ASSERT_TRUE(waitIdle(state()));
-    state().removeEntry(QStringLiteral("ravelin"));
+    state().queue().removeEntry(QStringLiteral("ravelin"));
     redrawn();
     EXPECT_NE(findNode(nodes(), QStringLiteral("All 0")), nullptr);
     play(QStringLiteral("ravelin"), {{3, V::notFound}}, false);
@@ -319,7 +320,8 @@ TEST_F(CategoryMenuTest, OpensBelowWithAllCategoriesADividerAndTheCatalogueOrder
     QTest::keyClick(popup(), Qt::Key_Down);
     QTest::keyClick(popup(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr; }, 2000));
-    EXPECT_EQ(state().categoryFilter(), std::optional<QString>(QStringLiteral("social")));
+    EXPECT_EQ(state().selection().categoryFilter(),
+              std::optional<QString>(QStringLiteral("social")));
     redrawn();
     EXPECT_EQ(findNode(nodes(), QStringLiteral("Social"), QAccessible::ComboBox) != nullptr, true);
 }
@@ -327,12 +329,13 @@ TEST_F(CategoryMenuTest, OpensBelowWithAllCategoriesADividerAndTheCatalogueOrder
 TEST_F(CategoryMenuTest, AllCategoriesAfterACategoryShowsEveryRowAgain) {
     start(false);
     play(QStringLiteral("ravelin"), {{0, V::found}, {2, V::notFound}, {4, V::notFound}});
-    const std::size_t all = state().visibleResults().size();
+    const std::size_t all = visibleResultsOf(state()).size();
     openByClick();
     QTest::keyClick(popup(), Qt::Key_End);
     QTest::keyClick(popup(), Qt::Key_Return);
-    ASSERT_EQ(state().categoryFilter(), std::optional<QString>(QStringLiteral("media")));
-    EXPECT_EQ(state().visibleResults().size(), 1u);
+    ASSERT_EQ(state().selection().categoryFilter(),
+              std::optional<QString>(QStringLiteral("media")));
+    EXPECT_EQ(visibleResultsOf(state()).size(), 1u);
     redrawn();
 
     // Escape closes the list without a choice.
@@ -340,20 +343,21 @@ TEST_F(CategoryMenuTest, AllCategoriesAfterACategoryShowsEveryRowAgain) {
     QTest::keyClick(popup(), Qt::Key_Home);
     QTest::keyClick(popup(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr; }, 2000));
-    EXPECT_EQ(state().categoryFilter(), std::optional<QString>(QStringLiteral("media")));
+    EXPECT_EQ(state().selection().categoryFilter(),
+              std::optional<QString>(QStringLiteral("media")));
 
     openByClick();
     QTest::keyClick(popup(), Qt::Key_Home);
     QTest::keyClick(popup(), Qt::Key_Return);
-    EXPECT_EQ(state().categoryFilter(), std::nullopt);
-    EXPECT_EQ(state().visibleResults().size(), all);
+    EXPECT_EQ(state().selection().categoryFilter(), std::nullopt);
+    EXPECT_EQ(visibleResultsOf(state()).size(), all);
     redrawn();
     EXPECT_NE(findNode(nodes(), QStringLiteral("All categories"), QAccessible::ComboBox), nullptr);
 }
 
 TEST_F(CategoryMenuTest, ChineseNamesInChinese) {
     start(true);
-    state().setCategoryFilter(QStringLiteral("developer"));
+    state().selection().setCategoryFilter(QStringLiteral("developer"));
     redrawn();
     EXPECT_NE(findNode(nodes(), QStringLiteral("开发者"), QAccessible::ComboBox), nullptr);
     openByClick();
@@ -376,15 +380,15 @@ TEST_F(HeaderTest, SiteFilterSetsTheQueryAsTypedAndKeepsItsText) {
               nullptr);
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClicks(field, QStringLiteral(" ALPHA "));
-    EXPECT_EQ(state().siteQuery(), QStringLiteral(" ALPHA "));
-    ASSERT_EQ(state().visibleResults().size(), 1u);
-    EXPECT_EQ(state().visibleResults().front().site->id(), QStringLiteral("alpha"));
+    EXPECT_EQ(state().selection().siteQuery(), QStringLiteral(" ALPHA "));
+    ASSERT_EQ(visibleResultsOf(state()).size(), 1u);
+    EXPECT_EQ(visibleResultsOf(state()).front().site->id(), QStringLiteral("alpha"));
     redrawn();
     EXPECT_EQ(field->text(), QStringLiteral(" ALPHA "));
     EXPECT_TRUE(field->hasFocus());
     shot(QStringLiteral("header-site-filter"));
     field->clear();
-    EXPECT_EQ(state().siteQuery(), QString());
+    EXPECT_EQ(state().selection().siteQuery(), QString());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ protected:
             opened << url.toString();
             return true;
         });
-        state->addListener([this] { table->refresh(); });
+        state->addListener([this](const StateChange&) { table->refresh(); });
         table->resize(size);
         table->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
@@ -78,7 +78,7 @@ protected:
 
     // The scan of "ravelin" with results in an order unlike the table's.
     void scanMixed() {
-        state->addHandles(QStringLiteral("ravelin"));
+        state->queue().addHandles(QStringLiteral("ravelin"));
         const auto stream = startScan(*state);
         ASSERT_NE(stream, nullptr);
         deliver(*stream, QStringLiteral("alpha"), Verdict::skipped);
@@ -103,18 +103,18 @@ const QStringList mixedRows = {
 TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
     build();
     // An empty batch shows the introduction, even with filters set.
-    state->setResultFilter(ResultFilter::found);
-    state->setSiteQuery(QStringLiteral("nothing like it"));
+    state->selection().setResultFilter(ResultFilter::found);
+    state->selection().setSiteQuery(QStringLiteral("nothing like it"));
     EXPECT_EQ(table->page(), Page::intro);
     test::saveScreenshot(*table, QStringLiteral("results-intro-en"));
     language("zh");
     test::saveScreenshot(*table, QStringLiteral("results-intro-zh"));
     language("en");
-    state->setResultFilter(ResultFilter::all);
-    state->setSiteQuery(QString());
+    state->selection().setResultFilter(ResultFilter::all);
+    state->selection().setSiteQuery(QString());
 
     // A handle without results: no match while idle, the scanning notice while the queue runs.
-    state->addHandles(QStringLiteral("ravelin, osterby"));
+    state->queue().addHandles(QStringLiteral("ravelin, osterby"));
     EXPECT_EQ(table->page(), Page::noMatches);
     const auto stream = startScan(*state);
     ASSERT_NE(stream, nullptr);
@@ -128,23 +128,23 @@ TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
     EXPECT_EQ(table->page(), Page::table);
 
     // The other handle has no result yet: it shows the scanning notice while the scan runs.
-    state->selectUsername(QStringLiteral("osterby"));
+    state->selection().selectUsername(QStringLiteral("osterby"));
     EXPECT_EQ(table->page(), Page::scanning);
-    state->selectUsername(QStringLiteral("ravelin"));
+    state->selection().selectUsername(QStringLiteral("ravelin"));
 
     // Filters that hide every result of the selection.
-    state->setResultFilter(ResultFilter::issues);
+    state->selection().setResultFilter(ResultFilter::issues);
     EXPECT_EQ(table->page(), Page::noMatches);
     test::saveScreenshot(*table, QStringLiteral("results-no-matches-en"));
     language("zh");
     test::saveScreenshot(*table, QStringLiteral("results-no-matches-zh"));
     language("en");
-    state->setResultFilter(ResultFilter::all);
+    state->selection().setResultFilter(ResultFilter::all);
     EXPECT_EQ(table->page(), Page::table);
 
-    state->stop();
+    state->queue().stop();
     ASSERT_TRUE(waitIdle(*state));
-    state->selectUsername(QStringLiteral("osterby"));
+    state->selection().selectUsername(QStringLiteral("osterby"));
     EXPECT_EQ(table->page(), Page::noMatches);
 }
 
@@ -155,20 +155,20 @@ TEST_F(ResultsTableTest, LinesAreGroupedByCategoryAndSortedByRankThenNameIgnorin
     EXPECT_EQ(table->page(), Page::table);
 
     // A category filter and the core switch leave only the rows that pass, with their counts.
-    state->setCoreOnly(true);
+    state->selection().setCoreOnly(true);
     EXPECT_EQ(rowsOf(model()),
               (QStringList{"# Developer 1", "Alpha skipped", "# Social 1", "Ringo notFound"}));
-    state->setCategoryFilter(QStringLiteral("social"));
+    state->selection().setCategoryFilter(QStringLiteral("social"));
     EXPECT_EQ(rowsOf(model()), (QStringList{"# Social 1", "Ringo notFound"}));
-    state->setCoreOnly(false);
-    state->setCategoryFilter(std::nullopt);
-    state->setResultFilter(ResultFilter::issues);
+    state->selection().setCoreOnly(false);
+    state->selection().setCategoryFilter(std::nullopt);
+    state->selection().setResultFilter(ResultFilter::issues);
     EXPECT_EQ(rowsOf(model()), (QStringList{"# Developer 2", "beta failed", "Gamma failed"}));
 }
 
 TEST_F(ResultsTableTest, ArrivingResultsAreInsertedInPlaceNotLaidOutAgain) {
     build();
-    state->addHandles(QStringLiteral("ravelin"));
+    state->queue().addHandles(QStringLiteral("ravelin"));
     const auto stream = startScan(*state);
     ASSERT_NE(stream, nullptr);
     QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
@@ -200,7 +200,7 @@ TEST_F(ResultsTableTest, InsertionsAboveTheFirstLineInViewKeepWhatTheUserReads) 
     }
     catalog = catalogOf(sites);
     build({900, 300});
-    state->addHandles(QStringLiteral("ravelin"));
+    state->queue().addHandles(QStringLiteral("ravelin"));
     const auto stream = startScan(*state);
     ASSERT_NE(stream, nullptr);
     for (int i = 20; i < 55; ++i) {
@@ -241,7 +241,7 @@ TEST_F(ResultsTableTest, InsertionsAboveTheFirstLineInViewKeepWhatTheUserReads) 
 
     // A filter switch lays the rows out anew and keeps the place in the list.
     bar->setValue(4 * resultsMetrics::rowHeight);
-    state->setResultFilter(ResultFilter::notFound);
+    state->selection().setResultFilter(ResultFilter::notFound);
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 4 * resultsMetrics::rowHeight);
 }
@@ -259,11 +259,11 @@ TEST_F(ResultsTableTest, TheHandleColumnShowsWithMoreThanOneBatchEntry) {
     EXPECT_EQ(titles(), (QStringList{"Status", "Site", "Category", "Profile", ""}));
     EXPECT_EQ(model().data(model().index(1, 0)).toString(), QStringLiteral("Found"));
 
-    state->addHandles(QStringLiteral("osterby"));
+    state->queue().addHandles(QStringLiteral("osterby"));
     EXPECT_EQ(titles(), (QStringList{"Handle", "Status", "Site", "Category", "Profile", ""}));
     EXPECT_EQ(model().data(model().index(1, 0)).toString(), QStringLiteral("@ravelin"));
     // Also while one of the two handles is selected.
-    state->selectUsername(QStringLiteral("ravelin"));
+    state->selection().selectUsername(QStringLiteral("ravelin"));
     EXPECT_TRUE(model().showsHandleColumn());
     test::saveScreenshot(*table, QStringLiteral("results-two-handles-en"));
 
@@ -273,7 +273,7 @@ TEST_F(ResultsTableTest, TheHandleColumnShowsWithMoreThanOneBatchEntry) {
     const int profile = header->sectionSize(model().columnOf(ResultsModel::Column::profile));
     EXPECT_NEAR(double(site) / profile, 4.0 / 3.0, 0.02);
 
-    state->removeEntry(QStringLiteral("osterby"));
+    state->queue().removeEntry(QStringLiteral("osterby"));
     EXPECT_FALSE(model().showsHandleColumn());
     EXPECT_EQ(model().columnCount(), 5);
 }
@@ -309,29 +309,29 @@ TEST_F(ResultsTableTest, AClickSelectsAtOnceADoubleClickOpensAndKeepsTheEarlierS
 
     // Selected within the click: no waiting for a second one.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(beta));
-    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(beta)));
 
     // The double click's first click selected zeta for a moment; its second puts beta back.
     doubleClick(zeta);
     EXPECT_EQ(opened, QStringList{"https://zeta.example/ravelin"});
-    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(beta)));
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    EXPECT_TRUE(state->isSelected(*model().resultAt(beta)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(beta)));
 
     // With nothing selected before, a double click leaves nothing selected.
-    state->selectResult(std::nullopt);
+    state->selection().selectResult(std::nullopt);
     doubleClick(beta);
     EXPECT_EQ(opened.size(), 2);
-    EXPECT_FALSE(state->selectedResult().has_value());
+    EXPECT_FALSE(state->selection().selectedResult().has_value());
 
     // Two clicks further apart than a double click are two clicks: the second one selects.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(beta));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(zeta));
-    EXPECT_TRUE(state->isSelected(*model().resultAt(zeta)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(zeta)));
 
     // A click on a heading does nothing.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(0));
-    EXPECT_TRUE(state->isSelected(*model().resultAt(zeta)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(zeta)));
     test::saveScreenshot(*table, QStringLiteral("results-table-en"));
 }
 
@@ -340,13 +340,13 @@ TEST_F(ResultsTableTest, ArrowKeysMoveTheSelectionOverHeadingsAndReturnOpens) {
     scanMixed();
     view().setFocus();
     QTest::keyClick(&view(), Qt::Key_Down);
-    EXPECT_TRUE(state->isSelected(*model().resultAt(1)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(1)));
     // From the last line of a category to the first of the next, over its heading.
-    state->selectResult(*model().resultAt(4));
+    state->selection().selectResult(*model().resultAt(4));
     QTest::keyClick(&view(), Qt::Key_Down);
-    EXPECT_TRUE(state->isSelected(*model().resultAt(6)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(6)));
     QTest::keyClick(&view(), Qt::Key_Up);
-    EXPECT_TRUE(state->isSelected(*model().resultAt(4)));
+    EXPECT_TRUE(state->selection().isSelected(*model().resultAt(4)));
     QTest::keyClick(&view(), Qt::Key_Return);
     EXPECT_EQ(opened, QStringList{"https://alpha.example/ravelin"});
 }
@@ -371,7 +371,7 @@ TEST_F(ResultsTableTest, TheHoveredLineShowsTheOpenButton) {
     EXPECT_TRUE(open->isVisible());
     open->click();
     EXPECT_EQ(opened, QStringList{"https://gamma.example/ravelin"});
-    EXPECT_FALSE(state->selectedResult().has_value());
+    EXPECT_FALSE(state->selection().selectedResult().has_value());
 
     // Headings do not react to the pointer.
     QTest::mouseMove(viewport, pointOf(5));
@@ -419,7 +419,7 @@ TEST_F(ResultsTableTest, TheOpenButtonIsOnTheAccessibilityTreeWhileItShows) {
 TEST_F(ResultsTableTest, AssistiveTechnologySeesATableOfHeadingsAndLines) {
     build();
     scanMixed();
-    state->addHandles(QStringLiteral("osterby"));
+    state->queue().addHandles(QStringLiteral("osterby"));
     table->refresh();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view());
     ASSERT_NE(list, nullptr);
@@ -459,11 +459,11 @@ TEST_F(ResultsTableTest, InTheMainWindowBesideTheDetailPane) {
     shell.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
     scanMixed();
-    state->addHandles(QStringLiteral("osterby"));
-    state->selectUsername(QStringLiteral("ravelin"));
+    state->queue().addHandles(QStringLiteral("osterby"));
+    state->selection().selectUsername(QStringLiteral("ravelin"));
     auto* shown = shell.findChild<ResultsTable*>();
     ASSERT_NE(shown, nullptr);
-    state->selectResult(*shown->model().resultAt(2));
+    state->selection().selectResult(*shown->model().resultAt(2));
     shell.refresh();
     QApplication::processEvents();
     EXPECT_EQ(shown->page(), Page::table);
@@ -484,10 +484,10 @@ TEST_F(ResultsTableTest, AtTheMinimumWindowSizeSitesAndProfilesStayReadable) {
     shell.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
     scanMixed();
-    state->addHandles(QStringLiteral("osterby"));
+    state->queue().addHandles(QStringLiteral("osterby"));
     auto* shown = shell.findChild<ResultsTable*>();
     ASSERT_NE(shown, nullptr);
-    state->selectResult(*shown->model().resultAt(1));
+    state->selection().selectResult(*shown->model().resultAt(1));
     auto* pane = shell.findChild<QWidget*>(QStringLiteral("detailPane"));
     ASSERT_NE(pane, nullptr);
     for (const char* code : {"en", "zh"}) {

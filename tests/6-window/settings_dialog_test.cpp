@@ -1,7 +1,6 @@
 #include "rail_fixture.h"
 
 #include "controls/tw_button.h"
-#include "method_channel.h"
 #include "screens/choice_row.h"
 #include "screens/settings_about.h"
 #include "screens/settings_dialog.h"
@@ -9,6 +8,7 @@
 #include "screens/settings_rail_item.h"
 #include "screens/toggle_switch.h"
 #include "screenshot.h"
+#include "update_host.h"
 #include "updates.h"
 
 #include <QLabel>
@@ -45,31 +45,29 @@ SiteCatalog aboutCatalog() {
 })"));
 }
 
-// Records what the host end of the update channel was asked and answers as told.
-struct FakeHost {
-    enum class Answer { success, error, later };
+// Records what the host's updater was asked and answers as told.
+struct FakeHost : UpdateHost {
+    enum class Answer { success, error };
 
-    void attach(MethodMessenger& messenger) {
-        messenger.setHandler(
-            Updates::channelName(), [this](const MethodCall& call, MethodResponder responder) {
-                calls << call;
-                if (call.method == QLatin1String("check")) {
-                    if (answer == Answer::later) {
-                        pending = std::make_unique<MethodResponder>(responder);
-                        return;
-                    }
-                    if (answer == Answer::error) {
-                        responder.error(QStringLiteral("busy"), QStringLiteral("no"));
-                        return;
-                    }
-                }
-                responder.success();
-            });
+    void start(bool automatic) override { calls << QStringLiteral("start %1").arg(automatic); }
+    void setAutomatic(bool automatic) override {
+        calls << QStringLiteral("setAutomatic %1").arg(automatic);
+    }
+    void setProxy(const ProxySetting&) override { calls << QStringLiteral("setProxy"); }
+    void check() override {
+        calls << QStringLiteral("check");
+        if (duringCheck) {
+            duringCheck();
+        }
+        if (answer == Answer::error) {
+            throw std::runtime_error("busy");
+        }
     }
 
     Answer answer = Answer::success;
-    QList<MethodCall> calls;
-    std::unique_ptr<MethodResponder> pending;
+    QStringList calls;
+    // Runs inside the check, before its answer is on its way.
+    std::function<void()> duringCheck;
 };
 
 class SettingsDialogTest : public StateTest {
@@ -87,15 +85,12 @@ protected:
 
     // The window: a rail beside empty space, over the state, redrawn on every notification.
     void build(bool withHost = true, QSize size = {1200, 750}) {
-        if (withHost) {
-            host.attach(messenger);
-        }
-        updates = std::make_unique<Updates>(*settings, &messenger);
+        updates = std::make_unique<Updates>(*settings, withHost ? &host : nullptr);
         state = std::make_unique<AppState>(catalog, *settings, updates.get(), scanner.function());
         window = std::make_unique<QWidget>();
         window->resize(size);
         rail = new BatchRail(*state, window.get());
-        state->addListener([this] { rail->refresh(); });
+        state->addListener([this](const StateChange&) { rail->refresh(); });
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -126,7 +121,6 @@ protected:
         test::saveScreenshot(*window, name);
     }
 
-    MethodMessenger messenger;
     FakeHost host;
     std::unique_ptr<Updates> updates;
     std::unique_ptr<AppState> state;
@@ -229,11 +223,10 @@ TEST_F(SettingsDialogTest, TheToggleStartsOnAndPassesTheChoiceToTheHost) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !host.calls.isEmpty() &&
-                   host.calls.back().method == QLatin1String("setAutomatic");
+                   host.calls.back().startsWith(QLatin1String("setAutomatic"));
         },
         1000));
-    EXPECT_EQ(host.calls.back().arguments.toMap().value(QStringLiteral("automatic")),
-              QVariant(false));
+    EXPECT_EQ(host.calls.back(), QStringLiteral("setAutomatic 0"));
 
     EXPECT_FALSE(Settings::load()->updatesAutomatic());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(toggle);
@@ -261,7 +254,6 @@ TEST_F(SettingsDialogTest, CheckNowShowsTheOutcomeInItsColourAndKeepsItAcrossPag
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TearDown();
-        messenger.setHandler(Updates::channelName(), {});
         host.answer = c.answer;
         build(c.withHost);
         SettingsDialog* dialog = open();
@@ -291,14 +283,13 @@ TEST_F(SettingsDialogTest, CheckNowShowsTheOutcomeInItsColourAndKeepsItAcrossPag
 }
 
 TEST_F(SettingsDialogTest, AnOutcomeArrivingAfterTheDialogClosedIsDropped) {
-    host.answer = FakeHost::Answer::later;
     build();
     QPointer<SettingsDialog> dialog = open();
+    // The dialog closes while the check is asked for: its answer comes after.
+    host.duringCheck = [&] { dialog->close(); };
     click(dialog->generalPage()->checkNowButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.pending != nullptr; }, 2000));
-    click(dialog->closeButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 1000));
-    host.pending->success();
+    host.duringCheck = nullptr;
     QTest::qWait(50);
 
     dialog = open();

@@ -25,13 +25,13 @@ Reply silent() {
 TEST_F(ShellTest, KeyboardCommandsDoNothingBehindTheConsentGate) {
     prepare(false, false);
     open();
-    state().addHandles(QStringLiteral("ravelin"));
+    state().queue().addHandles(QStringLiteral("ravelin"));
     const auto windowsBefore = QApplication::topLevelWidgets().size();
     keys(Qt::Key_Return, Qt::ControlModifier);
     keys(Qt::Key_Comma, Qt::ControlModifier);
     QTest::qWait(50);
-    EXPECT_FALSE(state().scanning());
-    EXPECT_EQ(state().batch().front().status, EntryStatus::queued);
+    EXPECT_FALSE(state().queue().scanning());
+    EXPECT_EQ(state().queue().batch().front().status, EntryStatus::queued);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
     EXPECT_TRUE(shell->showsConsentGate());
 }
@@ -45,11 +45,11 @@ TEST_F(ShellTest, ControlReturnScansWhileIdleAndStopsWhileRunning) {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ravelin, osterby"));
     keys(Qt::Key_Return);
     ASSERT_EQ(handlesOf(state()), (QStringList{"ravelin", "osterby"}));
-    EXPECT_FALSE(state().scanning());
+    EXPECT_FALSE(state().queue().scanning());
 
     // From the handle field, which has the focus after adding.
     keys(Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_TRUE(state().scanning());
+    EXPECT_TRUE(state().queue().scanning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 5; }, 5000));
     redrawn();
     shot(QStringLiteral("shell-scanning"));
@@ -59,7 +59,7 @@ TEST_F(ShellTest, ControlReturnScansWhileIdleAndStopsWhileRunning) {
                       Qt::NoModifier, QPoint(5, 5));
     keys(Qt::Key_Return, Qt::ControlModifier);
     // Stopped at once; the run ends once the stopped handle is remembered.
-    EXPECT_EQ(state().batch().front().status, EntryStatus::stopped);
+    EXPECT_EQ(state().queue().batch().front().status, EntryStatus::stopped);
     ASSERT_TRUE(waitIdle(state()));
     EXPECT_EQ(statusesOf(state()),
               (std::vector<EntryStatus>{EntryStatus::stopped, EntryStatus::queued}));
@@ -120,14 +120,14 @@ TEST_F(ShellTest, LayoutStacksTheBarsAroundThreeColumns) {
 TEST_F(ShellTest, ResultsArrivingFasterThanFramesRedrawOncePerFrame) {
     prepare(true, false);
     open(true);
-    state().addHandles(QStringLiteral("ravelin"));
-    state().scanQueue();
+    state().queue().addHandles(QStringLiteral("ravelin"));
+    state().queue().scanQueue();
     redrawn();
     const std::shared_ptr<FakeStream> stream = scanner.last();
     ASSERT_NE(stream, nullptr);
 
     int notified = 0;
-    state().addListener([&] { ++notified; });
+    state().addListener([&](const StateChange&) { ++notified; });
     const int before = shell->refreshCount();
     for (int i = 0; i < 200; ++i) {
         stream->deliver(std::size_t(i % 5), i % 2 ? Verdict::found : Verdict::notFound);
@@ -187,8 +187,8 @@ TEST_F(ShellTest, RedrawsKeepTheHandleFieldsTextAndFocus) {
     auto* field = child<QLineEdit>(QStringLiteral("handleField"));
     ASSERT_EQ(QApplication::focusWidget(), field);
     QTest::keyClicks(field, QStringLiteral("half-typed"));
-    state().setResultFilter(ResultFilter::found);
-    state().setCoreOnly(true);
+    state().selection().setResultFilter(ResultFilter::found);
+    state().selection().setCoreOnly(true);
     settings->setLanguage(QStringLiteral("zh"));
     redrawn();
     EXPECT_EQ(field->text(), QStringLiteral("half-typed"));

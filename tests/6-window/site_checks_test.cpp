@@ -121,7 +121,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 750);
         rail = new BatchRail(*state, window.get());
-        state->addListener([this] { rail->refresh(); });
+        state->addListener([this](const StateChange&) { rail->refresh(); });
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -216,15 +216,15 @@ TEST_F(SiteChecksWindow, NeverCheckedAndWhileAScanRuns) {
               QStringLiteral("The sites have not been checked on this computer yet."));
     EXPECT_FALSE(page->attentionList()->isVisible());
     // A scan and a check never run at once.
-    state->addHandles(QStringLiteral("blue"));
+    state->queue().addHandles(QStringLiteral("blue"));
     ASSERT_NE(startScan(*state), nullptr);
     EXPECT_FALSE(page->checkButton()->isEnabled());
     EXPECT_EQ(page->noteLabel()->text(),
               QStringLiteral("A scan is running. The check can start when it ends."));
     click(page->checkButton());
-    EXPECT_FALSE(state->checkingSites());
+    EXPECT_FALSE(state->siteChecks().checkingSites());
     screenshot(QStringLiteral("settings-sites-never-scanning-en"));
-    state->stop();
+    state->queue().stop();
 }
 
 TEST_F(SiteChecksWindow, CheckAllSitesShowsItsProgressAndStopKeepsWhatWasChecked) {
@@ -232,23 +232,23 @@ TEST_F(SiteChecksWindow, CheckAllSitesShowsItsProgressAndStopKeepsWhatWasChecked
     SettingsSitesPage* page = openSites();
     ASSERT_NE(page, nullptr);
     click(page->checkButton());
-    ASSERT_TRUE(state->checkingSites());
+    ASSERT_TRUE(state->siteChecks().checkingSites());
     EXPECT_FALSE(page->checkButton()->isEnabled());
     EXPECT_TRUE(page->stopButton()->isVisible());
     EXPECT_TRUE(page->progressBar()->isVisible());
     // The rail's scan action waits for the check.
-    state->addHandles(QStringLiteral("blue"));
+    state->queue().addHandles(QStringLiteral("blue"));
     rail->refresh();
     ASSERT_NE(rail->scanButton(), nullptr);
     click(rail->scanButton());
-    EXPECT_FALSE(state->scanning());
+    EXPECT_FALSE(state->queue().scanning());
 
     // Everything but the silent site answers.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->siteCheckDone() >= 6; }, 20000));
-    EXPECT_EQ(state->siteCheckTotal(), 8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->siteChecks().siteCheckDone() >= 6; }, 20000));
+    EXPECT_EQ(state->siteChecks().siteCheckTotal(), 8);
     screenshot(QStringLiteral("settings-sites-checking-en"));
     click(page->stopButton());
-    EXPECT_FALSE(state->checkingSites());
+    EXPECT_FALSE(state->siteChecks().checkingSites());
     EXPECT_TRUE(page->checkButton()->isEnabled());
     EXPECT_FALSE(page->stopButton()->isVisible());
     const QString list = page->attentionList()->text();
@@ -264,12 +264,12 @@ TEST_F(SiteChecksWindow, TheDetailPaneSaysWhenAResultsSiteFailedItsCheck) {
     keepEarlierCheck(24h * 40);  // the broken rule's check is too old to change verdicts
     buildWindow(false);
     pane = std::make_unique<DetailPane>(*state);
-    state->addListener([this] { pane->refresh(); });
+    state->addListener([this](const StateChange&) { pane->refresh(); });
     pane->resize(DetailPane::paneWidth, 760);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
 
-    state->addHandles(QStringLiteral("ravelin"));
+    state->queue().addHandles(QStringLiteral("ravelin"));
     const auto stream = startScan(*state);
     ASSERT_NE(stream, nullptr);
     deliver(*stream, QStringLiteral("sound"), Verdict::found);
@@ -277,7 +277,7 @@ TEST_F(SiteChecksWindow, TheDetailPaneSaysWhenAResultsSiteFailedItsCheck) {
     deliver(*stream, QStringLiteral("gone"), Verdict::notFound);
     ASSERT_TRUE(finish(*state, *stream));
     std::map<QString, ScanResult> byId;
-    for (const ScanResult& result : state->batch().front().results) {
+    for (const ScanResult& result : state->queue().batch().front().results) {
         byId[result.site->id()] = result;
     }
     EXPECT_EQ(byId[QStringLiteral("always")].verdict, Verdict::unclear);
@@ -288,7 +288,7 @@ TEST_F(SiteChecksWindow, TheDetailPaneSaysWhenAResultsSiteFailedItsCheck) {
     auto* note = pane->findChild<QLabel*>(QStringLiteral("paneSiteCheck"));
     ASSERT_NE(note, nullptr);
     const auto dateOf = [&](const QString& id, const QLocale& locale, const QString& pattern) {
-        const SiteHealthEntry* e = state->siteHealthOf(*byId[id].site);
+        const SiteHealthEntry* e = state->siteChecks().siteHealthOf(*byId[id].site);
         const qint64 ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(e->checkedAt.time_since_epoch())
                 .count();
@@ -297,7 +297,7 @@ TEST_F(SiteChecksWindow, TheDetailPaneSaysWhenAResultsSiteFailedItsCheck) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale chinese(QLocale::Chinese, QLocale::China);
 
-    state->selectResult(byId[QStringLiteral("always")]);
+    state->selection().selectResult(byId[QStringLiteral("always")]);
     EXPECT_TRUE(note->isVisibleTo(pane.get()));
     EXPECT_EQ(note->text(),
               QStringLiteral("This site's rule failed its self-check on %1: it reported a profile "
@@ -305,18 +305,18 @@ TEST_F(SiteChecksWindow, TheDetailPaneSaysWhenAResultsSiteFailedItsCheck) {
                   .arg(dateOf(QStringLiteral("always"), english, QStringLiteral("MMM d, yyyy"))));
     saveScreenshot(*pane, QStringLiteral("detail-pane-site-check-en"));
 
-    state->selectResult(byId[QStringLiteral("gone")]);
+    state->selection().selectResult(byId[QStringLiteral("gone")]);
     EXPECT_EQ(note->text(),
               QStringLiteral("This site's rule failed its self-check on %1: it did not find a "
                              "profile that is known to exist. That check is more than 30 days "
                              "old, so it no longer changes results.")
                   .arg(dateOf(QStringLiteral("gone"), english, QStringLiteral("MMM d, yyyy"))));
 
-    state->selectResult(byId[QStringLiteral("sound")]);
+    state->selection().selectResult(byId[QStringLiteral("sound")]);
     EXPECT_FALSE(note->isVisibleTo(pane.get()));
 
     language("zh");
-    state->selectResult(byId[QStringLiteral("always")]);
+    state->selection().selectResult(byId[QStringLiteral("always")]);
     EXPECT_EQ(note->text(),
               QStringLiteral(
                   "该站点的规则在 %1 的自检中未通过：它把一个并不存在的用户名报告为存在资料页。")

@@ -54,8 +54,8 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
         ASSERT_TRUE(QTest::qWaitFor([] { return openDialogs().empty(); }, 2000));
 
         // Later changes that cannot be stored either are not said again; they still apply.
-        state().addHandles("alice");
-        state()._remember([] {
+        state().queue().addHandles("alice");
+        state().history()._remember([] {
             BatchEntry entry;
             entry.handle = "alice";
             entry.status = EntryStatus::done;
@@ -67,8 +67,8 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
         redrawn();
         QTest::qWait(100);
         EXPECT_TRUE(openDialogs().empty());
-        ASSERT_EQ(state().history().size(), 1u);
-        EXPECT_EQ(state().history()[0].username, "alice");
+        ASSERT_EQ(state().history().entries().size(), 1u);
+        EXPECT_EQ(state().history().entries()[0].username, "alice");
         qunsetenv("XDG_CONFIG_HOME");
     }
 }

@@ -64,8 +64,8 @@ class SubmitTest : public TopBarTest, public ::testing::WithParamInterface<Submi
 TEST_P(SubmitTest, AddsTheValidHandlesWithoutScanning) {
     const SubmitCase& c = GetParam();
     if (!c.before.isEmpty()) {
-        state().addHandles(c.before);
-        state().selectUsername(std::nullopt);
+        state().queue().addHandles(c.before);
+        state().selection().selectUsername(std::nullopt);
     }
     type(c.typed);
     if (c.byButton) {
@@ -75,11 +75,11 @@ TEST_P(SubmitTest, AddsTheValidHandlesWithoutScanning) {
     }
     EXPECT_EQ(handlesOf(state()), c.batch);
     EXPECT_EQ(field->text(), c.fieldAfter);
-    EXPECT_EQ(state().selectedUsername(), c.selected);
-    EXPECT_FALSE(state().scanning());
+    EXPECT_EQ(state().selection().selectedUsername(), c.selected);
+    EXPECT_FALSE(state().queue().scanning());
     EXPECT_EQ(openPanel(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), field);
-    for (const BatchEntry& entry : state().batch()) {
+    for (const BatchEntry& entry : state().queue().batch()) {
         EXPECT_EQ(entry.status, EntryStatus::queued);
     }
 }

@@ -354,8 +354,8 @@ TEST_F(UpdateControllerTest, AutomaticChecksRunWhenDueAndSpeakOnlyOfUpdates) {
     EXPECT_EQ(server.requestCount(), 2);
 }
 
-// The protocol's replies come at once, before the check they start has an answer.
-TEST_F(UpdateControllerTest, TheChannelAnswersBeforeTheCheckEnds) {
+// The call that asks for a check returns at once, before the check has an answer.
+TEST_F(UpdateControllerTest, TheCheckCallReturnsBeforeTheCheckEnds) {
     Reply slow = feedReply(3);
     slow.headDelayMs = 500;
     server.on("/feed.json", slow);
@@ -370,12 +370,8 @@ TEST_F(UpdateControllerTest, TheChannelAnswersBeforeTheCheckEnds) {
                                                       defaults());
         },
         defaults());
-    MethodMessenger messenger;
-    updater.attach(messenger);
-    std::optional<MethodResult> reply;
-    messenger.send(Updater::channelName(), {"check", {}}, [&](MethodResult r) { reply = r; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reply.has_value(); }, 2000));
-    EXPECT_TRUE(reply->ok());
+    // The call returns before the check ends.
+    updater.check();
     EXPECT_TRUE(shown.empty());
     ASSERT_TRUE(waitShown(1));
     EXPECT_EQ(static_cast<int>(shown[0].kind), static_cast<int>(Kind::updateAvailable));
@@ -400,11 +396,9 @@ TEST(UpdateDialog, TheHostsAnswersFollowTheInterfaceLanguage) {
     // test's settings.
     Updater updater(Updater::standardControllers());
     updater.setPresenter(&dialog);
-    MethodMessenger messenger;
-    updater.attach(messenger);
 
     const auto checkShows = [&](const QString& title) {
-        messenger.send(Updater::channelName(), {"check", {}}, [](const MethodResult&) {});
+        updater.check();
         return QTest::qWaitFor(
             [&] {
                 const QList<QMessageBox*> boxes = visibleBoxes();

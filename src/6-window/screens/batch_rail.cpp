@@ -157,7 +157,7 @@ QLabel* textLabel(QWidget* parent, const TextStyle& style) {
 BatchRail::BatchRail(AppState& state, QWidget* parent)
     : QWidget(parent),
       _state(state),
-      _tabs(int(state.batch().size()), int(state.history().size())) {
+      _tabs(int(state.queue().batch().size()), int(state.history().entries().size())) {
     registerRailAccessibility();
     setObjectName(QStringLiteral("batchRail"));
     _moreRows.setSingleShot(true);
@@ -285,7 +285,7 @@ QWidget* BatchRail::_buildActions() {
     running->addLayout(counts);
     _stop = new TWButton(QString(), BtnTone::danger, _running);
     _stop->setExpand(true);
-    _stop->setOnPressed([this] { _state.stop(); });
+    _stop->setOnPressed([this] { _state.queue().stop(); });
     running->addWidget(_stop);
     column->addWidget(_running);
     return section;
@@ -297,7 +297,7 @@ void BatchRail::selectTab(RailTab tab) {
 }
 
 void BatchRail::refresh() {
-    _tabs.follow(int(_state.batch().size()));
+    _tabs.follow(int(_state.queue().batch().size()));
     _refreshHeader();
     if (_tabs.tab() == RailTab::batch) {
         _refreshBatchRows();
@@ -311,19 +311,19 @@ void BatchRail::refresh() {
 void BatchRail::_refreshHeader() {
     const RailTexts texts;
     const bool onBatch = _tabs.tab() == RailTab::batch;
-    _batchTab->setCaption(texts.batchTab(), QString::number(_state.batch().size()));
+    _batchTab->setCaption(texts.batchTab(), QString::number(_state.queue().batch().size()));
     _batchTab->setSelected(onBatch);
-    _historyTab->setCaption(texts.historyTab(), QString::number(_state.history().size()));
+    _historyTab->setCaption(texts.historyTab(), QString::number(_state.history().entries().size()));
     _historyTab->setSelected(!onBatch);
 
     _clear->setToolTip(texts.clear());
     _clear->setAccessibleName(texts.clear());
     if (onBatch) {
-        _clear->setVisible(!_state.batch().empty() && !_state.scanning());
-        _clear->setOnTap([this] { _state.clearBatch(); });
+        _clear->setVisible(!_state.queue().batch().empty() && !_state.queue().scanning());
+        _clear->setOnTap([this] { _state.queue().clearBatch(); });
     } else {
-        _clear->setVisible(!_state.history().empty());
-        _clear->setOnTap([this] { _state.clearHistory(); });
+        _clear->setVisible(!_state.history().entries().empty());
+        _clear->setOnTap([this] { _state.history().clear(); });
     }
 }
 
@@ -331,15 +331,15 @@ void BatchRail::_refreshBatchRows() {
     const RailTexts texts;
     _emptyBatchTitle->setText(texts.emptyBatch());
     _emptyBatchHint->setText(texts.emptyBatchHint());
-    const auto& batch = _state.batch();
+    const auto& batch = _state.queue().batch();
     if (batch.empty()) {
         dropRows(_entryRows, {});
         _lists->setCurrentWidget(_emptyBatch);
         return;
     }
-    const int scopeSize = int(_state.scanSites().size());
-    const bool scanning = _state.scanning();
-    const std::optional<QString>& selected = _state.selectedUsername();
+    const int scopeSize = int(_state.queue().scanSites().size());
+    const bool scanning = _state.queue().scanning();
+    const std::optional<QString>& selected = _state.selection().selectedUsername();
     QHash<QString, EntryRow*> kept;
     QList<QWidget*> order;
     int made = 0;
@@ -374,14 +374,14 @@ void BatchRail::_refreshHistoryRows() {
     const RailTexts texts;
     _emptyHistoryTitle->setText(texts.emptyHistory());
     _emptyHistoryHint->setText(texts.emptyHistoryHint());
-    const std::vector<HistoryEntry> history = _state.history();
+    const std::vector<HistoryEntry> history = _state.history().entries();
     if (history.empty()) {
         dropRows(_historyRows, {});
         _lists->setCurrentWidget(_emptyHistory);
         return;
     }
     QSet<QString> inBatch;
-    for (const BatchEntry& entry : _state.batch()) {
+    for (const BatchEntry& entry : _state.queue().batch()) {
         inBatch.insert(entry.handle.toLower());
     }
     QHash<QString, HistoryRow*> kept;
@@ -408,31 +408,32 @@ void BatchRail::_refreshScope() {
     _scopeLabel->setCaption(texts.scanScope());
     _core->setCaption(texts.coreScope(int(catalog.coreSites().size())));
     _all->setCaption(texts.allScope(int(catalog.sites.size())));
-    _core->setSelected(_state.scanCore());
-    _all->setSelected(!_state.scanCore());
-    if (_state.scanning()) {
+    _core->setSelected(_state.queue().scanCore());
+    _all->setSelected(!_state.queue().scanCore());
+    if (_state.queue().scanning()) {
         _core->setAction({});
         _all->setAction({});
     } else {
-        _core->setAction([this] { _state.setScanCore(true); });
-        _all->setAction([this] { _state.setScanCore(false); });
+        _core->setAction([this] { _state.queue().setScanCore(true); });
+        _all->setAction([this] { _state.queue().setScanCore(false); });
     }
 }
 
 void BatchRail::_refreshActions() {
     const RailTexts texts;
-    if (!_state.scanning()) {
+    if (!_state.queue().scanning()) {
         _running->hide();
         _scan->show();
         // While the proxy is checked before the run the button waits.
-        _scan->setText(_state.checkingProxy() ? NetworkTexts().checkingProxy() : texts.scanBatch());
-        const auto& batch = _state.batch();
+        _scan->setText(_state.queue().checkingProxy() ? NetworkTexts().checkingProxy()
+                                                      : texts.scanBatch());
+        const auto& batch = _state.queue().batch();
         const bool queued = std::any_of(batch.begin(), batch.end(), [](const BatchEntry& entry) {
             return entry.status == EntryStatus::queued;
         });
         // A running self-check of the sites, or the proxy's check before a run, holds scans
         // back until it ends.
-        if (queued && !_state.checkingSites() && !_state.checkingProxy()) {
+        if (queued && !_state.siteChecks().checkingSites() && !_state.queue().checkingProxy()) {
             _scan->setOnPressed([this] { startScan(this, _state); });
         } else {
             _scan->setOnPressed({});
@@ -441,10 +442,11 @@ void BatchRail::_refreshActions() {
     }
     _scan->hide();
     _running->show();
-    _progress->setProgress(_state.scanProgress());
+    _progress->setProgress(_state.queue().scanProgress());
     _progress->setAccessibleName(texts.progress());
-    _scanned->setText(texts.scannedOf(_state.scannedSites(), int(_state.scanSites().size())));
-    const BatchEntry* running = _state.runningEntry();
+    _scanned->setText(
+        texts.scannedOf(_state.queue().scannedSites(), int(_state.queue().scanSites().size())));
+    const BatchEntry* running = _state.queue().runningEntry();
     _runningHandle->setText(running != nullptr ? running->handle : QString());
     _stop->setText(texts.stop());
 }

@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "controls/status_dot.h"
 #include "controls/tw_button.h"
+#include "dialogs/export_to_file.h"
 #include "screens/transient_line.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -67,20 +68,20 @@ BottomBar::BottomBar(AppState& state, TransientLine& line, QWidget* parent)
 
 void BottomBar::refresh() {
     const ShellTexts texts;
-    const int scope = static_cast<int>(_state.scanSites().size());
+    const int scope = static_cast<int>(_state.queue().scanSites().size());
     const int core = static_cast<int>(_state.catalog().coreSites().size());
-    const bool running = _state.scanning();
+    const bool running = _state.queue().scanning();
     _dot->setVisible(running);
     if (running) {
-        const BatchEntry* entry = _state.runningEntry();
-        _status->setText(
-            texts.runningLine(entry ? entry->handle : QString(), _state.scannedSites(), scope));
+        const BatchEntry* entry = _state.queue().runningEntry();
+        _status->setText(texts.runningLine(entry ? entry->handle : QString(),
+                                           _state.queue().scannedSites(), scope));
     } else {
         _status->setText(texts.siteCounts(scope, core));
     }
 
-    // The whole batch, whatever is selected (issueCount).
-    const HandleSummary all = _tally.summary(_state.batch(), std::nullopt);
+    // The whole batch, whatever is selected.
+    const HandleSummary all = _state.selection().batchSummary();
     const int issues = all.issues();
     const bool anyResult = all.total > 0;
     _issues->setVisible(issues > 0);
@@ -107,14 +108,15 @@ void BottomBar::refresh() {
 void BottomBar::exportAs(ExportFormat format) {
     const ShellTexts texts;
     QPointer<BottomBar> self(this);
-    _state.exportResults(format, [self, texts](const ExportOutcome& outcome) {
-        if (!self || outcome.cancelled) {
-            return;
-        }
-        self->_line.showText(outcome.path && !outcome.error
-                                 ? texts.savedTo(*outcome.path)
-                                 : texts.couldNotSave(outcome.error.value_or(QString())));
-    });
+    exportToChosenFile(
+        _state.exports(), _saveDialog.get(), format, [self, texts](const ExportOutcome& outcome) {
+            if (!self || outcome.cancelled) {
+                return;
+            }
+            self->_line.showText(outcome.path && !outcome.error
+                                     ? texts.savedTo(*outcome.path)
+                                     : texts.couldNotSave(outcome.error.value_or(QString())));
+        });
 }
 
 }  // namespace tarnwick

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "report.h"
-#include "screens/result_tally.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 
 namespace tarnwick {
 
 class AppState;
+class SaveDialog;
 class StatusDot;
 class TWButton;
 class TransientLine;
@@ -24,13 +25,16 @@ public:
     BottomBar(AppState& state, TransientLine& line, QWidget* parent = nullptr);
     void refresh();
 
-    // Exports the batch's results and tells how it went ("Saved to …").
+    // Where the export asks for its file; without one every export answers an error.
+    void setSaveDialog(std::shared_ptr<SaveDialog> dialog) { _saveDialog = std::move(dialog); }
+    // Exports the batch's results to a file the user chooses and tells how it went ("Saved to
+    // …").
     void exportAs(ExportFormat format);
 
 private:
     AppState& _state;
     TransientLine& _line;
-    ResultTally _tally;
+    std::shared_ptr<SaveDialog> _saveDialog;
     StatusDot* _dot;
     QLabel* _status;
     QLabel* _issues;

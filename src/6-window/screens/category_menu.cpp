@@ -43,7 +43,7 @@ void _CategoryMenu::refresh() {
     for (int i = 0; i < int(categories.size()); ++i) {
         setItemText(i + 2, _state.catalog().categoryName(categories[i].id, language));
     }
-    const std::optional<QString>& chosen = _state.categoryFilter();
+    const std::optional<QString>& chosen = _state.selection().categoryFilter();
     const int index = chosen ? findData(*chosen) : 0;
     if (index != currentIndex()) {
         setCurrentIndex(index);
@@ -53,9 +53,9 @@ void _CategoryMenu::refresh() {
 
 void _CategoryMenu::_chosen(int index) {
     if (index == 0) {
-        _state.setCategoryFilter(std::nullopt);
+        _state.selection().setCategoryFilter(std::nullopt);
     } else if (const QVariant id = itemData(index); id.isValid()) {
-        _state.setCategoryFilter(id.toString());
+        _state.selection().setCategoryFilter(id.toString());
     }
 }
 

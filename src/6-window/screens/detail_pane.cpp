@@ -220,7 +220,7 @@ void DetailPane::refresh() {
     _copyButton->setLabel(texts.copy());
     // Two pixels of room: at exactly its text's width the caption is cut with an ellipsis.
     _copyButton->setFixedWidth(_copyButton->sizeHint().width() + 2);
-    const std::optional<ScanResult>& result = _state.selectedResult();
+    const std::optional<ScanResult>& result = _state.selection().selectedResult();
     if (!result) {
         _stack->setCurrentWidget(_empty);
         return;
@@ -270,7 +270,8 @@ void DetailPane::_show(const ScanResult& result) {
 }
 
 QString DetailPane::_siteCheckText(const ScanResult& result) const {
-    const SiteHealthEntry* entry = result.site ? _state.siteHealthOf(*result.site) : nullptr;
+    const SiteHealthEntry* entry =
+        result.site ? _state.siteChecks().siteHealthOf(*result.site) : nullptr;
     if (!entry ||
         (entry->health != SiteHealth::falsePositive && entry->health != SiteHealth::ruleBroken)) {
         return {};
@@ -299,13 +300,13 @@ QString DetailPane::_address(const ScanResult& result) const {
 }
 
 void DetailPane::_open() {
-    if (const std::optional<ScanResult>& result = _state.selectedResult()) {
+    if (const std::optional<ScanResult>& result = _state.selection().selectedResult()) {
         openExternally(this, _address(*result), {}, _opener);
     }
 }
 
 void DetailPane::_copy() {
-    const std::optional<ScanResult>& result = _state.selectedResult();
+    const std::optional<ScanResult>& result = _state.selection().selectedResult();
     if (!result) {
         return;
     }

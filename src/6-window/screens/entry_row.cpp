@@ -29,7 +29,7 @@ EntryRow::EntryRow(AppState& state, const QString& handle, QWidget* parent)
     _dot->setFixedSize(dotSize, dotSize);
     _dot->move(leftPad, 17 - dotSize / 2);
     // The button's slot stays reserved when it is hidden: the texts never move.
-    _remove->setOnTap([this] { _state.removeEntry(_handle); });
+    _remove->setOnTap([this] { _state.queue().removeEntry(_handle); });
     _remove->hide();
 }
 
@@ -61,7 +61,7 @@ void EntryRow::_placeRemove() {
 }
 
 void EntryRow::press() {
-    _state.selectUsername(_handle);
+    _state.selection().selectUsername(_handle);
 }
 
 void EntryRow::paintEvent(QPaintEvent*) {

@@ -45,7 +45,7 @@ HistoryRow::HistoryRow(AppState& state, const HistoryEntry& entry, Rechecked rec
                           this)) {
     setObjectName(QStringLiteral("history-") + entry.username);
     _add->setOnTap([this] { recheck(); });
-    _remove->setOnTap([this] { _state.removeHistory(_entry.username); });
+    _remove->setOnTap([this] { _state.history().remove(_entry.username); });
     _check->hide();
     _add->hide();
 }
@@ -86,7 +86,7 @@ void HistoryRow::_placeSlots() {
 }
 
 void HistoryRow::recheck() {
-    const AddOutcome outcome = _state.addFromHistory(_entry);
+    const AddOutcome outcome = _state.history().addFromHistory(_entry);
     if ((!outcome.added.isEmpty() || !outcome.repeated.isEmpty()) && _rechecked) {
         _rechecked();
     }

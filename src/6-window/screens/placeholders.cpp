@@ -81,11 +81,11 @@ _Scanning::_Scanning(AppState& state, QWidget* parent) : QWidget(parent), _state
 
 void _Scanning::refresh() {
     const ShellTexts texts;
-    const BatchEntry* running = _state.runningEntry();
+    const BatchEntry* running = _state.queue().runningEntry();
     _handle->setText(running ? texts.handleTitle(running->handle) : QString());
-    _progress->setProgress(_state.scanProgress());
-    _count->setText(
-        texts.scannedOf(_state.scannedSites(), static_cast<int>(_state.scanSites().size())));
+    _progress->setProgress(_state.queue().scanProgress());
+    _count->setText(texts.scannedOf(_state.queue().scannedSites(),
+                                    static_cast<int>(_state.queue().scanSites().size())));
 }
 
 _NoMatches::_NoMatches(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {

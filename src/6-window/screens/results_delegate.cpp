@@ -106,7 +106,7 @@ void ResultsDelegate::_paintCell(QPainter* painter, const QRect& rect,
         return;
     }
     const Styles& s = styles();
-    const bool selected = _state.isSelected(*result);
+    const bool selected = _state.selection().isSelected(*result);
     if (selected) {
         painter->fillRect(rect, paletteColor(PaletteRole::accent, 0.07));
     } else if (index.row() == _hovered) {

@@ -5,7 +5,6 @@
 #include "controls/tw_button.h"
 #include "screens/category_menu.h"
 #include "screens/elided_text.h"
-#include "screens/result_tally.h"
 #include "screens/segment.h"
 #include "screens/site_search.h"
 #include "theme/palette.h"
@@ -40,7 +39,7 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
     _allHandles = new TWButton(QString(), BtnTone::ghost, this);
     _allHandles->setObjectName(QStringLiteral("allHandles"));
     _allHandles->setCompact(true);
-    _allHandles->setOnPressed([this] { _state.selectUsername(std::nullopt); });
+    _allHandles->setOnPressed([this] { _state.selection().selectUsername(std::nullopt); });
     _found = new QLabel(this);
     _found->setObjectName(QStringLiteral("foundCount"));
     applyTextStyle(_found, mono(13, paletteColor(PaletteRole::accent)));
@@ -73,13 +72,13 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
     for (const ResultFilter filter : filterOrder) {
         auto* seg = new _Seg(filterGroup);
         seg->setAutoExclusive(true);
-        seg->setAction([this, filter] { _state.setResultFilter(filter); });
+        seg->setAction([this, filter] { _state.selection().setResultFilter(filter); });
         filterLayout->addWidget(seg);
         _filters << seg;
     }
     _core = new _Seg(this);
     _core->setObjectName(QStringLiteral("coreSegment"));
-    _core->setAction([this] { _state.setCoreOnly(!_state.coreOnly()); });
+    _core->setAction([this] { _state.selection().setCoreOnly(!_state.selection().coreOnly()); });
     segments->addWidget(filterGroup);
     segments->addStretch(1);
     segments->addWidget(_core);
@@ -99,10 +98,10 @@ ResultsHeader::ResultsHeader(AppState& state, QWidget* parent) : QWidget(parent)
 
 void ResultsHeader::refresh() {
     const ShellTexts texts;
-    const std::optional<QString>& selected = _state.selectedUsername();
+    const std::optional<QString>& selected = _state.selection().selectedUsername();
 
-    // The counts of the selected handle's rows (baseResults).
-    const HandleSummary summary = _tally.summary(_state.batch(), selected);
+    // The counts of the selected handle's rows.
+    const HandleSummary summary = _state.selection().summary();
     const int issues = summary.issues();
 
     const QString title = selected ? texts.handleTitle(*selected) : texts.allHandles();
@@ -110,7 +109,7 @@ void ResultsHeader::refresh() {
         _title->setText(title);
     }
     _allHandles->setText(texts.allHandles());
-    _allHandles->setVisible(selected && _state.batch().size() > 1);
+    _allHandles->setVisible(selected && _state.queue().batch().size() > 1);
     _found->setText(texts.foundCount(summary.count(Verdict::found)));
     _found->setVisible(summary.count(Verdict::found) > 0);
 
@@ -124,9 +123,9 @@ void ResultsHeader::refresh() {
     const std::array<int, 4> counts = {summary.total, summary.count(Verdict::found),
                                        summary.count(Verdict::notFound), issues};
     for (int i = 0; i < int(filterOrder.size()); ++i) {
-        _filters[i]->set(labels[i], counts[i], _state.resultFilter() == filterOrder[i]);
+        _filters[i]->set(labels[i], counts[i], _state.selection().resultFilter() == filterOrder[i]);
     }
-    _core->set(texts.segCore(), std::nullopt, _state.coreOnly());
+    _core->set(texts.segCore(), std::nullopt, _state.selection().coreOnly());
 
     _search->refresh();
     _categories->refresh();

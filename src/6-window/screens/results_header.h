@@ -1,7 +1,5 @@
 #pragma once
 
-#include "screens/result_tally.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -26,7 +24,6 @@ public:
 
 private:
     AppState& _state;
-    ResultTally _tally;
     ElidedText* _title;
     TWButton* _allHandles;
     QLabel* _found;

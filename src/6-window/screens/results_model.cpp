@@ -110,7 +110,7 @@ const ScanResult* ResultsModel::resultAt(int row) const {
         return nullptr;
     }
     const Row& line = _rows[std::size_t(row)];
-    return &_state.batch()[std::size_t(line.entry)].results[std::size_t(line.index)];
+    return &_state.queue().batch()[std::size_t(line.entry)].results[std::size_t(line.index)];
 }
 
 QString categoryDisplayName(const SiteCatalog& catalog, const QString& id) {
@@ -154,7 +154,7 @@ int ResultsModel::rowOf(const ScanResult& result) const {
 
 QString ResultsModel::_lineText(const Row& row, Column column) const {
     const ScanResult& result =
-        _state.batch()[std::size_t(row.entry)].results[std::size_t(row.index)];
+        _state.queue().batch()[std::size_t(row.entry)].results[std::size_t(row.index)];
     switch (column) {
         case Column::handle:
             return TableTexts().handle(result.handle);
@@ -246,7 +246,7 @@ void ResultsModel::apply(const StateChange& change) {
 }
 
 void ResultsModel::_insert(int entryIndex, std::size_t index) {
-    const BatchEntry& entry = _state.batch().at(std::size_t(entryIndex));
+    const BatchEntry& entry = _state.queue().batch().at(std::size_t(entryIndex));
     const ScanResult& result = entry.results.at(index);
     if (!_visible(entry, result)) {
         return;
@@ -303,8 +303,8 @@ void ResultsModel::_insert(int entryIndex, std::size_t index) {
 void ResultsModel::rebuild() {
     beginResetModel();
     _locale = _state.locale();
-    _visible = _state.visibleTest();
-    const std::deque<BatchEntry>& batch = _state.batch();
+    _visible = _state.selection().visibleTest();
+    const std::deque<BatchEntry>& batch = _state.queue().batch();
     _showHandle = batch.size() > 1;
     _visibleCount = 0;
 

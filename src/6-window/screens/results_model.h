@@ -97,7 +97,7 @@ private:
     std::vector<Group> _groups;
     std::unordered_map<const Site*, SiteKey> _sites;
     std::vector<SitePtr> _extraSites;
-    AppState::VisibleTest _visible;
+    Selection::VisibleTest _visible;
     int _visibleCount = 0;
     bool _showHandle = false;
     // The interface language the texts were last given in.

@@ -15,8 +15,9 @@ ResultsTable::ResultsTable(AppState& state, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("resultsTable"));
     _model = new ResultsModel(state, this);
     _view = new ResultsView(state, *_model, this);
-    _view->setOnSelect(
-        [this](const std::optional<ScanResult>& result) { _state.selectResult(result); });
+    _view->setOnSelect([this](const std::optional<ScanResult>& result) {
+        _state.selection().selectResult(result);
+    });
     _view->setOnOpen([this](const ScanResult& result) { _open(result); });
     _intro = new _Intro(state, this);
     _scanning = new _Scanning(state, this);
@@ -29,7 +30,7 @@ ResultsTable::ResultsTable(AppState& state, QWidget* parent) : QWidget(parent), 
     _stack->addWidget(_noMatches);
 
     // The rows follow every change at once; what else shows waits for refresh().
-    _listener = _state.addChangeListener([this](const StateChange& change) {
+    _listener = _state.addListener([this](const StateChange& change) {
         _model->apply(change);
         if (change.resultSelection) {
             _view->viewport()->update();
@@ -43,8 +44,8 @@ ResultsTable::~ResultsTable() {
 }
 
 bool ResultsTable::_baseHasResults() const {
-    const std::optional<QString>& handle = _state.selectedUsername();
-    for (const BatchEntry& entry : _state.batch()) {
+    const std::optional<QString>& handle = _state.selection().selectedUsername();
+    for (const BatchEntry& entry : _state.queue().batch()) {
         if ((!handle || entry.handle == *handle) && !entry.results.empty()) {
             return true;
         }
@@ -74,7 +75,7 @@ void ResultsTable::refresh() {
     _view->layColumns();
 
     QWidget* wanted = _view;
-    if (_state.batch().empty()) {
+    if (_state.queue().batch().empty()) {
         wanted = _intro;
         _intro->refresh();
     } else if (_baseHasResults()) {
@@ -82,7 +83,7 @@ void ResultsTable::refresh() {
             wanted = _noMatches;
         }
     } else {
-        wanted = _state.scanning() ? static_cast<QWidget*>(_scanning) : _noMatches;
+        wanted = _state.queue().scanning() ? static_cast<QWidget*>(_scanning) : _noMatches;
     }
     if (wanted == _scanning) {
         _scanning->refresh();

@@ -237,7 +237,7 @@ void ResultsView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || endsDoubleClick || row < 0 || row != _pressedRow) {
         return;
     }
-    _undo = Undo{_state.selectedResult(), event->timestamp()};
+    _undo = Undo{_state.selection().selectedResult(), event->timestamp()};
     if (_onSelect) {
         _onSelect(*_model.resultAt(row));
     }
@@ -266,7 +266,7 @@ void ResultsView::mouseMoveEvent(QMouseEvent* event) {
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
     // Up and down move the selection from line to line; Return opens the selected profile.
-    const std::optional<ScanResult>& selected = _state.selectedResult();
+    const std::optional<ScanResult>& selected = _state.selection().selectedResult();
     const int current = selected ? _model.rowOf(*selected) : -1;
     const bool plain =
         event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;

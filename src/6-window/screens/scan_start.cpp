@@ -10,11 +10,12 @@
 namespace tarnwick {
 
 void startScan(QWidget* context, AppState& state) {
-    state.scanQueue({}, [context = QPointer<QWidget>(context)](const ProxyCheckOutcome& outcome) {
-        if (context) {
-            showMessage(context, NetworkTexts().failed(outcome));
-        }
-    });
+    state.queue().scanQueue(
+        {}, [context = QPointer<QWidget>(context)](const ProxyCheckOutcome& outcome) {
+            if (context) {
+                showMessage(context, NetworkTexts().failed(outcome));
+            }
+        });
 }
 
 }  // namespace tarnwick

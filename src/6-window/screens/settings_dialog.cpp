@@ -90,7 +90,7 @@ SettingsDialog::SettingsDialog(QWidget* context, AppState& state, SettingsTab ta
     row->addWidget(divider);
     row->addWidget(_buildPages(), 1);
 
-    _listener = _state.addListener([this] { _stateChanged(); });
+    _listener = _state.addListener([this](const StateChange&) { _stateChanged(); });
     _refresh();
     followWindow();
 }
@@ -178,13 +178,13 @@ QWidget* SettingsDialog::_buildPages() {
          .setPassword =
              [this](const QString& password) {
                  _tested.reset();
-                 _state.proxyPasswords().setPassword(storedProxyAddress(_state.settings()),
-                                                     password);
+                 _state.scanProxy().passwords().setPassword(storedProxyAddress(_state.settings()),
+                                                            password);
                  _refresh();
              },
          .test = [this] { _testProxy(); }});
-    _sites = new SettingsSitesPage(
-        {.checkAll = [this] { _state.checkSites(); }, .stop = [this] { _state.stopSiteCheck(); }});
+    _sites = new SettingsSitesPage({.checkAll = [this] { _state.siteChecks().checkSites(); },
+                                    .stop = [this] { _state.siteChecks().stopSiteCheck(); }});
     // In the order of SettingsTab.
     _pages = new QStackedWidget(column);
     _pages->addWidget(plainScrollArea(_general, _pages));
@@ -222,18 +222,18 @@ SettingsDialog::Shown SettingsDialog::_shownNow() const {
     shown.automatic = settings.updatesAutomatic();
     shown.privacyUrl = settings.privacyPolicyUrl();
     shown.feedbackEmail = settings.feedbackEmail();
-    shown.checking = _state.checkingSites();
-    shown.checkDone = _state.siteCheckDone();
-    shown.scanning = _state.scanning();
-    shown.healthCount = _state.siteHealth().size();
-    for (const auto& [id, entry] : _state.siteHealth()) {
+    shown.checking = _state.siteChecks().checkingSites();
+    shown.checkDone = _state.siteChecks().siteCheckDone();
+    shown.scanning = _state.queue().scanning();
+    shown.healthCount = _state.siteChecks().siteHealth().size();
+    for (const auto& [id, entry] : _state.siteChecks().siteHealth()) {
         shown.healthLatest = std::max(shown.healthLatest, entry.checkedAt);
     }
-    shown.checkError = _state.siteCheckError();
+    shown.checkError = _state.siteChecks().siteCheckError();
     shown.proxyChoice = int(storedProxyChoice(settings));
     shown.proxyAddress = storedProxyAddress(settings);
-    shown.proxyPassword = _state.proxyPasswords().password(shown.proxyAddress);
-    shown.sessionOnly = _state.proxyPasswords().sessionOnly();
+    shown.proxyPassword = _state.scanProxy().passwords().password(shown.proxyAddress);
+    shown.sessionOnly = _state.scanProxy().passwords().sessionOnly();
     return shown;
 }
 
@@ -268,13 +268,13 @@ void SettingsDialog::_refresh() {
     _about->refresh(texts, _shown.privacyUrl, _shown.feedbackEmail);
     SettingsSitesPage::View sites;
     for (const SitePtr& site : _state.catalog().sites) {
-        if (const SiteHealthEntry* entry = _state.siteHealthOf(*site)) {
+        if (const SiteHealthEntry* entry = _state.siteChecks().siteHealthOf(*site)) {
             sites.entries.emplace_back(site, *entry);
         }
     }
     sites.checking = _shown.checking;
-    sites.done = _state.siteCheckDone();
-    sites.total = _state.siteCheckTotal();
+    sites.done = _state.siteChecks().siteCheckDone();
+    sites.total = _state.siteChecks().siteCheckTotal();
     sites.scanning = _shown.scanning;
     sites.error = _shown.checkError;
     _sites->refresh(sites);
@@ -304,7 +304,7 @@ void SettingsDialog::_setProxyAddress(const QString& typed) {
     const QString password =
         typedPassword.isEmpty() ? _network->passwordField()->text() : typedPassword;
     const QString bare = proxyAddressWithoutPassword(typed);
-    ProxyPasswords& passwords = _state.proxyPasswords();
+    ProxyPasswords& passwords = _state.scanProxy().passwords();
     if (!password.isEmpty() && passwords.password(bare) != password) {
         passwords.setPassword(bare, password);
     }
@@ -323,7 +323,7 @@ void SettingsDialog::_testProxy() {
     _testing = true;
     _tested.reset();
     _refresh();
-    checkProxy(_state.proxy(), target, proxyTestTimeout,
+    checkProxy(_state.scanProxy().setting(), target, proxyTestTimeout,
                [dialog = QPointer<SettingsDialog>(this), target](const ProxyCheckOutcome& outcome) {
                    if (!dialog) {
                        return;

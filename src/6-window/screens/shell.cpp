@@ -37,8 +37,6 @@ Shell::Shell(AppState& state, QWidget* parent) : QWidget(parent), _state(state) 
     _frame.setInterval(frameMs);
     connect(&_frame, &QTimer::timeout, this, &Shell::refresh);
 
-    _state.setSaveDialog(std::make_shared<FileSaveDialog>(this));
-
     _line = new TransientLine(this);
     _stack = new QStackedLayout(this);
     _gate = new _ConsentGate(state, this);
@@ -48,7 +46,7 @@ Shell::Shell(AppState& state, QWidget* parent) : QWidget(parent), _state(state) 
     // Floats above whichever screen shows.
     _line->raise();
 
-    _listener = _state.addListener([this] { _stateChanged(); });
+    _listener = _state.addListener([this](const StateChange&) { _stateChanged(); });
     _chooseScreen();
     refresh();
 }
@@ -71,6 +69,7 @@ QWidget* Shell::_buildMain() {
     _table = new ResultsTable(_state, main);
     _pane = new DetailPane(_state, main);
     _bottomBar = new BottomBar(_state, *_line, main);
+    _bottomBar->setSaveDialog(std::make_shared<FileSaveDialog>(this));
 
     auto* results = new QWidget(main);
     results->setObjectName(QStringLiteral("resultsArea"));
@@ -115,8 +114,8 @@ void Shell::_bindKeys(QWidget* main) {
 }
 
 void Shell::_scanOrStop() {
-    if (_state.scanning()) {
-        _state.stop();
+    if (_state.queue().scanning()) {
+        _state.queue().stop();
     } else {
         startScan(this, _state);
     }

@@ -24,7 +24,7 @@ _SiteSearch::_SiteSearch(AppState& state, QWidget* parent) : QWidget(parent), _s
     layout->addWidget(_field);
     // The field keeps its own text; the state never writes it back.
     connect(_field, &QLineEdit::textChanged, this,
-            [this](const QString& text) { _state.setSiteQuery(text); });
+            [this](const QString& text) { _state.selection().setSiteQuery(text); });
     refresh();
 }
 

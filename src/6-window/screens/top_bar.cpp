@@ -203,7 +203,7 @@ void TopBar::submit() {
     if (blank(text)) {
         return;
     }
-    const AddOutcome outcome = _state.addHandles(text);
+    const AddOutcome outcome = _state.queue().addHandles(text);
     if (!outcome.added.isEmpty()) {
         _field->clear();
     }
@@ -320,7 +320,7 @@ void TopBar::importFile(const QString& path) {
         return;
     }
     if (!joined.isEmpty()) {
-        skipped << _state.addHandles(joined).invalid;
+        skipped << _state.queue().addHandles(joined).invalid;
     }
     if (!skipped.isEmpty()) {
         showInvalidHandles(this, skipped, focusBack);

@@ -1,4 +1,4 @@
-#include "screens/result_tally.h"
+#include "result_tally.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,8 @@
-#include "app_state.h"
+#include "site_checks.h"
 
+#include "batch_run.h"
 #include "debug_log.h"
+#include "scan_proxy.h"
 #include "settings.h"
 #include "site_health_store.h"
 
@@ -8,7 +10,16 @@
 
 namespace tarnwick {
 
-const SiteHealthEntry* AppState::siteHealthOf(const Site& site) const {
+SiteChecks::SiteChecks(StateContext& context, const BatchRun& run, const ScanProxy& proxy)
+    : _context(context), _run(run), _proxy(proxy) {
+    if (!context.settings.directory().isEmpty()) {
+        _siteHealth = readSiteHealth(siteHealthPath(context.settings.directory()));
+    }
+}
+
+SiteChecks::~SiteChecks() = default;
+
+const SiteHealthEntry* SiteChecks::siteHealthOf(const Site& site) const {
     const auto it = _siteHealth.find(site.id());
     if (it == _siteHealth.end() || it->second.fingerprint != ruleFingerprint(site)) {
         return nullptr;
@@ -16,12 +27,13 @@ const SiteHealthEntry* AppState::siteHealthOf(const Site& site) const {
     return &it->second;
 }
 
-void AppState::checkSites() {
-    if (_scanning || checkingSites() || _checkingProxy) {
+void SiteChecks::checkSites() {
+    if (_run.scanning() || checkingSites() || _run.checkingProxy()) {
         return;
     }
     // Through the proxy the scans take, as every request of the program.
-    _siteCheck = std::make_unique<SiteCheck>(_catalog.sites, defaultScanLimits, proxy());
+    _siteCheck =
+        std::make_unique<SiteCheck>(_context.catalog.sites, defaultScanLimits, _proxy.setting());
     _siteCheckFresh.clear();
     _siteCheckDone = 0;
     _siteCheckTotal = _siteCheck->requestCount();
@@ -32,46 +44,46 @@ void AppState::checkSites() {
                           _siteCheckTotal = total;
                           StateChange change;
                           change.siteCheck = true;
-                          _notify(change);
+                          _context.notify(change);
                       },
                       [this] {
                           // The check's own callback is still on the stack: end it from the loop.
-                          QTimer::singleShot(0, _context.get(), [this] { _endSiteCheck(); });
+                          QTimer::singleShot(0, _context.loop.get(), [this] { _endSiteCheck(); });
                       });
     StateChange change;
     change.siteCheck = true;
-    _notify(change);
+    _context.notify(change);
 }
 
-void AppState::stopSiteCheck() {
+void SiteChecks::stopSiteCheck() {
     if (!checkingSites()) {
         return;
     }
     _endSiteCheck();
 }
 
-void AppState::_endSiteCheck() {
+void SiteChecks::_endSiteCheck() {
     if (!_siteCheck) {
         return;
     }
     // Stop may come from a listener told inside the check's own callback: the check goes once
     // that call has returned.
     _siteCheck->cancel();
-    QTimer::singleShot(0, _context.get(),
+    QTimer::singleShot(0, _context.loop.get(),
                        [ended = std::shared_ptr<SiteCheck>(std::move(_siteCheck))] {});
     _siteCheckDone = 0;
     _siteCheckTotal = 0;
     if (!_siteCheckFresh.empty()) {
         // Merged with what the file holds now, so that a check made meanwhile on the command
         // line keeps its other sites.
-        const QString directory = _settings.directory();
+        const QString directory = _context.settings.directory();
         SiteHealthBook book;
         if (directory.isEmpty()) {
-            book = mergeSiteHealth(_siteHealth, _siteCheckFresh, _catalog);
+            book = mergeSiteHealth(_siteHealth, _siteCheckFresh, _context.catalog);
             _siteCheckError = QStringLiteral("this account has no home folder");
         } else {
             const QString path = siteHealthPath(directory);
-            book = mergeSiteHealth(readSiteHealth(path), _siteCheckFresh, _catalog);
+            book = mergeSiteHealth(readSiteHealth(path), _siteCheckFresh, _context.catalog);
             _siteCheckError = writeSiteHealth(path, book);
         }
         if (_siteCheckError) {
@@ -85,7 +97,7 @@ void AppState::_endSiteCheck() {
     }
     StateChange change;
     change.siteCheck = true;
-    _notify(change);
+    _context.notify(change);
 }
 
 }  // namespace tarnwick

@@ -1,4 +1,8 @@
-#include "state_fixture.h"
+// The export as the window runs it: the file asked of a save dialog, then written.
+
+#include "dialogs/export_to_file.h"
+#include "4-state/state_fixture.h"
+#include "dialogs/file_save_dialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +46,7 @@ public:
     QString lastSuggested;
 };
 
-class ExportTest : public StateTest {
+class ExportToFileTest : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
@@ -52,19 +56,19 @@ protected:
         state = makeState();
         state->_setClock([] { return march5; });
         state->_setPlatformLanguages([] { return QStringList{QStringLiteral("en-US")}; });
-        state->setSaveDialog(dialog);
         ASSERT_TRUE(out.isValid());
     }
 
     void scan(const QString& handles) {
-        state->addHandles(handles);
-        state->scanQueue();
+        state->queue().addHandles(handles);
+        state->queue().scanQueue();
         ASSERT_TRUE(waitIdle(*state));
     }
 
     ExportOutcome run(ExportFormat format) {
         std::optional<ExportOutcome> outcome;
-        state->exportResults(format, [&](ExportOutcome answer) { outcome = std::move(answer); });
+        exportToChosenFile(state->exports(), saveDialog, format,
+                           [&](ExportOutcome answer) { outcome = std::move(answer); });
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(ExportOutcome::failure("no answer"));
     }
@@ -76,11 +80,13 @@ protected:
     }
 
     std::shared_ptr<ScriptedDialog> dialog = std::make_shared<ScriptedDialog>();
+    // What the export asks; none stands for a window without a save dialog.
+    SaveDialog* saveDialog = dialog.get();
     std::unique_ptr<AppState> state;
     QTemporaryDir out;
 };
 
-TEST_F(ExportTest, SuggestedNamesAndTypeGroups) {
+TEST_F(ExportToFileTest, SuggestedNamesAndTypeGroups) {
     struct Case {
         QString handles;
         std::optional<QString> selected;
@@ -96,9 +102,9 @@ TEST_F(ExportTest, SuggestedNamesAndTypeGroups) {
         {"ravelin", QStringLiteral("Other"), ExportFormat::csv, "tarnwick-Other-20250305.csv"},
     };
     for (const Case& c : cases) {
-        state->clearBatch();
+        state->queue().clearBatch();
         scan(c.handles);
-        state->selectUsername(c.selected);
+        state->selection().selectUsername(c.selected);
         dialog->path.reset();
         EXPECT_EQ(run(c.format), ExportOutcome::cancel());
         EXPECT_EQ(dialog->lastSuggested, c.name) << c.handles;
@@ -119,19 +125,19 @@ TEST_F(ExportTest, SuggestedNamesAndTypeGroups) {
     }
 }
 
-TEST_F(ExportTest, NothingToExportAnswersEmptyWithoutADialog) {
+TEST_F(ExportToFileTest, NothingToExportAnswersEmptyWithoutADialog) {
     EXPECT_EQ(run(ExportFormat::csv), ExportOutcome::failure("empty"));
     // Queued entries have no results yet.
-    state->addHandles(QStringLiteral("a"));
+    state->queue().addHandles(QStringLiteral("a"));
     EXPECT_EQ(run(ExportFormat::json), ExportOutcome::failure("empty"));
     EXPECT_EQ(dialog->calls, 0);
 }
 
-TEST_F(ExportTest, WritesEveryHandleWhateverIsSelectedOrFiltered) {
+TEST_F(ExportToFileTest, WritesEveryHandleWhateverIsSelectedOrFiltered) {
     scan(QStringLiteral("ravelin, osterby, moss"));
-    state->selectUsername(QStringLiteral("osterby"));
-    state->setResultFilter(ResultFilter::found);
-    state->setSiteQuery(QStringLiteral("bravo"));
+    state->selection().selectUsername(QStringLiteral("osterby"));
+    state->selection().setResultFilter(ResultFilter::found);
+    state->selection().setSiteQuery(QStringLiteral("bravo"));
     const QString path = out.filePath(QStringLiteral("report.json"));
     dialog->path = path;
     EXPECT_EQ(run(ExportFormat::json), ExportOutcome::written(path));
@@ -144,7 +150,7 @@ TEST_F(ExportTest, WritesEveryHandleWhateverIsSelectedOrFiltered) {
     EXPECT_NE(text.find("2025-03-05T12:00:00"), std::string::npos);
 }
 
-TEST_F(ExportTest, ChineseReportOnAChinesePlatform) {
+TEST_F(ExportToFileTest, ChineseReportOnAChinesePlatform) {
     scan(QStringLiteral("ravelin"));
     settings->setLanguage(QStringLiteral("system"));
     state->_setPlatformLanguages([] { return QStringList{QStringLiteral("zh-CN")}; });
@@ -165,7 +171,7 @@ TEST_F(ExportTest, ChineseReportOnAChinesePlatform) {
     EXPECT_TRUE(en.contains(QStringLiteral("lang=\"en")));
 }
 
-TEST_F(ExportTest, ARelativePathIsWrittenUnderTheCurrentDirectory) {
+TEST_F(ExportToFileTest, ARelativePathIsWrittenUnderTheCurrentDirectory) {
     scan(QStringLiteral("ravelin"));
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(out.path()));
@@ -181,7 +187,7 @@ TEST_F(ExportTest, ARelativePathIsWrittenUnderTheCurrentDirectory) {
     EXPECT_TRUE(read(out.filePath("report.csv")).contains(QStringLiteral("ravelin")));
 }
 
-TEST_F(ExportTest, AnExistingFileIsReplacedWhole) {
+TEST_F(ExportToFileTest, AnExistingFileIsReplacedWhole) {
     scan(QStringLiteral("ravelin"));
     const QString path = out.filePath(QStringLiteral("report.csv"));
     {
@@ -196,7 +202,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedWhole) {
     EXPECT_TRUE(text.contains(QStringLiteral("ravelin")));
 }
 
-TEST_F(ExportTest, FailuresBecomeOutcomes) {
+TEST_F(ExportToFileTest, FailuresBecomeOutcomes) {
     scan(QStringLiteral("ravelin"));
 
     dialog->path = out.filePath(QStringLiteral("missing/dir/report.csv"));
@@ -210,16 +216,17 @@ TEST_F(ExportTest, FailuresBecomeOutcomes) {
     dialog->throwText = "the panel could not open";
     EXPECT_EQ(run(ExportFormat::csv), ExportOutcome::failure("the panel could not open"));
 
-    state->setSaveDialog(nullptr);
+    saveDialog = nullptr;
     const ExportOutcome noDialog = run(ExportFormat::csv);
     EXPECT_TRUE(noDialog.error.has_value());
 }
 
-TEST_F(ExportTest, ResultsThatArriveWhileTheDialogIsOpenAreLeftOut) {
+TEST_F(ExportToFileTest, ResultsThatArriveWhileTheDialogIsOpenAreLeftOut) {
     scan(QStringLiteral("ravelin"));
     dialog->later = true;
     std::optional<ExportOutcome> outcome;
-    state->exportResults(ExportFormat::csv, [&](ExportOutcome answer) { outcome = answer; });
+    exportToChosenFile(state->exports(), saveDialog, ExportFormat::csv,
+                       [&](ExportOutcome answer) { outcome = answer; });
     EXPECT_FALSE(outcome.has_value());
 
     // A new handle is scanned while the dialog waits.

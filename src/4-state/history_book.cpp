@@ -1,5 +1,7 @@
-#include "app_state.h"
+#include "history_book.h"
 
+#include "batch_run.h"
+#include "selection.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -17,21 +19,36 @@ std::size_t forget(std::vector<HistoryEntry>& history, const QString& username) 
 
 }  // namespace
 
-void AppState::_notifyHistory() {
+HistoryBook::HistoryBook(StateContext& context, BatchRun& run, Selection& selection)
+    : _context(context),
+      _run(run),
+      _selection(selection),
+      _entries(context.settings.handleHistory()) {}
+
+void HistoryBook::_notify() {
     StateChange change;
     change.history = true;
-    _notify(change);
+    _context.notify(change);
 }
 
-void AppState::_remember(const BatchEntry& entry) {
+bool HistoryBook::_reload() {
+    std::vector<HistoryEntry> stored = _context.settings.handleHistory();
+    if (stored == _entries) {
+        return false;
+    }
+    _entries = std::move(stored);
+    return true;
+}
+
+bool HistoryBook::_remember(const BatchEntry& entry) {
     if (!entry.startedAt) {
-        return;
+        return false;
     }
     HistoryStatus status = HistoryStatus::done;
     switch (entry.status) {
         case EntryStatus::queued:
         case EntryStatus::running:
-            return;
+            return false;
         case EntryStatus::done:
             status = HistoryStatus::done;
             break;
@@ -44,41 +61,43 @@ void AppState::_remember(const BatchEntry& entry) {
     }
     HistoryEntry record;
     record.username = entry.handle;
-    record.checkedAt = entry.finishedAt.value_or(_clock());
+    record.checkedAt = entry.finishedAt.value_or(_context.clock());
     record.found = entry.found();
     record.status = status;
+    const std::vector<HistoryEntry> before = _entries;
     // Applied to the history as stored now, which another window may have changed since this
     // one last read it.
-    _history = _settings.changeHandleHistory([&record](std::vector<HistoryEntry>& history) {
+    _entries = _context.settings.changeHandleHistory([&record](std::vector<HistoryEntry>& history) {
         forget(history, record.username);
         history.insert(history.begin(), record);
         if (history.size() > std::size_t(historyLimit)) {
             history.resize(historyLimit);
         }
     });
+    return _entries != before;
 }
 
-void AppState::removeHistory(const QString& username) {
-    if (forget(_history, username) == 0) {
+void HistoryBook::remove(const QString& username) {
+    if (forget(_entries, username) == 0) {
         return;
     }
-    _notifyHistory();
-    _history = _settings.changeHandleHistory(
+    _notify();
+    _entries = _context.settings.changeHandleHistory(
         [&username](std::vector<HistoryEntry>& history) { forget(history, username); });
 }
 
-void AppState::clearHistory() {
-    if (_history.empty()) {
+void HistoryBook::clear() {
+    if (_entries.empty()) {
         return;
     }
-    _history.clear();
-    _notifyHistory();
-    _history =
-        _settings.changeHandleHistory([](std::vector<HistoryEntry>& history) { history.clear(); });
+    _entries.clear();
+    _notify();
+    _entries = _context.settings.changeHandleHistory(
+        [](std::vector<HistoryEntry>& history) { history.clear(); });
 }
 
-AddOutcome AppState::addFromHistory(const HistoryEntry& entry) {
-    const AddOutcome outcome = addHandles(entry.username);
+AddOutcome HistoryBook::addFromHistory(const HistoryEntry& entry) {
+    const AddOutcome outcome = _run.addHandles(entry.username);
     QString chosen;
     if (!outcome.added.isEmpty()) {
         chosen = outcome.added.first();
@@ -88,11 +107,12 @@ AddOutcome AppState::addFromHistory(const HistoryEntry& entry) {
         return outcome;
     }
     const QString key = chosen.toLower();
-    const auto match = std::find_if(_batch.begin(), _batch.end(), [&key](const BatchEntry& item) {
+    const std::deque<BatchEntry>& batch = _run.batch();
+    const auto match = std::find_if(batch.begin(), batch.end(), [&key](const BatchEntry& item) {
         return item.handle.toLower() == key;
     });
-    if (match != _batch.end()) {
-        selectUsername(match->handle);
+    if (match != batch.end()) {
+        _selection.selectUsername(match->handle);
     }
     return outcome;
 }

@@ -1,9 +1,15 @@
-#include "app_state.h"
+#include "batch_run.h"
+
+#include "history_book.h"
+#include "scan_proxy.h"
+#include "selection.h"
+#include "site_checks.h"
 
 #include "debug_log.h"
 #include "handles.h"
 #include "manual_rows.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -11,7 +17,46 @@
 
 namespace tarnwick {
 
-AddOutcome AppState::addHandles(const QString& text) {
+BatchRun::BatchRun(StateContext& context, Selection& selection, HistoryBook& history,
+                   const SiteChecks& siteChecks, const ScanProxy& proxy,
+                   std::optional<Scanner> scanner, ScanFunction scan, int scansAhead)
+    : _context(context),
+      _selection(selection),
+      _history(history),
+      _siteChecks(siteChecks),
+      _proxy(proxy),
+      _scan(std::move(scan)),
+      _scanner(std::move(scanner)),
+      _scansAhead(std::max(scansAhead, 0)),
+      _proxyTimeout(
+          std::chrono::duration_cast<std::chrono::milliseconds>(defaultScanLimits.timeout)) {}
+
+BatchRun::~BatchRun() {
+    if (_subscription) {
+        _subscription->cancel();
+    }
+    for (const EarlyScan& early : _early) {
+        early.stream->cancel();
+    }
+}
+
+int BatchRun::_indexOf(const BatchEntry& entry) const {
+    for (std::size_t i = 0; i < _batch.size(); ++i) {
+        if (&_batch[i] == &entry) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void BatchRun::_keep(BatchEntry& entry, ScanResult result) {
+    // A site whose rule failed its latest self-check answers "unclear" where it was caught out.
+    applySiteHealth(result, _siteChecks.siteHealth(), _context.clock());
+    result.serial = ++_lastSerial;
+    entry.results.push_back(std::move(result));
+}
+
+AddOutcome BatchRun::addHandles(const QString& text) {
     QStringList existing;
     for (const BatchEntry& entry : _batch) {
         existing << entry.handle;
@@ -24,11 +69,10 @@ AddOutcome AppState::addHandles(const QString& text) {
         _batch.push_back(std::move(entry));
         change.batch = true;
     }
-    if (!_selectedUsername && !parse.valid.isEmpty()) {
-        _selectedUsername = parse.valid.first();
+    if (!parse.valid.isEmpty() && _selection._adoptIfNone(parse.valid.first())) {
         change.handleSelection = true;
     }
-    _notify(change);
+    _context.notify(change);
     if (change.batch) {
         // Added during a run: they may use the slots the running entry leaves idle.
         _openEarlyScans();
@@ -36,29 +80,29 @@ AddOutcome AppState::addHandles(const QString& text) {
     return AddOutcome{parse.valid, parse.invalid, parse.repeated};
 }
 
-BatchEntry* AppState::_running() {
+BatchEntry* BatchRun::_running() {
     const auto it = std::find_if(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
         return entry.status == EntryStatus::running;
     });
     return it == _batch.end() ? nullptr : &*it;
 }
 
-const BatchEntry* AppState::runningEntry() const {
-    return const_cast<AppState*>(this)->_running();
+const BatchEntry* BatchRun::runningEntry() const {
+    return const_cast<BatchRun*>(this)->_running();
 }
 
-const SiteList& AppState::scanSites() const {
-    return _scanCore ? _catalog.coreSites() : _catalog.sites;
+const SiteList& BatchRun::scanSites() const {
+    return _scanCore ? _context.catalog.coreSites() : _context.catalog.sites;
 }
 
-int AppState::scannedSites() const {
+int BatchRun::scannedSites() const {
     if (const BatchEntry* entry = runningEntry()) {
         return int(entry->results.size());
     }
     return int(scanSites().size());
 }
 
-double AppState::scanProgress() const {
+double BatchRun::scanProgress() const {
     const BatchEntry* entry = runningEntry();
     const std::size_t total = scanSites().size();
     if (!entry || total == 0) {
@@ -67,11 +111,11 @@ double AppState::scanProgress() const {
     return std::min(1.0, double(entry->results.size()) / double(total));
 }
 
-void AppState::_startRun(RunDone done) {
+void BatchRun::_startRun(RunDone done) {
     const bool anyQueued = std::any_of(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
         return entry.status == EntryStatus::queued;
     });
-    if (_scanning || checkingSites() || !anyQueued) {
+    if (_scanning || _siteChecks.checkingSites() || !anyQueued) {
         if (done) {
             done(nullptr);
         }
@@ -81,28 +125,28 @@ void AppState::_startRun(RunDone done) {
     _stopRequested = false;
     _runDone = std::move(done);
     if (_scanner) {
-        _pool.emplace(Scanner(_scanner->concurrency(), _scanner->timeout(), proxy()));
+        _pool.emplace(Scanner(_scanner->concurrency(), _scanner->timeout(), _proxy.setting()));
     }
     try {
         StateChange change;
         change.run = true;
-        _notify(change);
+        _context.notify(change);
         _runNext();
     } catch (...) {
         _endRun(std::current_exception());
     }
 }
 
-std::shared_ptr<ScanStream> AppState::_openScan(const QString& handle) {
+std::shared_ptr<ScanStream> BatchRun::_openScan(const QString& handle) {
     return _pool ? _pool->scan(handle, scanSites()) : _scan(handle, scanSites());
 }
 
-void AppState::_listen(const std::shared_ptr<ScanStream>& stream, std::uint64_t id) {
+void BatchRun::_listen(const std::shared_ptr<ScanStream>& stream, std::uint64_t id) {
     stream->listen([this, id](ScanResult result) { _streamResult(id, std::move(result)); },
                    [this, id] { _streamClosed(id); });
 }
 
-void AppState::_streamResult(std::uint64_t id, ScanResult result) {
+void BatchRun::_streamResult(std::uint64_t id, ScanResult result) {
     if (id == _generation) {
         if (!_entryPending || !_current) {
             return;
@@ -110,7 +154,7 @@ void AppState::_streamResult(std::uint64_t id, ScanResult result) {
         StateChange change;
         change.appended = AppendedResults{_indexOf(*_current), _current->results.size(), 1};
         _keep(*_current, std::move(result));
-        _notify(change);
+        _context.notify(change);
         return;
     }
     // Early results are nobody's to see yet: kept without a notification.
@@ -122,7 +166,7 @@ void AppState::_streamResult(std::uint64_t id, ScanResult result) {
     }
 }
 
-void AppState::_streamClosed(std::uint64_t id) {
+void BatchRun::_streamClosed(std::uint64_t id) {
     if (id == _generation) {
         _entryStreamClosed(id);
         return;
@@ -137,7 +181,7 @@ void AppState::_streamClosed(std::uint64_t id) {
 
 // Listens to the streams of the next queued entries, in batch order, so that they can use the
 // slots the running entry leaves idle.
-void AppState::_openEarlyScans() {
+void BatchRun::_openEarlyScans() {
     // Never before the running entry's own stream is listened to (a listener of its start may
     // add handles).
     if (!_scanning || _stopRequested || !_entryPending || !_subscription) {
@@ -170,7 +214,7 @@ void AppState::_openEarlyScans() {
     }
 }
 
-void AppState::_dropEarlyScans() {
+void BatchRun::_dropEarlyScans() {
     if (_early.empty()) {
         return;
     }
@@ -180,10 +224,10 @@ void AppState::_dropEarlyScans() {
         early.stream->cancel();
     }
     // Released from the loop, in case one of the streams is on the stack.
-    QTimer::singleShot(0, _context.get(), [dropped = std::move(dropped)] {});
+    QTimer::singleShot(0, _context.loop.get(), [dropped = std::move(dropped)] {});
 }
 
-void AppState::_runNext() {
+void BatchRun::_runNext() {
     if (_stopRequested) {
         _endRun(nullptr);
         return;
@@ -199,22 +243,21 @@ void AppState::_runNext() {
     const int index = int(next - _batch.begin());
     StateChange change;
     change.entryStatus = index;
-    if (!_selectedUsername) {
-        _selectedUsername = entry.handle;
+    if (_selection._adoptIfNone(entry.handle)) {
         change.handleSelection = true;
     }
     entry.status = EntryStatus::running;
     // A queued entry has no results; should it have some, the screens must drop their rows.
     change.batch = !entry.results.empty();
     entry.results.clear();
-    entry.startedAt = _clock();
+    entry.startedAt = _context.clock();
     entry.finishedAt.reset();
     _current = &entry;
     _entryPending = true;
     _entryStopped = false;
 
     const SiteList& sites = scanSites();
-    entry.results.reserve(sites.size() + _catalog.manualSites().size());
+    entry.results.reserve(sites.size() + _context.catalog.manualSites().size());
     // Its stream may have been listened to already: what it found so far is its first results.
     std::optional<EarlyScan> early;
     const auto found = std::find_if(_early.begin(), _early.end(),
@@ -234,7 +277,7 @@ void AppState::_runNext() {
         _generation = ++_lastStreamId;
     }
     const std::uint64_t generation = _generation;
-    _notify(change);
+    _context.notify(change);
     if (!_entryPending) {
         // Stopped by a listener of the start: the entry ends before anything more is requested.
         return;
@@ -265,20 +308,20 @@ void AppState::_runNext() {
     }
 }
 
-void AppState::_entryStreamClosed(std::uint64_t generation) {
+void BatchRun::_entryStreamClosed(std::uint64_t generation) {
     if (generation != _generation || !_entryPending) {
         return;
     }
     _entryPending = false;
     // The rest runs from the loop: the stream that called us must be left before it is dropped.
-    QTimer::singleShot(0, _context.get(), [this, generation] {
+    QTimer::singleShot(0, _context.loop.get(), [this, generation] {
         if (generation == _generation && _scanning) {
             _finishEntry();
         }
     });
 }
 
-void AppState::_finishEntry() {
+void BatchRun::_finishEntry() {
     try {
         _subscription.reset();
         BatchEntry& entry = *_current;
@@ -286,11 +329,11 @@ void AppState::_finishEntry() {
         StateChange change;
         if (_entryStopped) {
             entry.status = EntryStatus::stopped;
-            entry.finishedAt = _clock();
+            entry.finishedAt = _context.clock();
             change.entryStatus = index;
         } else if (entry.status == EntryStatus::running) {
             entry.status = EntryStatus::done;
-            entry.finishedAt = _clock();
+            entry.finishedAt = _context.clock();
             change.entryStatus = index;
         }
         const std::size_t before = entry.results.size();
@@ -298,17 +341,15 @@ void AppState::_finishEntry() {
         if (entry.results.size() > before) {
             change.appended = AppendedResults{index, before, entry.results.size() - before};
         }
-        const std::vector<HistoryEntry> historyBefore = _history;
-        _remember(entry);
-        change.history = _history != historyBefore;
-        _notify(change);
+        change.history = _history._remember(entry);
+        _context.notify(change);
         _runNext();
     } catch (...) {
         _endRun(std::current_exception());
     }
 }
 
-void AppState::_endRun(std::exception_ptr failure) {
+void BatchRun::_endRun(std::exception_ptr failure) {
     _scanning = false;
     _stopRequested = false;
     _entryPending = false;
@@ -317,7 +358,7 @@ void AppState::_endRun(std::exception_ptr failure) {
     if (_subscription) {
         _subscription->cancel();
         // Released from the loop, in case the stream itself is on the stack.
-        QTimer::singleShot(0, _context.get(), [stream = std::move(_subscription)] {});
+        QTimer::singleShot(0, _context.loop.get(), [stream = std::move(_subscription)] {});
     }
     // Entries that had not had their turn stay queued, with nothing of what was found early.
     _dropEarlyScans();
@@ -327,7 +368,7 @@ void AppState::_endRun(std::exception_ptr failure) {
     try {
         StateChange change;
         change.run = true;
-        _notify(change);
+        _context.notify(change);
     } catch (...) {
         if (!failure) {
             failure = std::current_exception();
@@ -346,7 +387,7 @@ void AppState::_endRun(std::exception_ptr failure) {
     }
 }
 
-void AppState::stop() {
+void BatchRun::stop() {
     if (!_scanning) {
         return;
     }
@@ -364,24 +405,24 @@ void AppState::stop() {
         }
         if (BatchEntry* entry = _running()) {
             entry->status = EntryStatus::stopped;
-            entry->finishedAt = _clock();
+            entry->finishedAt = _context.clock();
             change.entryStatus = _indexOf(*entry);
         }
         _entryStreamClosed(_generation);
     }
-    _notify(change);
+    _context.notify(change);
 }
 
-void AppState::_addManualRows(BatchEntry& entry) {
+void BatchRun::_addManualRows(BatchEntry& entry) {
     const std::size_t before = entry.results.size();
-    appendManualRows(entry.results, _catalog, entry.handle, _clock());
+    appendManualRows(entry.results, _context.catalog, entry.handle, _context.clock());
     // Manual rows are kept results like any other: each gets its serial.
     for (std::size_t i = before; i < entry.results.size(); ++i) {
         entry.results[i].serial = ++_lastSerial;
     }
 }
 
-void AppState::removeEntry(const QString& handle) {
+void BatchRun::removeEntry(const QString& handle) {
     if (_scanning) {
         return;
     }
@@ -389,37 +430,84 @@ void AppState::removeEntry(const QString& handle) {
     change.batch = std::erase_if(_batch, [&handle](const BatchEntry& entry) {
                        return entry.handle == handle;
                    }) > 0;
-    if (_selectedUsername == handle) {
-        _selectedUsername = _batch.empty() ? std::nullopt : std::optional(_batch.front().handle);
-        _selectedResult.reset();
+    if (_selection.selectedUsername() == handle) {
+        _selection._replace(_batch.empty() ? std::nullopt : std::optional(_batch.front().handle));
         change.handleSelection = true;
         change.resultSelection = true;
     }
-    _notify(change);
+    _context.notify(change);
 }
 
-void AppState::clearBatch() {
+void BatchRun::clearBatch() {
     if (_scanning) {
         return;
     }
     _batch.clear();
-    _selectedUsername.reset();
-    _selectedResult.reset();
+    _selection._replace(std::nullopt);
     StateChange change;
     change.batch = true;
     change.handleSelection = true;
     change.resultSelection = true;
-    _notify(change);
+    _context.notify(change);
 }
 
-void AppState::setScanCore(bool value) {
+void BatchRun::setScanCore(bool value) {
     if (_scanning) {
         return;
     }
     _scanCore = value;
     StateChange change;
     change.scanScope = true;
-    _notify(change);
+    _context.notify(change);
 }
 
+void BatchRun::scanQueue(RunDone done, ProxyRefused refused) {
+    const bool anyQueued = std::any_of(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
+        return entry.status == EntryStatus::queued;
+    });
+    if (_checkingProxy) {
+        // The run asked for first starts when its check answers.
+        if (done) {
+            done(nullptr);
+        }
+        return;
+    }
+    const SiteList& sites = scanSites();
+    // Scripted streams (no scanner) use no proxy; neither does a run with nothing to do.
+    if (!_scanner || _scanning || !anyQueued || sites.empty()) {
+        _startRun(std::move(done));
+        return;
+    }
+    const ProxySetting setting = _proxy.setting();
+    const QUrl target = proxyCheckTarget(*sites.front());
+    if (effectiveProxy(setting, target).isEmpty()) {
+        _startRun(std::move(done));
+        return;
+    }
+    _checkingProxy = true;
+    StateChange change;
+    change.run = true;
+    _context.notify(change);
+    checkProxy(setting, target, _proxyTimeout,
+               [this, alive = QPointer<QObject>(_context.loop.get()), done = std::move(done),
+                refused = std::move(refused)](const ProxyCheckOutcome& outcome) mutable {
+                   if (!alive) {
+                       return;
+                   }
+                   _checkingProxy = false;
+                   if (outcome.ok()) {
+                       _startRun(std::move(done));
+                       return;
+                   }
+                   StateChange ended;
+                   ended.run = true;
+                   _context.notify(ended);
+                   if (refused) {
+                       refused(outcome);
+                   }
+                   if (done) {
+                       done(nullptr);
+                   }
+               });
+}
 }  // namespace tarnwick
