@@ -1,9 +1,9 @@
 #include "screens/results_columns.h"
 
-#include "app_localizations.h"
 #include "enum_table.h"
 #include "screens/results_delegate.h"
 #include "screens/results_model.h"
+#include "texts_table.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "verdicts.h"

@@ -1,7 +1,6 @@
 #include "screens/results_model.h"
 
 #include "app_localizations.h"
-#include "verdicts.h"
 
 #include <algorithm>
 #include <map>
