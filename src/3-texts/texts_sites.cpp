@@ -14,17 +14,18 @@ namespace {
 struct HealthRow {
     SiteHealth health;
     const char* label;  // English; translated under the context "SiteHealth"
-    quint32 color;      // ARGB, the verdict colours the same findings have in the results
+    PaletteRole color;  // the colour of the verdict the same finding has in the results
 };
 
 // One row per health, in declaration order.
 constexpr std::array<HealthRow, allSiteHealths.size()> healthRows = {{
-    {SiteHealth::healthy, QT_TRANSLATE_NOOP("SiteHealth", "Healthy"), 0xFFC9F45E},
-    {SiteHealth::ruleBroken, QT_TRANSLATE_NOOP("SiteHealth", "Rule broken"), 0xFFD47A7A},
-    {SiteHealth::falsePositive, QT_TRANSLATE_NOOP("SiteHealth", "False positive"), 0xFFD47A7A},
-    {SiteHealth::blocked, QT_TRANSLATE_NOOP("SiteHealth", "Blocked"), 0xFFE0A45C},
-    {SiteHealth::failed, QT_TRANSLATE_NOOP("SiteHealth", "Check failed"), 0xFF9DB7D6},
-    {SiteHealth::unchecked, QT_TRANSLATE_NOOP("SiteHealth", "Unchecked"), 0xFF5F6B64},
+    {SiteHealth::healthy, QT_TRANSLATE_NOOP("SiteHealth", "Healthy"), PaletteRole::accent},
+    {SiteHealth::ruleBroken, QT_TRANSLATE_NOOP("SiteHealth", "Rule broken"), PaletteRole::red},
+    {SiteHealth::falsePositive, QT_TRANSLATE_NOOP("SiteHealth", "False positive"),
+     PaletteRole::red},
+    {SiteHealth::blocked, QT_TRANSLATE_NOOP("SiteHealth", "Blocked"), PaletteRole::amber},
+    {SiteHealth::failed, QT_TRANSLATE_NOOP("SiteHealth", "Check failed"), PaletteRole::blue},
+    {SiteHealth::unchecked, QT_TRANSLATE_NOOP("SiteHealth", "Unchecked"), PaletteRole::faint},
 }};
 static_assert(rowsFollowEnum(healthRows, &HealthRow::health),
               "every site health needs its row, in declaration order");
@@ -35,7 +36,7 @@ QString siteHealthLabel(SiteHealth health) {
     return QCoreApplication::translate("SiteHealth", healthRows[std::size_t(health)].label);
 }
 
-quint32 siteHealthColor(SiteHealth health) {
+PaletteRole siteHealthColor(SiteHealth health) {
     return healthRows[std::size_t(health)].color;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "palette_role.h"
 #include "site_health.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,9 @@
 
 namespace tarnwick {
 
-// A site check's health in words ("Rule broken"), and its colour (ARGB) in the window.
+// A site check's health in words ("Rule broken"), and its colour in the window.
 QString siteHealthLabel(SiteHealth health);
-quint32 siteHealthColor(SiteHealth health);
+PaletteRole siteHealthColor(SiteHealth health);
 
 // The sites' self-check: the settings page that runs it, and what the detail pane says of a
 // result whose site failed it.

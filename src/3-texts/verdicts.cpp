@@ -23,36 +23,36 @@ struct VerdictRow {
     Text label;
     Text note;
     Text reportLabel;
-    quint32 color;  // ARGB
+    PaletteRole color;
 };
 
 // One row per verdict, in declaration order.
 constexpr std::array<VerdictRow, allVerdicts.size()> verdictRows = {{
     {Verdict::found, QT_TRANSLATE_NOOP("Verdicts", "Found"),
      QT_TRANSLATE_NOOP("Verdicts", "A public profile with this handle exists."),
-     QT_TRANSLATE_NOOP("Verdicts", "Found"), 0xFFC9F45E},
+     QT_TRANSLATE_NOOP("Verdicts", "Found"), PaletteRole::accent},
     {Verdict::notFound, QT_TRANSLATE_NOOP("Verdicts", "Not found"),
      QT_TRANSLATE_NOOP("Verdicts", "No public profile with this handle was found."),
-     QT_TRANSLATE_NOOP("Verdicts", "Not found"), 0xFF93A097},
+     QT_TRANSLATE_NOOP("Verdicts", "Not found"), PaletteRole::muted},
     {Verdict::blocked, QT_TRANSLATE_NOOP("Verdicts", "Blocked"),
      QT_TRANSLATE_NOOP("Verdicts",
                        "The site refused the automated check. The handle may still exist."),
-     QT_TRANSLATE_NOOP("Verdicts", "Blocked"), 0xFFE0A45C},
+     QT_TRANSLATE_NOOP("Verdicts", "Blocked"), PaletteRole::amber},
     {Verdict::unclear, QT_TRANSLATE_NOOP("Verdicts", "Unclear"),
      QT_TRANSLATE_NOOP("Verdicts", "The response did not say whether the profile exists."),
-     QT_TRANSLATE_NOOP("Verdicts", "Unclear"), 0xFF9DB7D6},
+     QT_TRANSLATE_NOOP("Verdicts", "Unclear"), PaletteRole::blue},
     {Verdict::skipped, QT_TRANSLATE_NOOP("Verdicts", "Skipped"),
      QT_TRANSLATE_NOOP("Verdicts", "This handle cannot exist on this site."),
-     QT_TRANSLATE_NOOP("Verdicts", "Skipped"), 0xFF5F6B64},
+     QT_TRANSLATE_NOOP("Verdicts", "Skipped"), PaletteRole::faint},
     {Verdict::failed, QT_TRANSLATE_NOOP("Verdicts", "No answer"),
      QT_TRANSLATE_NOOP("Verdicts", "The check could not reach the site."),
-     QT_TRANSLATE_NOOP("Verdicts", "No answer"), 0xFFD47A7A},
+     QT_TRANSLATE_NOOP("Verdicts", "No answer"), PaletteRole::red},
     {Verdict::manual, QT_TRANSLATE_NOOP("Verdicts", "Manual"),
      QT_TRANSLATE_NOOP(
          "Verdicts",
          "This platform cannot be checked automatically. Open the profile and look for the handle "
          "yourself."),
-     QT_TRANSLATE_NOOP("Verdicts", "Manual check"), 0xFFB4A7D6},
+     QT_TRANSLATE_NOOP("Verdicts", "Manual check"), PaletteRole::lavender},
 }};
 
 struct RuleRow {
@@ -98,10 +98,11 @@ constexpr bool filled(Text text) {
     return text != nullptr;
 }
 
-// Every row has its texts and its colour.
+// Every row has its texts and a colour that shows on the window's background.
 constexpr bool filled(const decltype(verdictRows)& rows) {
     for (const VerdictRow& row : rows) {
-        if (!filled(row.label) || !filled(row.note) || !filled(row.reportLabel) || row.color == 0) {
+        if (!filled(row.label) || !filled(row.note) || !filled(row.reportLabel) ||
+            row.color == PaletteRole::background) {
             return false;
         }
     }
@@ -144,7 +145,7 @@ QString reportVerdictLabel(Verdict verdict) {
     return translated(row(verdict).reportLabel);
 }
 
-quint32 verdictColor(Verdict verdict) {
+PaletteRole verdictColor(Verdict verdict) {
     return row(verdict).color;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "palette_role.h"
 #include "scan_result.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ QString verdictNote(Verdict verdict);
 QString ruleLabel(DetectionRule rule);
 // The fixed labels of the HTML report and the command line's text rows ("Manual check").
 QString reportVerdictLabel(Verdict verdict);
-// ARGB, the layout of QRgb (the texts layer links no Qt Gui).
-quint32 verdictColor(Verdict verdict);
+// The verdict's colour in the window (the HTML report has its own style sheet).
+PaletteRole verdictColor(Verdict verdict);
 
 }  // namespace tarnwick

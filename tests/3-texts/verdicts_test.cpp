@@ -24,7 +24,7 @@ TEST(Texts, LanguageSetting) {
     }
 }
 
-// A row shifted or copied in a table shows as a repeated text or colour.
+// A row shifted or copied in a table shows as a repeated text (colours: the theme's tests).
 TEST(Texts, EveryVerdictAndRuleHasItsOwnTexts) {
     for (const char* language : {"en", "zh"}) {
         const test::TextsIn texts(language);
@@ -43,14 +43,10 @@ TEST(Texts, EveryVerdictAndRuleHasItsOwnTexts) {
         }
         EXPECT_EQ(rules.size(), detectionRuleCount);
     }
-    QSet<quint32> colors;
     for (const Verdict verdict : allVerdicts) {
-        EXPECT_EQ(verdictColor(verdict) >> 24, 0xFFu) << verdictName(verdict);
-        colors.insert(verdictColor(verdict));
         EXPECT_NE(test::inLanguage("en", [&] { return verdictLabel(verdict); }),
                   test::inLanguage("zh", [&] { return verdictLabel(verdict); }));
     }
-    EXPECT_EQ(colors.size(), qsizetype(allVerdicts.size()));
 }
 
 // The report labels equal the screen labels but for the manual rows.

@@ -22,33 +22,34 @@ TEST(ResultColumns, FixedColumnsGiveWayProportionallyOnlyWhenSiteAndProfileNeedI
         {"roomy",
          full + 350,
          true,
-         {m::handleWidth, m::statusWidth, 200, m::categoryWidth, 150, m::buttonWidth}},
+         {{{m::handleWidth, m::statusWidth, 200, m::categoryWidth, 150, m::buttonWidth}}}},
         {"exactly enough",
          full + 210,
          true,
-         {m::handleWidth, m::statusWidth, 120, m::categoryWidth, 90, m::buttonWidth}},
+         {{{m::handleWidth, m::statusWidth, 120, m::categoryWidth, 90, m::buttonWidth}}}},
         // 70 short: handle spares 40, status 20, category 40, button 10 (of 110); each gives
         // its share.
-        {"short", full + 140, true, {79, 97, 120, 79, 90, 33}},
+        {"short", full + 140, true, {{{79, 97, 120, 79, 90, 33}}}},
         // Past every minimum: site and profile share what is left.
-        {"narrower than every minimum", 64 + 90 + 64 + 30 + 140, true, {64, 90, 80, 64, 60, 30}},
+        {"narrower than every minimum",
+         64 + 90 + 64 + 30 + 140,
+         true,
+         {{{64, 90, 80, 64, 60, 30}}}},
         // Without the handle column its width goes to the others and nothing needs to give.
         {"no handle column",
          full - m::handleWidth + 210,
          false,
-         {0, m::statusWidth, 120, m::categoryWidth, 90, m::buttonWidth}},
+         {{{0, m::statusWidth, 120, m::categoryWidth, 90, m::buttonWidth}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ResultColumns got = resultColumns(c.room, c.handle, 90);
-        EXPECT_EQ(got.handle, c.expected.handle);
-        EXPECT_EQ(got.status, c.expected.status);
-        EXPECT_EQ(got.site, c.expected.site);
-        EXPECT_EQ(got.category, c.expected.category);
-        EXPECT_EQ(got.profile, c.expected.profile);
-        EXPECT_EQ(got.button, c.expected.button);
-        EXPECT_EQ(got.handle + got.status + got.site + got.category + got.profile + got.button,
-                  c.room);
+        int sum = 0;
+        for (const ResultColumn column : allResultColumns) {
+            EXPECT_EQ(got[column], c.expected[column]) << int(column);
+            sum += got[column];
+        }
+        EXPECT_EQ(sum, c.room);
     }
 }
 

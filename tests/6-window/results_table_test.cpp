@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace tarnwick::test {
 namespace {
 
@@ -276,6 +278,31 @@ TEST_F(ResultsTableTest, TheHandleColumnShowsWithMoreThanOneBatchEntry) {
     state->queue().removeEntry(QStringLiteral("osterby"));
     EXPECT_FALSE(model().showsHandleColumn());
     EXPECT_EQ(model().columnCount(), 5);
+}
+
+// Positions count only the shown columns: with the handle column hidden every other column
+// moves one place to the left, and each position leads back to its column.
+TEST_F(ResultsTableTest, ColumnPositionsFollowTheShownColumns) {
+    build();
+    scanMixed();
+    for (const bool twoHandles : {false, true}) {
+        SCOPED_TRACE(twoHandles ? "two handles" : "one handle");
+        if (twoHandles) {
+            state->addHandles(QStringLiteral("osterby"));
+        }
+        int expected = 0;
+        for (const ResultColumn column : allResultColumns) {
+            if (column == ResultColumn::handle && !twoHandles) {
+                EXPECT_EQ(model().columnOf(column), -1);
+                continue;
+            }
+            EXPECT_EQ(model().columnOf(column), expected) << int(column);
+            EXPECT_EQ(model().columnAt(expected), column) << expected;
+            ++expected;
+        }
+        EXPECT_EQ(model().columnCount(), expected);
+        EXPECT_THROW(model().columnAt(expected), std::out_of_range);
+    }
 }
 
 TEST_F(ResultsTableTest, ChineseHeadingsFallBackToTheEnglishName) {

@@ -8,6 +8,7 @@
 #include "export.h"
 #include "screenshot.h"
 #include "support/qt_print.h"
+#include "verdicts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -82,6 +84,16 @@ TEST(Theme, TransparentColourGetsItsAlphaAsBlack) {
     EXPECT_NEAR(c.alphaF(), 0.4, 0.01);
     EXPECT_NEAR(paletteColor(PaletteRole::accent, 0.25).alphaF(), 0.25, 0.01);
     EXPECT_EQ(paletteColor(PaletteRole::accent, 0.25).rgb(), QColor(0xFFC9F45E).rgb());
+}
+
+// A row shifted or copied in the verdicts' table shows as a repeated colour.
+TEST(Theme, EveryVerdictHasAnOpaqueColourOfItsOwn) {
+    QSet<QRgb> colors;
+    for (const Verdict verdict : allVerdicts) {
+        EXPECT_EQ(paletteArgb(verdictColor(verdict)) >> 24, 0xFFu) << verdictName(verdict);
+        colors.insert(paletteArgb(verdictColor(verdict)));
+    }
+    EXPECT_EQ(colors.size(), qsizetype(allVerdicts.size()));
 }
 
 TEST(Theme, SelectionIsTheAccentAt22Percent) {

@@ -231,7 +231,7 @@ void DetailPane::refresh() {
 
 void DetailPane::_show(const ScanResult& result) {
     const PaneTexts texts;
-    const QColor colour = QColor::fromRgba(verdictColor(result.verdict));
+    const QColor colour = paletteColor(verdictColor(result.verdict));
     const bool manual = result.verdict == Verdict::manual;
 
     _dot->setColor(colour);

@@ -27,8 +27,8 @@ inline constexpr int selectionBar = 3;
 }  // namespace resultsMetrics
 
 // Paints the rows of the results table: a category heading across the whole row (the name in
-// upper case, its count and a hairline), or one cell of a result line (verdict colour, hollow
-// dot for skipped, the selection bar and tint, the hover background, the odd-row stripe).
+// upper case, its count and a hairline), or one cell of a result line (the selection bar and
+// tint, the hover background, the odd-row stripe, and the column's own painter over them).
 class ResultsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The status column's width at which the longest verdict label of the interface language
-    // shows whole, beside its dot.
+    // shows whole, beside its dot (statusColumnNeeds).
     int statusNeeds() const;
 
 private:

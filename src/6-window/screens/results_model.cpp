@@ -1,20 +1,12 @@
 #include "screens/results_model.h"
 
 #include "app_localizations.h"
-#include "verdicts.h"
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 namespace tarnwick {
-
-namespace {
-
-constexpr std::array<ResultsModel::Column, 6> allColumns = {
-    ResultsModel::Column::handle,   ResultsModel::Column::status,  ResultsModel::Column::site,
-    ResultsModel::Column::category, ResultsModel::Column::profile, ResultsModel::Column::button};
-
-}  // namespace
 
 int verdictRank(Verdict verdict) {
     return traitsOf(verdict).rank;
@@ -86,19 +78,40 @@ int ResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_rows.size());
 }
 
+bool ResultsModel::_shows(Column column) const {
+    return _showHandle || !columnTraits(column).severalHandles;
+}
+
 int ResultsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(allColumns.size()) - (_showHandle ? 0 : 1);
+    if (parent.isValid()) {
+        return 0;
+    }
+    return int(std::count_if(allResultColumns.begin(), allResultColumns.end(),
+                             [this](Column column) { return _shows(column); }));
 }
 
 ResultsModel::Column ResultsModel::columnAt(int column) const {
-    return allColumns.at(std::size_t(column + (_showHandle ? 0 : 1)));
+    int at = 0;
+    for (const Column shown : allResultColumns) {
+        if (_shows(shown) && at++ == column) {
+            return shown;
+        }
+    }
+    throw std::out_of_range("no such results column");
 }
 
 int ResultsModel::columnOf(Column column) const {
-    if (column == Column::handle && !_showHandle) {
+    if (!_shows(column)) {
         return -1;
     }
-    return int(column) - (_showHandle ? 0 : 1);
+    int at = 0;
+    for (const Column before : allResultColumns) {
+        if (before == column) {
+            break;
+        }
+        at += _shows(before) ? 1 : 0;
+    }
+    return at;
 }
 
 bool ResultsModel::isHeading(int row) const {
@@ -152,30 +165,6 @@ int ResultsModel::rowOf(const ScanResult& result) const {
     return -1;
 }
 
-QString ResultsModel::_lineText(const Row& row, Column column) const {
-    const ScanResult& result =
-        _state.queue().batch()[std::size_t(row.entry)].results[std::size_t(row.index)];
-    switch (column) {
-        case Column::handle:
-            return TableTexts().handle(result.handle);
-        case Column::status:
-            return verdictLabel(result.verdict);
-        case Column::site:
-            return result.site->name();
-        case Column::category:
-            return categoryName(result.site->category());
-        case Column::profile:
-            try {
-                return result.site->profileUri(result.handle).host();
-            } catch (const CatalogError&) {
-                return {};
-            }
-        case Column::button:
-            return {};
-    }
-    return {};
-}
-
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(_rows.size()) || index.column() >= columnCount()) {
         return {};
@@ -193,7 +182,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         }
         return QString();
     }
-    return _lineText(row, columnAt(index.column()));
+    const ScanResult& result =
+        _state.queue().batch()[std::size_t(row.entry)].results[std::size_t(row.index)];
+    return columnTraits(columnAt(index.column())).text(result, _state.catalog());
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -201,22 +192,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
         return {};
     }
-    const TableTexts texts;
-    switch (columnAt(section)) {
-        case Column::handle:
-            return texts.columnHandle();
-        case Column::status:
-            return texts.columnStatus();
-        case Column::site:
-            return texts.columnSite();
-        case Column::category:
-            return texts.columnCategory();
-        case Column::profile:
-            return texts.columnProfile();
-        case Column::button:
-            return QString();
-    }
-    return {};
+    return columnTitle(columnAt(section));
 }
 
 Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_state.h"
+#include "screens/results_columns.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>
@@ -29,15 +30,15 @@ int verdictRank(Verdict verdict);
 class ResultsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class Column { handle, status, site, category, profile, button };
+    using Column = ResultColumn;
 
     explicit ResultsModel(AppState& state, QObject* parent = nullptr);
     ~ResultsModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    // Display and accessible texts: a line's column texts; a heading's display name in its
-    // first cell and its count in the second.
+    // Display and accessible texts: a line's column texts (columnTraits); a heading's display
+    // name in its first cell and its count in the second.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
@@ -45,6 +46,7 @@ public:
 
     // The handle column is shown while the batch has more than one entry.
     bool showsHandleColumn() const { return _showHandle; }
+    // The shown column at a model column; throws std::out_of_range past the last.
     Column columnAt(int column) const;
     // -1 while the column is not shown.
     int columnOf(Column column) const;
@@ -90,7 +92,7 @@ private:
     bool _know(const SitePtr& site);
     void _numberSites();
     void _insert(int entry, std::size_t index);
-    QString _lineText(const Row& row, Column column) const;
+    bool _shows(Column column) const;
 
     AppState& _state;
     std::vector<Row> _rows;

@@ -121,28 +121,8 @@ void ResultsView::layColumns() {
         resultColumns(viewport()->width() - margin, _model.columnOf(Column::handle) >= 0,
                       _delegate ? _delegate->statusNeeds() : m::statusWidth);
     for (int column = 0; column < _model.columnCount(); ++column) {
-        int width = 0;
-        switch (_model.columnAt(column)) {
-            case Column::handle:
-                width = widths.handle;
-                break;
-            case Column::status:
-                width = widths.status;
-                break;
-            case Column::site:
-                width = widths.site;
-                break;
-            case Column::category:
-                width = widths.category;
-                break;
-            case Column::profile:
-                width = widths.profile;
-                break;
-            case Column::button:
-                width = widths.button;
-                break;
-        }
-        horizontalHeader()->resizeSection(column, width + (column == 0 ? margin : 0));
+        horizontalHeader()->resizeSection(
+            column, widths[_model.columnAt(column)] + (column == 0 ? margin : 0));
     }
 }
 

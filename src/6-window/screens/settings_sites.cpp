@@ -22,8 +22,8 @@ namespace tarnwick {
 
 namespace {
 
-QString htmlColor(QRgb argb) {
-    return QColor::fromRgba(argb).name(QColor::HexRgb);
+QString htmlColor(PaletteRole role) {
+    return paletteColor(role).name(QColor::HexRgb);
 }
 
 QString whenText(TimePoint time) {
