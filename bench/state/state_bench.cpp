@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     });
 
     // Adding selected the first handle; the heaviest view is the one over every handle.
-    state.selection().selectUsername(std::nullopt);
+    state.selection().selectHandle(std::nullopt);
     std::size_t sink = 0;
     const std::size_t allRows = visibleResults(state).size();
     const double allUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
@@ -198,10 +198,10 @@ int main(int argc, char** argv) {
     const double filteredUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
     state.selection().setResultFilter(ResultFilter::all);
     state.selection().setSiteQuery(QString());
-    state.selection().selectUsername(names.value(handles / 2));
+    state.selection().selectHandle(names.value(handles / 2));
     const std::size_t selectedRows = visibleResults(state).size();
     const double selectedUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
-    state.selection().selectUsername(std::nullopt);
+    state.selection().selectHandle(std::nullopt);
     const double issuesUs =
         medianMicros(repeats, [&] { sink += std::size_t(state.selection().issueCount()); });
     const double summaryUs =

@@ -16,8 +16,8 @@
 #include "app_state.h"
 #include "bench_measure.h"
 #include "main_window.h"
-#include "screens/batch_rail.h"
-#include "screens/shell.h"
+#include "screens/rail/batch_rail.h"
+#include "screens/shell/shell.h"
 #include "settings.h"
 #include "site_asset.h"
 #include "tarnwick_app.h"
@@ -194,7 +194,7 @@ int batch(int& argc, char** argv, bool withWindow) {
     }
     state.queue().addHandles(handles.join(QLatin1Char(',')));
     // The heaviest view: every handle's rows at once.
-    state.selection().selectUsername(std::nullopt);
+    state.selection().selectHandle(std::nullopt);
 
     // One full redraw of the window now, timed: the frame that arriving results cost.
     double frameMax = 0;

@@ -16,10 +16,10 @@
 
 #include "app_state.h"
 #include "bench_measure.h"
-#include "screens/results_model.h"
-#include "screens/results_table.h"
-#include "screens/results_view.h"
-#include "screens/shell.h"
+#include "screens/results/results_model.h"
+#include "screens/results/results_table.h"
+#include "screens/results/results_view.h"
+#include "screens/shell/shell.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -234,11 +234,11 @@ int main(int argc, char** argv) {
     // each entry it starts while nothing is selected; the bench chooses all handles again at
     // once, as a user pressing "All handles" would.
     const int keepAll = state.addListener([&state](const StateChange& change) {
-        if (change.handleSelection && state.selection().selectedUsername()) {
-            state.selection().selectUsername(std::nullopt);
+        if (change.handleSelection && state.selection().selectedHandle()) {
+            state.selection().selectHandle(std::nullopt);
         }
     });
-    state.selection().selectUsername(std::nullopt);
+    state.selection().selectHandle(std::nullopt);
 
     const auto fillStart = Watch::now();
     const double fillCpuStart = bench::threadCpuMs();
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
         {"core switch", [&](int i) { state.selection().setCoreOnly(i % 2 == 0); }},
         {"selected handle",
          [&](int i) {
-             state.selection().selectUsername(
+             state.selection().selectHandle(
                  i % 2 == 0 ? std::optional(names.value((i * 37) % handles)) : std::nullopt);
          }},
         {"site query",
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
         // Back to every handle's rows, unfiltered, for the next switch.
         state.selection().setResultFilter(ResultFilter::all);
         state.selection().setCoreOnly(false);
-        state.selection().selectUsername(std::nullopt);
+        state.selection().selectHandle(std::nullopt);
         state.selection().setSiteQuery(QString());
     }
 

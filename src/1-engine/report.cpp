@@ -86,8 +86,8 @@ QHash<QString, int> ranks(const QSet<QString>& distinct) {
 
 }  // namespace
 
-std::vector<std::uint32_t> Report::_order(const std::vector<ScanResult>& results,
-                                          const SiteCatalog& catalog) {
+std::vector<std::uint32_t> Report::reportOrder(const std::vector<ScanResult>& results,
+                                               const SiteCatalog& catalog) {
     // A repeated category id takes its later position.
     QHash<QString, int> positions;
     for (std::size_t i = 0; i < catalog.categories.size(); ++i) {
@@ -159,13 +159,13 @@ std::vector<ScanResult> Report::sortedFor(const std::vector<ScanResult>& results
                                           const SiteCatalog& catalog) {
     std::vector<ScanResult> sorted;
     sorted.reserve(results.size());
-    for (const std::uint32_t i : _order(results, catalog)) {
+    for (const std::uint32_t i : reportOrder(results, catalog)) {
         sorted.push_back(results[i]);
     }
     return sorted;
 }
 
-QStringList Report::_usernames(const std::vector<ScanResult>& results) {
+QStringList Report::handlesInOrder(const std::vector<ScanResult>& results) {
     QStringList handles;
     QSet<QString> seen;
     for (const ScanResult& result : results) {
@@ -177,13 +177,13 @@ QStringList Report::_usernames(const std::vector<ScanResult>& results) {
     return handles;
 }
 
-std::vector<Report::Section> Report::_sections(const std::vector<ScanResult>& results,
-                                               const SiteCatalog& catalog) {
+std::vector<Report::Section> Report::sectionsInOrder(const std::vector<ScanResult>& results,
+                                                     const SiteCatalog& catalog) {
     // One handle's results, taken from the sorted whole in their order, are already sorted:
     // this equals filtering by handle and sorting again, without a pass per handle.
     std::vector<Section> sections;
     QHash<QString, std::size_t> index;
-    for (const std::uint32_t i : _order(results, catalog)) {
+    for (const std::uint32_t i : reportOrder(results, catalog)) {
         const ScanResult& result = results[i];
         auto it = index.find(result.handle);
         if (it == index.end()) {
@@ -225,15 +225,15 @@ QString escapeHtml(const QString& text, bool quotes) {
 
 }  // namespace
 
-QString Report::_esc(const QString& text) {
+QString Report::htmlText(const QString& text) {
     return escapeHtml(text, false);
 }
 
-QString Report::_attr(const QString& text) {
+QString Report::htmlAttribute(const QString& text) {
     return escapeHtml(text, true);
 }
 
-QString Report::_csvField(const QString& text) {
+QString Report::csvField(const QString& text) {
     const bool needsQuotes = std::any_of(text.begin(), text.end(), [](QChar c) {
         return c == QLatin1Char('"') || c == QLatin1Char(',') || c == QLatin1Char('\n') ||
                c == QLatin1Char('\r');

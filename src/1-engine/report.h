@@ -81,11 +81,11 @@ public:
     static std::vector<ScanResult> sortedFor(const std::vector<ScanResult>& results,
                                              const SiteCatalog& catalog);
     // The distinct handles in order of first occurrence, compared exactly.
-    static QStringList _usernames(const std::vector<ScanResult>& results);
+    static QStringList handlesInOrder(const std::vector<ScanResult>& results);
 
-    static QString _esc(const QString& text);
-    static QString _attr(const QString& text);
-    static QString _csvField(const QString& text);
+    static QString htmlText(const QString& text);
+    static QString htmlAttribute(const QString& text);
+    static QString csvField(const QString& text);
 
     // Each writer streams its UTF-8 text into the sink, so that a report can go straight into
     // its file (see report_file.h); the functions that answer a text collect the same stream.
@@ -113,16 +113,16 @@ public:
     static bool isWebAddress(const QUrl& address);
 
     // Indexes into `results` in report order.
-    static std::vector<std::uint32_t> _order(const std::vector<ScanResult>& results,
-                                             const SiteCatalog& catalog);
+    static std::vector<std::uint32_t> reportOrder(const std::vector<ScanResult>& results,
+                                                  const SiteCatalog& catalog);
     // The results of each handle in report order, the handles in report order. The sections
     // point into `results`, which must outlive them.
     struct Section {
         QString handle;
         std::vector<const ScanResult*> results;
     };
-    static std::vector<Section> _sections(const std::vector<ScanResult>& results,
-                                          const SiteCatalog& catalog);
+    static std::vector<Section> sectionsInOrder(const std::vector<ScanResult>& results,
+                                                const SiteCatalog& catalog);
 };
 
 }  // namespace tarnwick

@@ -56,7 +56,7 @@ void Report::writeJson(ReportSink& out, const std::vector<ScanResult>& results,
     out << "\n  },\n";
     appendMember(out, "  ", "handles");
 
-    const std::vector<Section> sections = _sections(results, catalog);
+    const std::vector<Section> sections = sectionsInOrder(results, catalog);
     if (sections.empty()) {
         out << "[]";
     } else {
@@ -138,9 +138,9 @@ void Report::writeCsv(ReportSink& out, const std::vector<ScanResult>& results) {
     out << "\xEF\xBB\xBF"
            "handle,site,category,verdict,url,http_status,checked_at\n";
     for (const ScanResult& result : results) {
-        out << _csvField(result.handle) + QLatin1Char(',') + _csvField(result.site->name()) +
-                   QLatin1Char(',') + _csvField(result.site->category()) + QLatin1Char(',') +
-                   verdictName(result.verdict) + QLatin1Char(',') + _csvField(profileText(result)) +
+        out << csvField(result.handle) + QLatin1Char(',') + csvField(result.site->name()) +
+                   QLatin1Char(',') + csvField(result.site->category()) + QLatin1Char(',') +
+                   verdictName(result.verdict) + QLatin1Char(',') + csvField(profileText(result)) +
                    QLatin1Char(',') + (result.code ? QString::number(*result.code) : QString()) +
                    QLatin1Char(',') + timestamp(result.checkedAt) + QLatin1Char('\n');
     }

@@ -51,8 +51,8 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
     out << styleSheet;
     out << "</style></head><body><main>";
     out << "<h1>Tarnwick</h1>";
-    out << "<div class=\"meta\">" << t.generated << ' ' << _esc(generated) << " · v"
-        << _esc(QLatin1String(reportAppVersion)) << " · "
+    out << "<div class=\"meta\">" << t.generated << ' ' << htmlText(generated) << " · v"
+        << htmlText(QLatin1String(reportAppVersion)) << " · "
         << t.sites.arg(qsizetype(catalog.sites.size())) << "</div>";
 
     QString header = QLatin1String("<table><thead><tr><th>") + t.site + QLatin1String("</th><th>") +
@@ -63,12 +63,12 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
     for (const Verdict verdict : allVerdicts) {
         // The class name and the label of each verdict, as one piece of the row.
         labels[std::size_t(verdict)] = verdictName(verdict) + QLatin1String("\">") +
-                                       _esc(t.verdicts[std::size_t(verdict)]) +
+                                       htmlText(t.verdicts[std::size_t(verdict)]) +
                                        QLatin1String("</td><td>");
     }
-    for (const Section& section : _sections(results, catalog)) {
+    for (const Section& section : sectionsInOrder(results, catalog)) {
         const HandleSummary summary = HandleSummary::of(section.results);
-        out << "<h2>@" << _esc(section.handle) << "</h2>";
+        out << "<h2>@" << htmlText(section.handle) << "</h2>";
         out << "<div class=\"summary\">" << summarySentence(summary, t) << "</div>";
         out << header;
         for (const ScanResult* row : section.results) {
@@ -76,21 +76,21 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
             const Site& site = *result.site;
             const QString text = profileText(result);
             const QUrl address(text, QUrl::StrictMode);
-            out << "<tr><td>" << _esc(site.name()) << "</td><td class=\""
+            out << "<tr><td>" << htmlText(site.name()) << "</td><td class=\""
                 << labels[std::size_t(result.verdict)]
-                << _esc(catalog.categoryName(site.category(), t.language)) << "</td><td>";
+                << htmlText(catalog.categoryName(site.category(), t.language)) << "</td><td>";
             // A catalogue may hold any scheme; a page must never carry a script address.
             if (isWebAddress(address)) {
-                out << "<a href=\"" << _attr(address.toString()) << "\" rel=\"noreferrer\">"
-                    << _esc(address.host()) << "</a>";
+                out << "<a href=\"" << htmlAttribute(address.toString()) << "\" rel=\"noreferrer\">"
+                    << htmlText(address.host()) << "</a>";
             } else {
-                out << _esc(text);
+                out << htmlText(text);
             }
             out << "</td></tr>";
         }
         out << "</tbody></table>";
     }
-    out << "<div class=\"note\">" << _esc(t.note) << "</div>";
+    out << "<div class=\"note\">" << htmlText(t.note) << "</div>";
     out << "</main></body></html>";
 }
 

@@ -48,7 +48,7 @@ QString HistoryEntry::encode() const {
     // Floor, not truncation: a time before the epoch must not move forward.
     const std::int64_t millis = floor<milliseconds>(checkedAt.time_since_epoch()).count();
     nlohmann::ordered_json record;
-    record["username"] = username.toStdString();
+    record["username"] = handle.toStdString();
     record["checkedAt"] = millis;
     record["found"] = found;
     record["status"] = historyStatusName(status).toStdString();
@@ -63,9 +63,9 @@ std::optional<HistoryEntry> HistoryEntry::tryDecode(const QString& text) {
         if (record.is_discarded() || !record.is_object()) {
             return std::nullopt;
         }
-        const auto username = record.find("username");
-        if (username == record.end() || !username->is_string() ||
-            username->get_ref<const std::string&>().empty()) {
+        const auto stored = record.find("username");
+        if (stored == record.end() || !stored->is_string() ||
+            stored->get_ref<const std::string&>().empty()) {
             return std::nullopt;
         }
         const auto checkedAt = record.find("checkedAt");
@@ -87,7 +87,7 @@ std::optional<HistoryEntry> HistoryEntry::tryDecode(const QString& text) {
         }
 
         HistoryEntry entry;
-        entry.username = QString::fromStdString(username->get<std::string>());
+        entry.handle = QString::fromStdString(stored->get<std::string>());
         entry.checkedAt = TimePoint(std::chrono::milliseconds(millis));
 
         const auto found = record.find("found");
@@ -130,7 +130,7 @@ std::vector<HistoryEntry> decodeHistory(const QStringList& stored) {
 }  // namespace
 
 std::vector<HistoryEntry> Settings::handleHistory() const {
-    return decodeHistory(_list(historyKey).value_or(QStringList()));
+    return decodeHistory(storedList(historyKey).value_or(QStringList()));
 }
 
 std::vector<HistoryEntry> Settings::changeHandleHistory(const HistoryChange& change) {
@@ -149,7 +149,7 @@ std::vector<HistoryEntry> Settings::changeHandleHistory(const HistoryChange& cha
             values.insert(key, texts);
         }
     });
-    _notify();
+    notifyListeners();
     return handleHistory();
 }
 

@@ -16,7 +16,7 @@ std::optional<HistoryStatus> historyStatusFromName(const QString& name);
 
 // A remembered checked handle and how its check ended.
 struct HistoryEntry {
-    QString username;
+    QString handle;  // stored under the key "username"
     TimePoint checkedAt{};
     int found = 0;
     HistoryStatus status = HistoryStatus::done;

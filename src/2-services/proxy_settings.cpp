@@ -10,7 +10,7 @@ const QString kAddressKey = QStringLiteral("proxyAddress");
 }  // namespace
 
 ProxyChoice storedProxyChoice(const Settings& settings) {
-    const QString value = settings._get(kChoiceKey, QStringLiteral("system"));
+    const QString value = settings.storedText(kChoiceKey, QStringLiteral("system"));
     if (value == QLatin1String("direct")) {
         return ProxyChoice::direct;
     }
@@ -25,18 +25,18 @@ ProxyChoice storedProxyChoice(const Settings& settings) {
 
 void storeProxyChoice(Settings& settings, ProxyChoice choice) {
     static const char* const names[] = {"system", "direct", "manual", "tor"};
-    settings._set(kChoiceKey, QVariant(QString::fromLatin1(names[int(choice)])));
+    settings.store(kChoiceKey, QVariant(QString::fromLatin1(names[int(choice)])));
 }
 
 QString storedProxyAddress(const Settings& settings) {
     // Also for a value written by hand into the file: a password there is not used.
-    return proxyAddressWithoutPassword(settings._get(kAddressKey, QString()));
+    return proxyAddressWithoutPassword(settings.storedText(kAddressKey, QString()));
 }
 
 QString storeProxyAddress(Settings& settings, const QString& typed) {
     const QString password = checkProxyAddress(typed).password;
     const QString bare = proxyAddressWithoutPassword(typed);
-    settings._set(kAddressKey, bare.isEmpty() ? std::nullopt : std::optional<QVariant>(bare));
+    settings.store(kAddressKey, bare.isEmpty() ? std::nullopt : std::optional<QVariant>(bare));
     return password;
 }
 

@@ -142,12 +142,12 @@ Settings::Settings(std::optional<PreferencesFile> file, QString prefix, QString 
 
 Settings::~Settings() = default;
 
-QString Settings::_get(const QString& key, const QString& fallback) const {
+QString Settings::storedText(const QString& key, const QString& fallback) const {
     const QVariant value = _values.value(_prefix + key);
     return value.isValid() ? value.toString() : fallback;
 }
 
-bool Settings::_flag(const QString& key, bool fallback) const {
+bool Settings::storedFlag(const QString& key, bool fallback) const {
     const QVariant value = _values.value(_prefix + key);
     if (!value.isValid()) {
         return fallback;
@@ -163,7 +163,7 @@ bool Settings::_flag(const QString& key, bool fallback) const {
     return fallback;
 }
 
-std::optional<QStringList> Settings::_list(const QString& key) const {
+std::optional<QStringList> Settings::storedList(const QString& key) const {
     const QVariant value = _values.value(_prefix + key);
     if (!value.isValid()) {
         return std::nullopt;
@@ -171,7 +171,7 @@ std::optional<QStringList> Settings::_list(const QString& key) const {
     return value.toStringList();
 }
 
-void Settings::_set(const QString& key, const std::optional<QVariant>& value) {
+void Settings::store(const QString& key, const std::optional<QVariant>& value) {
     const QString full = _prefix + key;
     if (!value || !value->isValid()) {
         _apply([&full](QVariantMap& values) { values.remove(full); });
@@ -179,7 +179,7 @@ void Settings::_set(const QString& key, const std::optional<QVariant>& value) {
         const QVariant stored = storedForm(*value);
         _apply([&full, &stored](QVariantMap& values) { values.insert(full, stored); });
     }
-    _notify();
+    notifyListeners();
 }
 
 void Settings::setWindowPlace(const QString& geometry, bool maximized) {
@@ -192,7 +192,7 @@ void Settings::setWindowPlace(const QString& geometry, bool maximized) {
         values.insert(geometryKey, storedGeometry);
         values.insert(maximizedKey, storedMaximized);
     });
-    _notify();
+    notifyListeners();
 }
 
 void Settings::_apply(const PreferencesFile::Change& change) {
@@ -228,7 +228,7 @@ bool Settings::refresh() {
         return false;
     }
     _values = std::move(stored.values);
-    _notify();
+    notifyListeners();
     return true;
 }
 
@@ -236,7 +236,7 @@ void Settings::watch(int intervalMs) {
     _watch.start(intervalMs);
 }
 
-void Settings::_notify() {
+void Settings::notifyListeners() {
     _listeners.notify();
 }
 

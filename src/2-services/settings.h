@@ -57,12 +57,14 @@ public:
     // The first failure to read or write the program's files in this process, if any.
     const std::optional<StoreProblem>& problem() const { return _problem; }
 
-    QString language() const { return _get(QStringLiteral("language"), QStringLiteral("system")); }
-    void setLanguage(const QString& value) { _set(QStringLiteral("language"), value); }
-    bool updatesAutomatic() const { return _flag(QStringLiteral("updatesAutomatic"), true); }
-    void setUpdatesAutomatic(bool value) { _set(QStringLiteral("updatesAutomatic"), value); }
-    bool acceptedUse() const { return _flag(QStringLiteral("acceptedUse"), false); }
-    void setAcceptedUse(bool value) { _set(QStringLiteral("acceptedUse"), value); }
+    QString language() const {
+        return storedText(QStringLiteral("language"), QStringLiteral("system"));
+    }
+    void setLanguage(const QString& value) { store(QStringLiteral("language"), value); }
+    bool updatesAutomatic() const { return storedFlag(QStringLiteral("updatesAutomatic"), true); }
+    void setUpdatesAutomatic(bool value) { store(QStringLiteral("updatesAutomatic"), value); }
+    bool acceptedUse() const { return storedFlag(QStringLiteral("acceptedUse"), false); }
+    void setAcceptedUse(bool value) { store(QStringLiteral("acceptedUse"), value); }
     // The two outside addresses of the About page. The defaults are placeholders under the
     // reserved .invalid domain until the project publishes its own; a distributor or user sets
     // the keys to real addresses.
@@ -71,17 +73,19 @@ public:
     }
     static QString defaultFeedbackEmail() { return QStringLiteral("feedback@tarnwick.invalid"); }
     QString privacyPolicyUrl() const {
-        return _get(QStringLiteral("privacyPolicyUrl"), defaultPrivacyPolicyUrl());
+        return storedText(QStringLiteral("privacyPolicyUrl"), defaultPrivacyPolicyUrl());
     }
     QString feedbackEmail() const {
-        return _get(QStringLiteral("feedbackEmail"), defaultFeedbackEmail());
+        return storedText(QStringLiteral("feedbackEmail"), defaultFeedbackEmail());
     }
 
     // Where the main window was when it last moved, resized or closed: its normal geometry as
     // "x,y,width,height" (empty when never stored) and whether it was maximised. Both are
     // stored together, with one notification.
-    QString windowGeometry() const { return _get(QStringLiteral("windowGeometry"), QString()); }
-    bool windowMaximized() const { return _flag(QStringLiteral("windowMaximized"), false); }
+    QString windowGeometry() const {
+        return storedText(QStringLiteral("windowGeometry"), QString());
+    }
+    bool windowMaximized() const { return storedFlag(QStringLiteral("windowMaximized"), false); }
     void setWindowPlace(const QString& geometry, bool maximized);
 
     // The decoded stored history, newest first, at most fifty entries.
@@ -101,12 +105,12 @@ public:
     int addListener(Listener listener);
     void removeListener(int token);
 
-    QString _get(const QString& key, const QString& fallback) const;
-    bool _flag(const QString& key, bool fallback) const;
-    std::optional<QStringList> _list(const QString& key) const;
+    QString storedText(const QString& key, const QString& fallback) const;
+    bool storedFlag(const QString& key, bool fallback) const;
+    std::optional<QStringList> storedList(const QString& key) const;
     // Stores a value (none removes the key) and notifies the listeners.
-    void _set(const QString& key, const std::optional<QVariant>& value);
-    void _notify();
+    void store(const QString& key, const std::optional<QVariant>& value);
+    void notifyListeners();
 
 private:
     Settings(std::optional<PreferencesFile> file, QString prefix, QString directory);

@@ -40,7 +40,7 @@ void AppState::_followSettings() {
     StateChange change;
     change.settings = true;
     // The stored history is the truth; another window may have changed it.
-    change.history = _history._reload();
+    change.history = _history.reload();
     _context.notify(change);
 }
 

@@ -64,9 +64,9 @@ public:
 
     // --- seams for tests
     // The present time; the export's file name and report time come from it.
-    void _setClock(std::function<TimePoint()> clock) { _context.clock = std::move(clock); }
+    void setClock(std::function<TimePoint()> clock) { _context.clock = std::move(clock); }
     // The platform's preferred languages, for the language setting "system".
-    void _setPlatformLanguages(InterfaceLanguage::PreferredLanguages languages) {
+    void setPlatformLanguages(InterfaceLanguage::PreferredLanguages languages) {
         _language.setPlatformLanguages(std::move(languages));
     }
 

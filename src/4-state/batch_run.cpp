@@ -337,11 +337,11 @@ void BatchRun::_finishEntry() {
             change.entryStatus = index;
         }
         const std::size_t before = entry.results.size();
-        _addManualRows(entry);
+        addManualRows(entry);
         if (entry.results.size() > before) {
             change.appended = AppendedResults{index, before, entry.results.size() - before};
         }
-        change.history = _history._remember(entry);
+        change.history = _history.remember(entry);
         _context.notify(change);
         _runNext();
     } catch (...) {
@@ -413,7 +413,7 @@ void BatchRun::stop() {
     _context.notify(change);
 }
 
-void BatchRun::_addManualRows(BatchEntry& entry) {
+void BatchRun::addManualRows(BatchEntry& entry) {
     const std::size_t before = entry.results.size();
     appendManualRows(entry.results, _context.catalog, entry.handle, _context.clock());
     // Manual rows are kept results like any other: each gets its serial.
@@ -430,7 +430,7 @@ void BatchRun::removeEntry(const QString& handle) {
     change.batch = std::erase_if(_batch, [&handle](const BatchEntry& entry) {
                        return entry.handle == handle;
                    }) > 0;
-    if (_selection.selectedUsername() == handle) {
+    if (_selection.selectedHandle() == handle) {
         _selection._replace(_batch.empty() ? std::nullopt : std::optional(_batch.front().handle));
         change.handleSelection = true;
         change.resultSelection = true;

@@ -74,8 +74,8 @@ public:
     double scanProgress() const;
 
     // How long the check before a run may wait for the proxy.
-    void _setProxyCheckTimeout(std::chrono::milliseconds timeout) { _proxyTimeout = timeout; }
-    void _addManualRows(BatchEntry& entry);
+    void setProxyCheckTimeout(std::chrono::milliseconds timeout) { _proxyTimeout = timeout; }
+    void addManualRows(BatchEntry& entry);
 
 private:
     // A queued entry's stream, listened to ahead of its turn, and what it has delivered so far.

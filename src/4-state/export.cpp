@@ -59,8 +59,8 @@ std::optional<PendingExport> ResultExport::prepare(ExportFormat format) const {
     const QDate localDate = QDateTime::fromMSecsSinceEpoch(millis).date();
 
     QString namePart = QStringLiteral("batch");
-    if (_selection.selectedUsername()) {
-        namePart = *_selection.selectedUsername();
+    if (_selection.selectedHandle()) {
+        namePart = *_selection.selectedHandle();
     } else if (batch.size() == 1) {
         namePart = batch.front().handle;
     }

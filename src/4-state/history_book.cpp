@@ -11,10 +11,10 @@ namespace tarnwick {
 namespace {
 
 // Removes every record of the handle, whatever the case of its letters; answers how many went.
-std::size_t forget(std::vector<HistoryEntry>& history, const QString& username) {
-    const QString key = username.toLower();
+std::size_t forget(std::vector<HistoryEntry>& history, const QString& handle) {
+    const QString key = handle.toLower();
     return std::erase_if(
-        history, [&key](const HistoryEntry& entry) { return entry.username.toLower() == key; });
+        history, [&key](const HistoryEntry& entry) { return entry.handle.toLower() == key; });
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ void HistoryBook::_notify() {
     _context.notify(change);
 }
 
-bool HistoryBook::_reload() {
+bool HistoryBook::reload() {
     std::vector<HistoryEntry> stored = _context.settings.handleHistory();
     if (stored == _entries) {
         return false;
@@ -40,7 +40,7 @@ bool HistoryBook::_reload() {
     return true;
 }
 
-bool HistoryBook::_remember(const BatchEntry& entry) {
+bool HistoryBook::remember(const BatchEntry& entry) {
     if (!entry.startedAt) {
         return false;
     }
@@ -60,7 +60,7 @@ bool HistoryBook::_remember(const BatchEntry& entry) {
             break;
     }
     HistoryEntry record;
-    record.username = entry.handle;
+    record.handle = entry.handle;
     record.checkedAt = entry.finishedAt.value_or(_context.clock());
     record.found = entry.found();
     record.status = status;
@@ -68,7 +68,7 @@ bool HistoryBook::_remember(const BatchEntry& entry) {
     // Applied to the history as stored now, which another window may have changed since this
     // one last read it.
     _entries = _context.settings.changeHandleHistory([&record](std::vector<HistoryEntry>& history) {
-        forget(history, record.username);
+        forget(history, record.handle);
         history.insert(history.begin(), record);
         if (history.size() > std::size_t(historyLimit)) {
             history.resize(historyLimit);
@@ -77,13 +77,13 @@ bool HistoryBook::_remember(const BatchEntry& entry) {
     return _entries != before;
 }
 
-void HistoryBook::remove(const QString& username) {
-    if (forget(_entries, username) == 0) {
+void HistoryBook::remove(const QString& handle) {
+    if (forget(_entries, handle) == 0) {
         return;
     }
     _notify();
     _entries = _context.settings.changeHandleHistory(
-        [&username](std::vector<HistoryEntry>& history) { forget(history, username); });
+        [&handle](std::vector<HistoryEntry>& history) { forget(history, handle); });
 }
 
 void HistoryBook::clear() {
@@ -97,12 +97,12 @@ void HistoryBook::clear() {
 }
 
 AddOutcome HistoryBook::addFromHistory(const HistoryEntry& entry) {
-    const AddOutcome outcome = _run.addHandles(entry.username);
+    const AddOutcome outcome = _run.addHandles(entry.handle);
     QString chosen;
     if (!outcome.added.isEmpty()) {
         chosen = outcome.added.first();
     } else if (!outcome.repeated.isEmpty()) {
-        chosen = entry.username;
+        chosen = entry.handle;
     } else {
         return outcome;
     }
@@ -112,7 +112,7 @@ AddOutcome HistoryBook::addFromHistory(const HistoryEntry& entry) {
         return item.handle.toLower() == key;
     });
     if (match != batch.end()) {
-        _selection.selectUsername(match->handle);
+        _selection.selectHandle(match->handle);
     }
     return outcome;
 }

@@ -20,7 +20,7 @@ public:
     const std::vector<HistoryEntry>& entries() const { return _entries; }
 
     // Forgets every record of the handle, whatever the case of its letters.
-    void remove(const QString& username);
+    void remove(const QString& handle);
     void clear();
     // Adds the handle to the batch and selects its entry (also when it was there already).
     AddOutcome addFromHistory(const HistoryEntry& entry);
@@ -28,10 +28,10 @@ public:
     // Records an entry that has ended (done, stopped or failed after it started) in place of
     // any earlier record of its handle; answers whether the history changed. Notifies nobody:
     // the caller's own notification carries it.
-    bool _remember(const BatchEntry& entry);
+    bool remember(const BatchEntry& entry);
     // Takes the stored history, which another window may have changed; answers whether it
     // differs from the one held.
-    bool _reload();
+    bool reload();
 
 private:
     void _notify();

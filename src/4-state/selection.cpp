@@ -18,7 +18,7 @@ Selection::VisibleTest Selection::visibleTest() const {
     auto sitePasses = std::make_shared<std::unordered_map<const Site*, bool>>();
     return [sitePasses, filter = _resultFilter, category = _categoryFilter, coreOnly = _coreOnly,
             query = _siteQuery.trimmed().toLower(),
-            handle = _selectedUsername](const BatchEntry& entry, const ScanResult& result) {
+            handle = _selectedHandle](const BatchEntry& entry, const ScanResult& result) {
         if ((handle && entry.handle != *handle) || !resultFilterPasses(filter, result.verdict)) {
             return false;
         }
@@ -37,14 +37,14 @@ Selection::VisibleTest Selection::visibleTest() const {
 }
 
 HandleSummary Selection::summary() const {
-    return _tally.summary(_batch, _selectedUsername);
+    return _tally.summary(_batch, _selectedHandle);
 }
 
 HandleSummary Selection::batchSummary() const {
     return _tally.summary(_batch, std::nullopt);
 }
 
-void Selection::selectUsername(const std::optional<QString>& handle) {
+void Selection::selectHandle(const std::optional<QString>& handle) {
     _replace(handle);
     StateChange change;
     change.handleSelection = true;
@@ -80,15 +80,15 @@ void Selection::setSiteQuery(const QString& text) {
 }
 
 bool Selection::_adoptIfNone(const QString& handle) {
-    if (_selectedUsername) {
+    if (_selectedHandle) {
         return false;
     }
-    _selectedUsername = handle;
+    _selectedHandle = handle;
     return true;
 }
 
 void Selection::_replace(const std::optional<QString>& handle) {
-    _selectedUsername = handle;
+    _selectedHandle = handle;
     _selectedResult.reset();
 }
 

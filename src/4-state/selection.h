@@ -26,7 +26,7 @@ public:
     // `batch` is the batch the run keeps; it must outlive the selection.
     Selection(StateContext& context, const std::deque<BatchEntry>& batch);
 
-    const std::optional<QString>& selectedUsername() const { return _selectedUsername; }
+    const std::optional<QString>& selectedHandle() const { return _selectedHandle; }
     const std::optional<ScanResult>& selectedResult() const { return _selectedResult; }
     // Whether the selected result is this very result (the same `serial`), not one with equal
     // fields. A result that the state never kept is never selected.
@@ -36,7 +36,7 @@ public:
     bool coreOnly() const { return _coreOnly; }
     const QString& siteQuery() const { return _siteQuery; }
 
-    void selectUsername(const std::optional<QString>& handle);
+    void selectHandle(const std::optional<QString>& handle);
     void selectResult(const std::optional<ScanResult>& result);
     void setResultFilter(ResultFilter filter);
     void setCategoryFilter(const std::optional<QString>& category);
@@ -67,7 +67,7 @@ private:
 
     StateContext& _context;
     const std::deque<BatchEntry>& _batch;
-    std::optional<QString> _selectedUsername;
+    std::optional<QString> _selectedHandle;
     std::optional<ScanResult> _selectedResult;
     ResultFilter _resultFilter = ResultFilter::all;
     std::optional<QString> _categoryFilter;

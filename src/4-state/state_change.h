@@ -28,7 +28,7 @@ struct StateChange {
     // The queue started or ended a run (`scanning`).
     bool run = false;
     bool scanScope = false;
-    // `selectedUsername`; the selected result is cleared with it.
+    // `selectedHandle`; the selected result is cleared with it.
     bool handleSelection = false;
     bool resultSelection = false;
     // Any of the result filter, the category filter, the core switch and the site query.

@@ -6,8 +6,8 @@
 #include "theme/app_style.h"
 
 #include <QApplication>
-#if __has_include("screens/shell.h")
-#include "screens/shell.h"
+#if __has_include("screens/shell/shell.h")
+#include "screens/shell/shell.h"
 #define TARNWICK_HAS_SHELL 1
 #endif
 

@@ -89,7 +89,7 @@ TEST(ReportOrder, SortsByHandleThenCategoryPositionThenName) {
     // Handles are compared in lower case: both alices come before bob.
     EXPECT_EQ(keysOf(sorted).last(), "bob/GitHub");
 
-    const QStringList names = Report::_usernames(sorted);
+    const QStringList names = Report::handlesInOrder(sorted);
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(QSet<QString>(names.begin(), names.begin() + 2), (QSet<QString>{"Alice", "alice"}));
     EXPECT_EQ(names[2], "bob");
@@ -132,9 +132,9 @@ TEST(ReportEscaping, HtmlAttributeAndCsv) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());
-        EXPECT_EQ(Report::_esc(c.input), c.esc);
-        EXPECT_EQ(Report::_attr(c.input), c.attr);
-        EXPECT_EQ(Report::_csvField(c.input), c.csv);
+        EXPECT_EQ(Report::htmlText(c.input), c.esc);
+        EXPECT_EQ(Report::htmlAttribute(c.input), c.attr);
+        EXPECT_EQ(Report::csvField(c.input), c.csv);
     }
 }
 

@@ -135,12 +135,12 @@ TEST_F(HistoryStoreTest, ReadingSkipsBadRecordsAndKeepsTheFirstFiftyValid) {
             texts << "{}";
         }
     }
-    settings->_set("handleHistory", QVariant(texts));
+    settings->store("handleHistory", QVariant(texts));
     const auto stored = settings->handleHistory();
     ASSERT_EQ(stored.size(), 50u);
-    EXPECT_EQ(stored.front().username, "u0");
-    EXPECT_EQ(stored[11].username, "u11");
-    EXPECT_EQ(stored.back().username, "u49");
+    EXPECT_EQ(stored.front().handle, "u0");
+    EXPECT_EQ(stored[11].handle, "u11");
+    EXPECT_EQ(stored.back().handle, "u49");
 }
 
 TEST_F(HistoryStoreTest, ListenersAreToldAfterTheStoreHasTheWrite) {
@@ -156,7 +156,7 @@ TEST_F(HistoryStoreTest, ListenersAreToldAfterTheStoreHasTheWrite) {
     settings->replaceHandleHistory({});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[1].isValid());
-    EXPECT_FALSE(settings->_list("handleHistory").has_value());
+    EXPECT_FALSE(settings->storedList("handleHistory").has_value());
     EXPECT_TRUE(settings->handleHistory().empty());
 }
 
@@ -168,8 +168,8 @@ TEST_F(HistoryStoreTest, ProfilesKeepSeparateHistories) {
     work->replaceHandleHistory({entry("worker", 2000)});
     qunsetenv("TARNWICK_PROFILE");
     ASSERT_EQ(Settings::load()->handleHistory().size(), 1u);
-    EXPECT_EQ(Settings::load()->handleHistory()[0].username, "plain");
-    EXPECT_EQ(work->handleHistory()[0].username, "worker");
+    EXPECT_EQ(Settings::load()->handleHistory()[0].handle, "plain");
+    EXPECT_EQ(work->handleHistory()[0].handle, "worker");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(ProxySettingsTest, EachChoiceGivesItsSetting) {
     EXPECT_EQ(broken.mode, ProxySetting::Mode::manual);
     EXPECT_FALSE(checkProxyAddress(broken.address).ok());
 
-    settings->_set("proxyMode", QVariant(QStringLiteral("carrier-pigeon")));
+    settings->store("proxyMode", QVariant(QStringLiteral("carrier-pigeon")));
     EXPECT_EQ(storedProxyChoice(*settings), ProxyChoice::system);
 }
 
@@ -59,7 +59,8 @@ TEST_F(ProxySettingsTest, ThePasswordNeverReachesTheFile) {
     EXPECT_FALSE(stored.contains("s3cr"));
     // A password written into the file by hand is not used either.
     auto settings = Settings::load();
-    settings->_set("proxyAddress", QVariant(QStringLiteral("http://ana:typed@proxy.example:3128")));
+    settings->store("proxyAddress",
+                    QVariant(QStringLiteral("http://ana:typed@proxy.example:3128")));
     EXPECT_EQ(proxySettingFrom(*settings, {}).address, "http://ana@proxy.example:3128");
 }
 

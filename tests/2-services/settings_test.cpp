@@ -110,7 +110,7 @@ TEST_F(SettingsTest, FreshStoreDefaultsAndNotification) {
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_TRUE(settings->acceptedUse());
 
-    settings->_set("language", std::nullopt);
+    settings->store("language", std::nullopt);
     EXPECT_EQ(settings->language(), "system");
     EXPECT_EQ(seen.size(), 4u);
 

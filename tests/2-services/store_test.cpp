@@ -182,7 +182,7 @@ TEST_F(StoreTest, AChangeAppliesToTheFileAsItIsNow) {
     EXPECT_EQ(next->language(), "en");
     EXPECT_TRUE(next->acceptedUse());
     ASSERT_EQ(next->handleHistory().size(), 2u);
-    EXPECT_EQ(next->handleHistory()[0].username, "bob");
+    EXPECT_EQ(next->handleHistory()[0].handle, "bob");
 
     // The first window follows once it looks again, and tells its listeners once.
     int told = 0;
@@ -221,7 +221,7 @@ TEST_F(StoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     run({{"remember", "a", QString::number(count)}, {"remember", "b", QString::number(count)}});
     std::set<QString> names;
     for (const HistoryEntry& entry : Settings::load()->handleHistory()) {
-        names.insert(entry.username);
+        names.insert(entry.handle);
     }
     std::set<QString> expected;
     for (int i = 0; i < count; ++i) {

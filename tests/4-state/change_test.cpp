@@ -129,7 +129,7 @@ TEST_F(ChangeTest, EveryOperationNamesWhatItChanged) {
         std::function<void(StateChange&)> expect;
     };
     const std::vector<Case> cases = {
-        {"selectUsername", [](AppState& s) { s.selection().selectUsername(QStringLiteral("b")); },
+        {"selectHandle", [](AppState& s) { s.selection().selectHandle(QStringLiteral("b")); },
          [](StateChange& c) { c.handleSelection = c.resultSelection = true; }},
         {"selectResult", [](AppState& s) { s.selection().selectResult(std::nullopt); },
          [](StateChange& c) { c.resultSelection = true; }},
@@ -237,7 +237,7 @@ TEST_F(ChangeTest, TheSelectedResultIsThisVeryResultNotAnEqualOne) {
     // A filter that hides it leaves it selected; another handle's selection clears it.
     state->selection().setResultFilter(ResultFilter::notFound);
     EXPECT_TRUE(state->selection().isSelected(second));
-    state->selection().selectUsername(std::nullopt);
+    state->selection().selectHandle(std::nullopt);
     EXPECT_FALSE(state->selection().isSelected(second));
 
     // A result the state never kept has no identity: it is never the selected one.

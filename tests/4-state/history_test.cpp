@@ -26,18 +26,18 @@ BatchEntry finished(const QString& handle, EntryStatus status, int found,
 }
 
 bool storedKeyPresent(const Settings& settings) {
-    return settings._list(QStringLiteral("handleHistory")).has_value();
+    return settings.storedList(QStringLiteral("handleHistory")).has_value();
 }
 
 TEST_F(StateTest, RememberingMapsTheEntryAndIgnoresUnfinishedOnes) {
     auto state = makeState();
-    state->_setClock([] { return t0 + 1h; });
+    state->setClock([] { return t0 + 1h; });
 
     BatchEntry neverStarted = finished("a", EntryStatus::done, 1);
     neverStarted.startedAt.reset();
-    state->history()._remember(neverStarted);
-    state->history()._remember(finished("b", EntryStatus::queued, 0));
-    state->history()._remember(finished("c", EntryStatus::running, 0));
+    state->history().remember(neverStarted);
+    state->history().remember(finished("b", EntryStatus::queued, 0));
+    state->history().remember(finished("c", EntryStatus::running, 0));
     EXPECT_TRUE(state->history().entries().empty());
     EXPECT_FALSE(storedKeyPresent(*settings));
 
@@ -48,28 +48,28 @@ TEST_F(StateTest, RememberingMapsTheEntryAndIgnoresUnfinishedOnes) {
     for (const Case& c : {Case{EntryStatus::done, HistoryStatus::done},
                           Case{EntryStatus::stopped, HistoryStatus::stopped},
                           Case{EntryStatus::failed, HistoryStatus::failed}}) {
-        state->history()._remember(finished("h", c.entry, 2));
+        state->history().remember(finished("h", c.entry, 2));
         ASSERT_EQ(state->history().entries().size(), 1u);
         EXPECT_EQ(state->history().entries()[0].status, c.stored);
         EXPECT_EQ(state->history().entries()[0].found, 2);
         EXPECT_EQ(state->history().entries()[0].checkedAt, t0);
     }
     // Without an end time the record takes the present time.
-    state->history()._remember(finished("h", EntryStatus::done, 0, std::nullopt));
+    state->history().remember(finished("h", EntryStatus::done, 0, std::nullopt));
     EXPECT_EQ(state->history().entries()[0].checkedAt, t0 + 1h);
     EXPECT_EQ(settings->handleHistory(), state->history().entries());
 }
 
 TEST_F(StateTest, AHandleStandsOnceAtItsLatestCheckWhateverItsCase) {
     auto state = makeState();
-    state->history()._remember(finished("alice", EntryStatus::done, 0, t0));
-    state->history()._remember(finished("bob", EntryStatus::done, 1, t0 + 1s));
-    state->history()._remember(finished("Alice", EntryStatus::stopped, 3, t0 + 2s));
+    state->history().remember(finished("alice", EntryStatus::done, 0, t0));
+    state->history().remember(finished("bob", EntryStatus::done, 1, t0 + 1s));
+    state->history().remember(finished("Alice", EntryStatus::stopped, 3, t0 + 2s));
 
     const std::vector<HistoryEntry> history = state->history().entries();
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0], (HistoryEntry{"Alice", t0 + 2s, 3, HistoryStatus::stopped}));
-    EXPECT_EQ(history[1].username, QStringLiteral("bob"));
+    EXPECT_EQ(history[1].handle, QStringLiteral("bob"));
     EXPECT_EQ(settings->handleHistory(), history);
 
     // The next start reads it back.
@@ -80,14 +80,14 @@ TEST_F(StateTest, AHandleStandsOnceAtItsLatestCheckWhateverItsCase) {
 TEST_F(StateTest, TheFiftyFirstHandlePushesTheOldestOut) {
     auto state = makeState();
     for (int i = 0; i < 51; ++i) {
-        state->history()._remember(
+        state->history().remember(
             finished(QStringLiteral("h%1").arg(i), EntryStatus::done, 0, t0 + i * 1s));
     }
     const std::vector<HistoryEntry> history = state->history().entries();
     ASSERT_EQ(history.size(), 50u);
-    EXPECT_EQ(history.front().username, QStringLiteral("h50"));
-    EXPECT_EQ(history.back().username, QStringLiteral("h1"));
-    EXPECT_EQ(settings->_list(QStringLiteral("handleHistory"))->size(), 50);
+    EXPECT_EQ(history.front().handle, QStringLiteral("h50"));
+    EXPECT_EQ(history.back().handle, QStringLiteral("h1"));
+    EXPECT_EQ(settings->storedList(QStringLiteral("handleHistory"))->size(), 50);
 }
 
 TEST_F(StateTest, TheStoredHistoryIsReadAtConstructionAndFollowed) {
@@ -98,24 +98,24 @@ TEST_F(StateTest, TheStoredHistoryIsReadAtConstructionAndFollowed) {
     for (int i = 0; i < 60; ++i) {
         stored << HistoryEntry{QStringLiteral("u%1").arg(i), t0, i, HistoryStatus::done}.encode();
     }
-    settings->_set(QStringLiteral("handleHistory"), QVariant(stored));
+    settings->store(QStringLiteral("handleHistory"), QVariant(stored));
     auto state = makeState();
     const std::vector<HistoryEntry> history = state->history().entries();
     ASSERT_EQ(history.size(), 50u);
-    EXPECT_EQ(history.front().username, QStringLiteral("u0"));
-    EXPECT_EQ(history.back().username, QStringLiteral("u49"));
+    EXPECT_EQ(history.front().handle, QStringLiteral("u0"));
+    EXPECT_EQ(history.back().handle, QStringLiteral("u49"));
 
     // The stored list is the truth: a later change of the key from outside the state (another
     // window's) is followed.
-    settings->_set(QStringLiteral("handleHistory"), std::nullopt);
+    settings->store(QStringLiteral("handleHistory"), std::nullopt);
     EXPECT_TRUE(state->history().entries().empty());
 }
 
 TEST_F(StateTest, RemovingAndClearing) {
     auto state = makeState();
-    state->history()._remember(finished("Ann", EntryStatus::done, 0, t0));
-    state->history()._remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
-    state->history()._remember(finished("cy", EntryStatus::done, 0, t0 + 2s));
+    state->history().remember(finished("Ann", EntryStatus::done, 0, t0));
+    state->history().remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
+    state->history().remember(finished("cy", EntryStatus::done, 0, t0 + 2s));
 
     // Nothing of that name: nothing happens.
     notifications = 0;
@@ -135,7 +135,7 @@ TEST_F(StateTest, RemovingAndClearing) {
     EXPECT_FALSE(storedKeyPresent(*settings));
 
     // Clearing an empty history writes nothing.
-    settings->_set(QStringLiteral("handleHistory"), QVariant(QStringList{"kept"}));
+    settings->store(QStringLiteral("handleHistory"), QVariant(QStringList{"kept"}));
     notifications = 0;
     state->history().clear();
     EXPECT_EQ(notifications, 0);
@@ -145,14 +145,14 @@ TEST_F(StateTest, RemovingAndClearing) {
 TEST_F(StateTest, CheckingARememberedHandleAgain) {
     auto state = makeState();
     state->queue().addHandles(QStringLiteral("Alice, bob"));
-    state->selection().selectUsername(QStringLiteral("bob"));
+    state->selection().selectHandle(QStringLiteral("bob"));
 
     // Already in the batch under another case: nothing added, the existing entry selected.
     notifications = 0;
     AddOutcome outcome = state->history().addFromHistory({"alice", t0, 0, HistoryStatus::done});
     EXPECT_TRUE(outcome.added.isEmpty());
     EXPECT_EQ(outcome.repeated, QStringList{"alice"});
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("Alice"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("Alice"));
     EXPECT_EQ(notifications, 2);
 
     // New: queued at the end and selected, never scanned.
@@ -160,7 +160,7 @@ TEST_F(StateTest, CheckingARememberedHandleAgain) {
     EXPECT_EQ(outcome.added, QStringList{"carol"});
     EXPECT_EQ(handlesOf(*state), (QStringList{"Alice", "bob", "carol"}));
     EXPECT_EQ(state->queue().batch().back().status, EntryStatus::queued);
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("carol"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("carol"));
     EXPECT_FALSE(state->queue().scanning());
 
     // No longer a valid handle: nothing added, the selection stays.
@@ -168,14 +168,14 @@ TEST_F(StateTest, CheckingARememberedHandleAgain) {
     outcome = state->history().addFromHistory({"not valid!", t0, 0, HistoryStatus::done});
     EXPECT_TRUE(outcome.added.isEmpty());
     EXPECT_EQ(outcome.invalid.size(), 1);
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("carol"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("carol"));
     EXPECT_EQ(notifications, 1);
 }
 
 std::vector<QString> namesOf(const std::vector<HistoryEntry>& history) {
     std::vector<QString> names;
     for (const HistoryEntry& entry : history) {
-        names.push_back(entry.username);
+        names.push_back(entry.handle);
     }
     return names;
 }
@@ -190,8 +190,8 @@ TEST_F(StateTest, TwoWindowsOnOneAccountShareOneHistory) {
     std::vector<StateChange> told;
     first->addListener([&told](const StateChange& change) { told.push_back(change); });
 
-    first->history()._remember(finished("alice", EntryStatus::done, 1, t0));
-    second.history()._remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
+    first->history().remember(finished("alice", EntryStatus::done, 1, t0));
+    second.history().remember(finished("bob", EntryStatus::done, 0, t0 + 1s));
     EXPECT_EQ(namesOf(second.history().entries()), (std::vector<QString>{"bob", "alice"}));
     EXPECT_EQ(namesOf(otherSettings->handleHistory()), (std::vector<QString>{"bob", "alice"}));
 
@@ -207,7 +207,7 @@ TEST_F(StateTest, TwoWindowsOnOneAccountShareOneHistory) {
     // Cleared in the first window; the second still shows both and checks carol.
     first->history().clear();
     EXPECT_EQ(namesOf(second.history().entries()), (std::vector<QString>{"bob", "alice"}));
-    second.history()._remember(finished("carol", EntryStatus::done, 0, t0 + 2s));
+    second.history().remember(finished("carol", EntryStatus::done, 0, t0 + 2s));
     EXPECT_EQ(namesOf(second.history().entries()), (std::vector<QString>{"carol"}));
     EXPECT_TRUE(settings->refresh());
     EXPECT_EQ(namesOf(first->history().entries()), (std::vector<QString>{"carol"}));

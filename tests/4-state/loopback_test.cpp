@@ -81,7 +81,7 @@ TEST_F(LoopbackTest, TheQueueScansEachHandleOverEverySiteInTurn) {
             << requests[i].target.toStdString();
     }
     ASSERT_EQ(state->history().entries().size(), 2u);
-    EXPECT_EQ(state->history().entries()[0].username, QStringLiteral("bob"));
+    EXPECT_EQ(state->history().entries()[0].handle, QStringLiteral("bob"));
     EXPECT_EQ(state->history().entries()[1].found, 1);
 }
 
@@ -169,8 +169,8 @@ TEST_F(LoopbackTest, EarlyResultsAreShownWhenTheirEntryComesUp) {
         EXPECT_EQ(entry.results.size(), 5u + 2u) << entry.handle.toStdString();
     }
     ASSERT_EQ(state->history().entries().size(), 2u);
-    EXPECT_EQ(state->history().entries()[0].username, QStringLiteral("bob"));
-    EXPECT_EQ(state->history().entries()[1].username, QStringLiteral("ann"));
+    EXPECT_EQ(state->history().entries()[0].handle, QStringLiteral("bob"));
+    EXPECT_EQ(state->history().entries()[1].handle, QStringLiteral("ann"));
     EXPECT_EQ(server.requestCount(), 10);
 }
 

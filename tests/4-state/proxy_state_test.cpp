@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<AppState> makeProxyState() {
         auto state = std::make_unique<AppState>(catalog, *settings, nullptr, Scanner(12, 3s));
-        state->queue()._setProxyCheckTimeout(3s);
+        state->queue().setProxyCheckTimeout(3s);
         return state;
     }
 

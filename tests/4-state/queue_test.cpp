@@ -33,7 +33,7 @@ TEST_F(StateTest, AddingHandlesAppendsSelectsTheFirstAndNeverScans) {
     auto state = makeState();
     const AddOutcome first = state->queue().addHandles(QStringLiteral("a, b"));
     EXPECT_EQ(first, (AddOutcome{{"a", "b"}, {}, {}}));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("a"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("a"));
     EXPECT_EQ(notifications, 1);
 
     const AddOutcome second = state->queue().addHandles(QStringLiteral("A;c;bad!;c"));
@@ -41,15 +41,15 @@ TEST_F(StateTest, AddingHandlesAppendsSelectsTheFirstAndNeverScans) {
     EXPECT_EQ(second.invalid, QStringList{"bad!"});
     EXPECT_EQ(second.repeated, (QStringList{"A", "c"}));
     EXPECT_EQ(handlesOf(*state), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("a"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("a"));
     EXPECT_EQ(statusesOf(*state), (std::vector<S>{S::queued, S::queued, S::queued}));
 
     // Nothing accepted still notifies, and leaves an empty selection empty.
-    state->selection().selectUsername(std::nullopt);
+    state->selection().selectHandle(std::nullopt);
     notifications = 0;
     EXPECT_TRUE(state->queue().addHandles(QStringLiteral("a")).added.isEmpty());
     EXPECT_EQ(notifications, 1);
-    EXPECT_EQ(state->selection().selectedUsername(), std::nullopt);
+    EXPECT_EQ(state->selection().selectedHandle(), std::nullopt);
     EXPECT_FALSE(state->queue().scanning());
     EXPECT_TRUE(scanner.streams.empty());
 }
@@ -129,13 +129,13 @@ TEST_F(StateTest, OneEntryNotifiesAtEachStepOfItsRun) {
     EXPECT_EQ(state->queue().scannedSites(), 5);
     EXPECT_EQ(state->queue().scanProgress(), 0.0);
     ASSERT_EQ(state->history().entries().size(), 1u);
-    EXPECT_EQ(state->history().entries()[0].username, QStringLiteral("a"));
+    EXPECT_EQ(state->history().entries()[0].handle, QStringLiteral("a"));
     EXPECT_EQ(state->history().entries()[0].found, 1);
     EXPECT_EQ(state->history().entries()[0].status, HistoryStatus::done);
     // The stored copy keeps whole milliseconds.
     const std::vector<HistoryEntry> stored = settings->handleHistory();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].username, QStringLiteral("a"));
+    EXPECT_EQ(stored[0].handle, QStringLiteral("a"));
     EXPECT_EQ(stored[0].checkedAt,
               std::chrono::floor<std::chrono::milliseconds>(*entry.finishedAt));
 }
@@ -177,10 +177,10 @@ TEST_F(StateTest, StoppingTheThirdOfFiveKeepsItsRowsAndLeavesTheRestQueued) {
 
     const std::vector<HistoryEntry> history = state->history().entries();
     ASSERT_EQ(history.size(), 3u);
-    EXPECT_EQ(history[0].username, QStringLiteral("three"));
+    EXPECT_EQ(history[0].handle, QStringLiteral("three"));
     EXPECT_EQ(history[0].status, HistoryStatus::stopped);
     EXPECT_EQ(history[0].found, 1);
-    EXPECT_EQ(history[1].username, QStringLiteral("two"));
+    EXPECT_EQ(history[1].handle, QStringLiteral("two"));
 
     // The next run starts with entry four.
     scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
@@ -351,13 +351,13 @@ TEST_F(StateTest, ManualRowsAreOnePerPlatformAndSkipThoseAlreadyThere) {
     // The stream already answered vk as a manual platform.
     entry.results.push_back(
         resultOn(QStringLiteral("x"), catalog.manualSites()[1], Verdict::manual));
-    state->queue()._addManualRows(entry);
+    state->queue().addManualRows(entry);
     ASSERT_EQ(entry.results.size(), 2u);
     EXPECT_EQ(entry.results[1].site->id(), QStringLiteral("fb"));
     EXPECT_EQ(entry.results[1].site->name(), QStringLiteral("Facebook"));
     EXPECT_EQ(entry.results[1].handle, QStringLiteral("x"));
     // A second call adds nothing.
-    state->queue()._addManualRows(entry);
+    state->queue().addManualRows(entry);
     EXPECT_EQ(entry.results.size(), 2u);
 }
 
@@ -380,7 +380,7 @@ TEST_F(StateTest, RemovingClearingAndTheScopeWaitForTheQueue) {
 
     // Selection and filters stay open during a run.
     state->selection().setResultFilter(ResultFilter::found);
-    state->selection().selectUsername(QStringLiteral("c"));
+    state->selection().selectHandle(QStringLiteral("c"));
     EXPECT_EQ(notifications, 2);
     state->queue().stop();
     ASSERT_TRUE(waitIdle(*state));
@@ -391,13 +391,13 @@ TEST_F(StateTest, RemovingClearingAndTheScopeWaitForTheQueue) {
     EXPECT_EQ(handlesOf(*state), (QStringList{"a", "c"}));
     state->queue().clearBatch();
     EXPECT_TRUE(state->queue().batch().empty());
-    EXPECT_EQ(state->selection().selectedUsername(), std::nullopt);
+    EXPECT_EQ(state->selection().selectedHandle(), std::nullopt);
 }
 
 TEST_F(StateTest, RemovingTheSelectedHandleSelectsTheFirstRemaining) {
     auto state = makeState();
     state->queue().addHandles(QStringLiteral("a, b, c"));
-    state->selection().selectUsername(QStringLiteral("b"));
+    state->selection().selectHandle(QStringLiteral("b"));
     ScanResult shown = resultOn(QStringLiteral("b"), catalog.sites[0], Verdict::found);
     state->selection().selectResult(shown);
 
@@ -407,31 +407,31 @@ TEST_F(StateTest, RemovingTheSelectedHandleSelectsTheFirstRemaining) {
     EXPECT_TRUE(state->selection().selectedResult().has_value());
 
     state->queue().removeEntry(QStringLiteral("b"));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("a"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("a"));
     EXPECT_FALSE(state->selection().selectedResult().has_value());
 
     // Removing another handle keeps the selection.
     state->queue().removeEntry(QStringLiteral("c"));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("a"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("a"));
     state->queue().removeEntry(QStringLiteral("a"));
     EXPECT_TRUE(state->queue().batch().empty());
-    EXPECT_EQ(state->selection().selectedUsername(), std::nullopt);
+    EXPECT_EQ(state->selection().selectedHandle(), std::nullopt);
 }
 
 TEST_F(StateTest, StartingTheQueueSelectsOnlyWhenNothingIsSelected) {
     scanner.autoplay = [](const QString&, const Site&) { return Verdict::notFound; };
     auto state = makeState();
     state->queue().addHandles(QStringLiteral("a, b"));
-    state->selection().selectUsername(QStringLiteral("b"));
+    state->selection().selectHandle(QStringLiteral("b"));
     state->queue().scanQueue();
     ASSERT_TRUE(waitIdle(*state));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("b"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("b"));
 
     state->queue().addHandles(QStringLiteral("c"));
-    state->selection().selectUsername(std::nullopt);
+    state->selection().selectHandle(std::nullopt);
     state->queue().scanQueue();
     ASSERT_TRUE(waitIdle(*state));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("c"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("c"));
 }
 
 TEST_F(StateTest, SettingsChangesReachTheStateListenersAndDestructionCancelsTheStream) {
@@ -527,7 +527,7 @@ TEST_F(StateTest, LaterEntriesListenedToEarlyAreShownInTurnAndDroppedByAStop) {
     // One record per finished entry, newest first.
     QStringList remembered;
     for (const HistoryEntry& entry : state->history().entries()) {
-        remembered << entry.username;
+        remembered << entry.handle;
     }
     EXPECT_EQ(remembered, (QStringList{"c", "b", "a"}));
 

@@ -27,7 +27,7 @@ protected:
         state->queue().addHandles(QStringLiteral("ann, bob"));
         state->queue().scanQueue();
         ASSERT_TRUE(waitIdle(*state));
-        state->selection().selectUsername(std::nullopt);
+        state->selection().selectHandle(std::nullopt);
     }
 
     // "handle:site" for every visible row.
@@ -59,7 +59,7 @@ TEST_F(ViewsTest, ViewsNestAllThenSelectedThenFiltered) {
     EXPECT_EQ(allResultsOf(*state)[0].handle, QStringLiteral("ann"));
     EXPECT_EQ(allResultsOf(*state)[7].handle, QStringLiteral("bob"));
 
-    state->selection().selectUsername(QStringLiteral("bob"));
+    state->selection().selectHandle(QStringLiteral("bob"));
     EXPECT_EQ(baseResultsOf(*state).size(), 7u);
     EXPECT_EQ(state->selection().summary().count(Verdict::found), 1);
     EXPECT_EQ(state->selection().summary().count(Verdict::unclear), 1);
@@ -69,7 +69,7 @@ TEST_F(ViewsTest, ViewsNestAllThenSelectedThenFiltered) {
 
     // Handles compare exactly here; an unknown handle shows nothing.
     for (const char* handle : {"Bob", "carol"}) {
-        state->selection().selectUsername(QString::fromUtf8(handle));
+        state->selection().selectHandle(QString::fromUtf8(handle));
         EXPECT_TRUE(baseResultsOf(*state).empty()) << handle;
         EXPECT_TRUE(visibleResultsOf(*state).empty()) << handle;
         EXPECT_EQ(state->selection().summary().total, 0) << handle;
@@ -147,7 +147,7 @@ TEST_F(ViewsTest, FiltersKeepTheSelectedResultAndNotifyEveryTime) {
     ASSERT_TRUE(state->selection().selectedResult().has_value());
     EXPECT_EQ(state->selection().selectedResult()->site, chosen.site);
     // Selecting a handle clears it.
-    state->selection().selectUsername(QStringLiteral("ann"));
+    state->selection().selectHandle(QStringLiteral("ann"));
     EXPECT_FALSE(state->selection().selectedResult().has_value());
     EXPECT_EQ(notifications, 5);
 }
@@ -165,7 +165,7 @@ TEST_F(StateTest, ReportLanguageFollowsTheSettingThenThePlatform) {
     auto state = makeState();
     for (const Case& c : cases) {
         settings->setLanguage(QString::fromUtf8(c.language));
-        state->_setPlatformLanguages([&] {
+        state->setPlatformLanguages([&] {
             return QStringList{c.platformChinese ? QStringLiteral("zh-CN")
                                                  : QStringLiteral("en-US")};
         });

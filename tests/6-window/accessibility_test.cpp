@@ -1,7 +1,7 @@
 #include "accessibility/accessible_controls.h"
-#include "controls/icon_btn.h"
+#include "controls/icon_button.h"
+#include "controls/push_button.h"
 #include "controls/section_label.h"
-#include "controls/tw_button.h"
 #include "theme/palette.h"
 
 #include "support/qt_print.h"
@@ -39,7 +39,7 @@ void press(QAccessibleInterface* iface) {
 
 TEST(Accessibility, TextButtonIsAPushButtonNamedByItsCaptionWithAQueuedPress) {
     QWidget window;
-    auto* button = new TWButton(QStringLiteral("Scan batch"), BtnTone::primary, &window);
+    auto* button = new PushButton(QStringLiteral("Scan batch"), ButtonTone::primary, &window);
     window.show();
     QAccessibleInterface* iface = accessibleOf(button);
     ASSERT_NE(iface, nullptr);
@@ -80,8 +80,8 @@ TEST(Accessibility, TextButtonIsAPushButtonNamedByItsCaptionWithAQueuedPress) {
 
 TEST(Accessibility, IconButtonIsNamedByItsTooltip) {
     QWidget window;
-    auto* settings = new IconBtn(Glyph::gear, QStringLiteral("Settings"), 28,
-                                 paletteColor(PaletteRole::muted), &window);
+    auto* settings = new IconButton(Glyph::gear, QStringLiteral("Settings"), 28,
+                                    paletteColor(PaletteRole::muted), &window);
     window.show();
     QAccessibleInterface* iface = accessibleOf(settings);
     ASSERT_NE(iface, nullptr);

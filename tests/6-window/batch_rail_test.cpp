@@ -3,14 +3,14 @@
 
 #include "app_localizations.h"
 
-#include "controls/icon_btn.h"
+#include "controls/choice_chip.h"
+#include "controls/glyph_mark.h"
+#include "controls/icon_button.h"
+#include "controls/push_button.h"
 #include "controls/status_dot.h"
-#include "controls/tw_button.h"
-#include "screens/choice_chip.h"
-#include "screens/entry_look.h"
-#include "screens/glyph_mark.h"
-#include "screens/history_when.h"
-#include "screens/thin_progress.h"
+#include "controls/thin_progress.h"
+#include "screens/rail/entry_look.h"
+#include "screens/rail/history_when.h"
 #include "screenshot.h"
 #include "support/http_server.h"
 
@@ -71,7 +71,7 @@ TEST_F(RailTest, ReCheckingAHistoryRowQueuesSelectsAndShowsTheBatch) {
            record(QStringLiteral("wren"), 0, HistoryStatus::stopped)});
     state->queue().addHandles(QStringLiteral("alice, osterby"));
     click(rail->historyTabButton());
-    state->selection().selectUsername(QStringLiteral("osterby"));
+    state->selection().selectHandle(QStringLiteral("osterby"));
 
     // A handle no longer valid: nothing is added, the history stays.
     click(historyRow(QStringLiteral("bad name")));
@@ -82,7 +82,7 @@ TEST_F(RailTest, ReCheckingAHistoryRowQueuesSelectsAndShowsTheBatch) {
     click(historyRow(QStringLiteral("Alice")));
     EXPECT_EQ(rail->tab(), RailTab::batch);
     EXPECT_EQ(handlesOf(*state), (QStringList{"alice", "osterby"}));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("alice"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("alice"));
 
     // Through its add button (shown under the pointer only): queued again and selected.
     click(rail->historyTabButton());
@@ -93,7 +93,7 @@ TEST_F(RailTest, ReCheckingAHistoryRowQueuesSelectsAndShowsTheBatch) {
     ASSERT_TRUE(wren->addButton()->isVisible());
     click(wren->addButton());
     EXPECT_EQ(handlesOf(*state), (QStringList{"alice", "osterby", "wren"}));
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("wren"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("wren"));
     EXPECT_EQ(rail->tab(), RailTab::batch);
     EXPECT_EQ(state->queue().batch().back().status, S::queued);
 }
@@ -139,7 +139,7 @@ TEST_F(RailTest, RowsSelectOnClickAndOfferRemoveWhenSelectedOrHovered) {
     EXPECT_TRUE(osterby->removeButton()->isVisible());
 
     click(osterby);
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("osterby"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("osterby"));
     EXPECT_TRUE(osterby->selected());
     EXPECT_FALSE(ravelin->selected());
     // The same widgets are kept across redraws.
@@ -147,7 +147,7 @@ TEST_F(RailTest, RowsSelectOnClickAndOfferRemoveWhenSelectedOrHovered) {
 
     click(osterby->removeButton());
     EXPECT_EQ(handlesOf(*state), QStringList{"ravelin"});
-    EXPECT_EQ(state->selection().selectedUsername(), QStringLiteral("ravelin"));
+    EXPECT_EQ(state->selection().selectedHandle(), QStringLiteral("ravelin"));
     EXPECT_EQ(rail->entryRows().size(), 1);
 }
 
@@ -257,7 +257,7 @@ TEST_F(RailTest, WhileScanningNothingIsRemovableTheScopeIsInactiveAndStopShows) 
     EXPECT_FALSE(rail->scanButton()->isVisible());
     EXPECT_TRUE(rail->stopButton()->isVisible());
     EXPECT_TRUE(rail->stopButton()->hasAction());
-    EXPECT_EQ(rail->stopButton()->tone(), BtnTone::danger);
+    EXPECT_EQ(rail->stopButton()->tone(), ButtonTone::danger);
 
     // The scope cannot change: clicks do nothing.
     EXPECT_FALSE(rail->coreChoice()->active());
@@ -454,7 +454,7 @@ TEST_F(RailTest, RowsTabsAndButtonsAreDescribedToAssistiveTechnology) {
     ASSERT_NE(other->actionInterface(), nullptr);
     other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state->selection().selectedUsername() == QStringLiteral("osterby"); }, 1000));
+        [&] { return state->selection().selectedHandle() == QStringLiteral("osterby"); }, 1000));
 
     QAccessibleInterface* remove = accessible(entryRow(QStringLiteral("osterby"))->removeButton());
     EXPECT_EQ(remove->role(), QAccessible::Button);

@@ -3,11 +3,11 @@
 
 #include "shell_fixture.h"
 
+#include "controls/push_button.h"
 #include "controls/status_dot.h"
-#include "controls/tw_button.h"
+#include "controls/transient_line.h"
 #include "dialogs/file_save_dialog.h"
-#include "screens/bottom_bar.h"
-#include "screens/transient_line.h"
+#include "screens/shell/bottom_bar.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +41,8 @@ class BottomBarTest : public ShellTest {
 protected:
     QString status() { return child<QLabel>(QStringLiteral("scanStatus"))->text(); }
     QLabel* issues() { return child<QLabel>(QStringLiteral("issueCount")); }
-    TWButton* exportButton(const char* format) {
-        return child<TWButton>(QStringLiteral("export-") + QLatin1String(format));
+    PushButton* exportButton(const char* format) {
+        return child<PushButton>(QStringLiteral("export-") + QLatin1String(format));
     }
     TransientLine* line() { return shell->findChild<TransientLine*>(); }
 };
@@ -107,7 +107,7 @@ TEST_F(BottomBarTest, IssueCountCoversTheWholeBatchInAmber) {
     scanner.last()->close();
     ASSERT_TRUE(waitIdle(state()));
     // ravelin stays selected; the bar still counts osterby's issue.
-    ASSERT_EQ(state().selection().selectedUsername(),
+    ASSERT_EQ(state().selection().selectedHandle(),
               std::optional<QString>(QStringLiteral("ravelin")));
     redrawn();
     ASSERT_TRUE(issues()->isVisible());

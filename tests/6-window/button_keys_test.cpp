@@ -2,16 +2,16 @@
 // press the focused one; with Ctrl or Alt held they press nothing and go on to the parents,
 // where the window's shortcuts are.
 
-#include "controls/icon_btn.h"
-#include "controls/tw_button.h"
+#include "controls/choice_chip.h"
+#include "controls/icon_button.h"
+#include "controls/push_button.h"
+#include "controls/segment.h"
+#include "controls/toggle_switch.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/panel_dialog.h"
-#include "screens/choice_chip.h"
-#include "screens/choice_row.h"
-#include "screens/rail_row.h"
-#include "screens/segment.h"
-#include "screens/settings_rail_item.h"
-#include "screens/toggle_switch.h"
+#include "screens/rail/rail_row.h"
+#include "screens/settings/choice_row.h"
+#include "screens/settings/settings_rail_item.h"
 #include "theme/palette.h"
 
 #include "app_localizations.h"
@@ -71,22 +71,22 @@ struct Kind {
 
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> all = {
-        {"TWButton",
+        {"PushButton",
          [](QWidget* parent, int& presses) {
-             auto* button = new TWButton(QStringLiteral("Close"), BtnTone::primary, parent);
+             auto* button = new PushButton(QStringLiteral("Close"), ButtonTone::primary, parent);
              button->setOnPressed([&presses] { ++presses; });
              return button;
          }},
-        {"IconBtn",
+        {"IconButton",
          [](QWidget* parent, int& presses) {
-             auto* button = new IconBtn(Glyph::gear, QStringLiteral("Settings"), 28,
-                                        paletteColor(PaletteRole::muted), parent);
+             auto* button = new IconButton(Glyph::gear, QStringLiteral("Settings"), 28,
+                                           paletteColor(PaletteRole::muted), parent);
              button->setOnTap([&presses] { ++presses; });
              return button;
          }},
         {"segment",
          [](QWidget* parent, int& presses) {
-             auto* seg = new _Seg(parent);
+             auto* seg = new Segment(parent);
              seg->set(QStringLiteral("Found"), 3, false);
              seg->setAction([&presses] { ++presses; });
              return seg;
@@ -183,7 +183,7 @@ TEST(ButtonKeys, ModifiedReturnDoesNotCloseTheNotice) {
     QPointer<PanelDialog> dialog =
         showInvalidHandles(&window, {QStringLiteral("a/b")}, [&closed] { closed = true; });
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    auto* close = dialog->panel()->findChild<TWButton*>();
+    auto* close = dialog->panel()->findChild<PushButton*>();
     ASSERT_NE(close, nullptr);
     close->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return close->hasFocus(); }, 2000));

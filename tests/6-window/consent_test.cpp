@@ -2,7 +2,7 @@
 
 #include "shell_fixture.h"
 
-#include "controls/tw_button.h"
+#include "controls/push_button.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -68,7 +68,7 @@ TEST_F(ShellTest, IUnderstandStoresTheConsentAndShowsTheMainLayoutAtOnce) {
     prepare(false, false);
     open();
     ASSERT_TRUE(shell->showsConsentGate());
-    QTest::mouseClick(child<TWButton>(QStringLiteral("understand")), Qt::LeftButton);
+    QTest::mouseClick(child<PushButton>(QStringLiteral("understand")), Qt::LeftButton);
     // No frame has passed: the switch does not wait for the coalesced redraw.
     EXPECT_FALSE(shell->showsConsentGate());
     EXPECT_TRUE(state().settings().acceptedUse());
@@ -84,10 +84,10 @@ TEST_F(ShellTest, IUnderstandStoresTheConsentAndShowsTheMainLayoutAtOnce) {
 TEST_F(ShellTest, TheKeyboardStartsOnIUnderstandAndModifiedReturnPressesNothing) {
     prepare(false, false);
     open();
-    auto* understand = child<TWButton>(QStringLiteral("understand"));
+    auto* understand = child<PushButton>(QStringLiteral("understand"));
     EXPECT_EQ(QApplication::focusWidget(), understand);
 
-    child<TWButton>(QStringLiteral("quit"))->setFocus(Qt::TabFocusReason);
+    child<PushButton>(QStringLiteral("quit"))->setFocus(Qt::TabFocusReason);
     // Run inside the program's own loop, where a pressed Quit would end it with 0.
     QTimer::singleShot(0, shell, [&] {
         keys(Qt::Key_Return, Qt::ControlModifier);
@@ -116,7 +116,7 @@ TEST_F(ShellTest, QuitEndsTheEventLoopWithZeroAndLeavesTheConsentUnset) {
     // not do: an exit outside the application's loop leaves every later loop of this process
     // ending at once.
     QTimer::singleShot(0, shell, [&] {
-        QTest::mouseClick(child<TWButton>(QStringLiteral("quit")), Qt::LeftButton);
+        QTest::mouseClick(child<PushButton>(QStringLiteral("quit")), Qt::LeftButton);
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -1,12 +1,12 @@
 #include "controls/glyphs.h"
 #include "controls/h_line.h"
-#include "controls/icon_btn.h"
+#include "controls/icon_button.h"
 #include "controls/orrel_mark.h"
 #include "controls/press.h"
+#include "controls/push_button.h"
 #include "controls/radio_dot.h"
 #include "controls/section_label.h"
 #include "controls/status_dot.h"
-#include "controls/tw_button.h"
 #include "theme/palette.h"
 
 #include "screenshot.h"
@@ -53,28 +53,28 @@ QColor blend(const QColor& over, const QColor& under) {
                             float(over.blueF() * a + under.blueF() * (1 - a)));
 }
 
-TEST(TWButton, DisabledLookOfEveryTone) {
+TEST(PushButton, DisabledLookOfEveryTone) {
     const QColor faint(0xFF5F6B64);
-    for (const BtnTone tone :
-         {BtnTone::primary, BtnTone::outline, BtnTone::ghost, BtnTone::danger}) {
+    for (const ButtonTone tone :
+         {ButtonTone::primary, ButtonTone::outline, ButtonTone::ghost, ButtonTone::danger}) {
         SCOPED_TRACE(int(tone));
-        const BtnToneColors colors = btnToneColors(tone);
-        const BtnLook look = btnLook(tone, false, false);
+        const ButtonToneColors colors = buttonToneColors(tone);
+        const ButtonLook look = buttonLook(tone, false, false);
         EXPECT_EQ(look.label, faint);
         EXPECT_NEAR(look.background.alphaF(), 0.25, 0.01);
         EXPECT_EQ(look.background.rgb(), colors.background.rgb());
         EXPECT_NEAR(look.border.alphaF(), 0.4, 0.01);
         EXPECT_EQ(look.border.rgb(), colors.border.rgb());
         // Under the pointer a disabled button takes the hover background, also at 0.25.
-        const BtnLook hovered = btnLook(tone, false, true);
+        const ButtonLook hovered = buttonLook(tone, false, true);
         EXPECT_EQ(hovered.background.rgb(), colors.hover.rgb());
         EXPECT_NEAR(hovered.background.alphaF(), 0.25, 0.01);
     }
 }
 
-TEST(TWButton, WithoutActionIgnoresClicksShowsArrowAndPaintsAccentAtQuarterAlpha) {
+TEST(PushButton, WithoutActionIgnoresClicksShowsArrowAndPaintsAccentAtQuarterAlpha) {
     Canvas canvas;
-    auto* button = new TWButton(QStringLiteral("Scan batch"), BtnTone::primary, &canvas);
+    auto* button = new PushButton(QStringLiteral("Scan batch"), ButtonTone::primary, &canvas);
     button->move(20, 20);
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
@@ -108,13 +108,13 @@ TEST(TWButton, WithoutActionIgnoresClicksShowsArrowAndPaintsAccentAtQuarterAlpha
     EXPECT_EQ(clicks, 2);
 }
 
-TEST(TWButton, ColourChangesAnimateToTheNewLook) {
+TEST(PushButton, ColourChangesAnimateToTheNewLook) {
     Canvas canvas;
-    auto* button = new TWButton(QStringLiteral("Export"), BtnTone::outline, &canvas);
+    auto* button = new PushButton(QStringLiteral("Export"), ButtonTone::outline, &canvas);
     button->move(20, 20);
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-    ASSERT_EQ(button->shownLook().label, btnLook(BtnTone::outline, false, false).label);
+    ASSERT_EQ(button->shownLook().label, buttonLook(ButtonTone::outline, false, false).label);
 
     button->setOnPressed([] {});
     // Right after the change the old look still shows; the new one is reached over 90 ms.
@@ -131,9 +131,9 @@ TEST(TWButton, ColourChangesAnimateToTheNewLook) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->shownLook().background.alpha() == 0; }, 2000));
 }
 
-TEST(TWButton, WithoutGlyphTheCaptionStartsAtThePadding) {
-    TWButton plain(QStringLiteral("CSV"), BtnTone::outline);
-    TWButton withGlyph(QStringLiteral("CSV"), BtnTone::outline);
+TEST(PushButton, WithoutGlyphTheCaptionStartsAtThePadding) {
+    PushButton plain(QStringLiteral("CSV"), ButtonTone::outline);
+    PushButton withGlyph(QStringLiteral("CSV"), ButtonTone::outline);
     withGlyph.setGlyph(Glyph::radar);
     // The glyph adds its width and a gap; without it nothing stands before the caption.
     EXPECT_GT(withGlyph.sizeHint().width(), plain.sizeHint().width());
@@ -157,12 +157,12 @@ TEST(TWButton, WithoutGlyphTheCaptionStartsAtThePadding) {
     EXPECT_LE(firstInk, 20);
 
     // Compact is smaller; expand takes the offered width.
-    TWButton compact(QStringLiteral("CSV"), BtnTone::ghost);
+    PushButton compact(QStringLiteral("CSV"), ButtonTone::ghost);
     compact.setCompact(true);
     EXPECT_LT(compact.sizeHint().height(), plain.sizeHint().height());
     QWidget row;
     auto* layout = new QHBoxLayout(&row);
-    auto* wide = new TWButton(QStringLiteral("Open profile"), BtnTone::primary);
+    auto* wide = new PushButton(QStringLiteral("Open profile"), ButtonTone::primary);
     wide->setExpand(true);
     layout->addWidget(wide);
     row.resize(500, 60);
@@ -170,10 +170,10 @@ TEST(TWButton, WithoutGlyphTheCaptionStartsAtThePadding) {
     EXPECT_GT(wide->width(), 400);
 }
 
-TEST(IconBtn, DisabledShowsTooltipButNoHoverAndNoHand) {
+TEST(IconButton, DisabledShowsTooltipButNoHoverAndNoHand) {
     Canvas canvas;
-    auto* add = new IconBtn(Glyph::returnKey, QStringLiteral("Add"), 28,
-                            paletteColor(PaletteRole::accent), &canvas);
+    auto* add = new IconButton(Glyph::returnKey, QStringLiteral("Add"), 28,
+                               paletteColor(PaletteRole::accent), &canvas);
     add->move(40, 40);
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
@@ -211,14 +211,14 @@ TEST(FocusRing, EveryFocusableButtonShowsWhereTheKeyboardIs) {
     canvas.setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(&canvas);
     std::vector<QWidget*> controls;
-    for (const BtnTone tone :
-         {BtnTone::primary, BtnTone::outline, BtnTone::ghost, BtnTone::danger}) {
-        auto* button = new TWButton(QStringLiteral("Scan"), tone, &canvas);
+    for (const ButtonTone tone :
+         {ButtonTone::primary, ButtonTone::outline, ButtonTone::ghost, ButtonTone::danger}) {
+        auto* button = new PushButton(QStringLiteral("Scan"), tone, &canvas);
         button->setOnPressed([] {});
         controls.push_back(button);
     }
-    auto* icon = new IconBtn(Glyph::close, QStringLiteral("Remove"), 28,
-                             paletteColor(PaletteRole::muted), &canvas);
+    auto* icon = new IconButton(Glyph::close, QStringLiteral("Remove"), 28,
+                                paletteColor(PaletteRole::muted), &canvas);
     icon->setOnTap([] {});
     controls.push_back(icon);
     for (QWidget* control : controls) {
@@ -402,18 +402,18 @@ void saveControlSheet(bool zh) {
     grid->setSpacing(12);
     int row = 0;
     const QString caption = zh ? QStringLiteral("扫描批次") : QStringLiteral("Scan batch");
-    for (const BtnTone tone :
-         {BtnTone::primary, BtnTone::outline, BtnTone::ghost, BtnTone::danger}) {
-        auto* enabled = new TWButton(caption, tone);
+    for (const ButtonTone tone :
+         {ButtonTone::primary, ButtonTone::outline, ButtonTone::ghost, ButtonTone::danger}) {
+        auto* enabled = new PushButton(caption, tone);
         enabled->setGlyph(Glyph::radar);
         enabled->setOnPressed([] {});
-        auto* disabled = new TWButton(caption, tone);
+        auto* disabled = new PushButton(caption, tone);
         disabled->setGlyph(Glyph::radar);
         auto* compact =
-            new TWButton(zh ? QStringLiteral("HTML 报告") : QStringLiteral("HTML report"), tone);
+            new PushButton(zh ? QStringLiteral("HTML 报告") : QStringLiteral("HTML report"), tone);
         compact->setCompact(true);
         compact->setOnPressed([] {});
-        auto* compactOff = new TWButton(QStringLiteral("CSV"), tone);
+        auto* compactOff = new PushButton(QStringLiteral("CSV"), tone);
         compactOff->setCompact(true);
         grid->addWidget(enabled, row, 0);
         grid->addWidget(disabled, row, 1);
@@ -432,12 +432,12 @@ void saveControlSheet(bool zh) {
                             Glyph::envelope,       Glyph::globe,
                             Glyph::documentIn};
     for (const Glyph glyph : glyphs) {
-        auto* button = new IconBtn(glyph, QString(), 32, paletteColor(PaletteRole::text));
+        auto* button = new IconButton(glyph, QString(), 32, paletteColor(PaletteRole::text));
         button->setOnTap([] {});
         icons->addWidget(button);
     }
     icons->addWidget(
-        new IconBtn(Glyph::returnKey, QString(), 32, paletteColor(PaletteRole::accent)));
+        new IconButton(Glyph::returnKey, QString(), 32, paletteColor(PaletteRole::accent)));
     grid->addLayout(icons, row++, 0, 1, 4);
     auto* marks = new QHBoxLayout;
     for (const PaletteRole role :
@@ -472,7 +472,7 @@ void saveControlSheet(bool zh) {
         SCOPED_TRACE(control->metaObject()->className());
         EXPECT_TRUE(control->isVisible());
         EXPECT_TRUE(canvas.rect().contains(area));
-        if (auto* button = qobject_cast<TWButton*>(control)) {
+        if (auto* button = qobject_cast<PushButton*>(control)) {
             EXPECT_GE(area.width(), button->sizeHint().width()) << button->label().toStdString();
         }
         for (QWidget* other : controls) {

@@ -3,11 +3,11 @@
 #include "support/texts_in.h"
 
 #include "app_localizations.h"
+#include "controls/push_button.h"
 #include "controls/status_dot.h"
-#include "controls/tw_button.h"
-#include "screens/detail_pane.h"
-#include "screens/detail_parts.h"
-#include "screens/transient_line.h"
+#include "controls/transient_line.h"
+#include "screens/detail/detail_pane.h"
+#include "screens/detail/detail_parts.h"
 #include "verdicts.h"
 
 #include <QAccessible>
@@ -158,8 +158,8 @@ protected:
         return nullptr;
     }
 
-    TWButton* button(const QString& label) const {
-        for (TWButton* candidate : pane->findChildren<TWButton*>()) {
+    PushButton* button(const QString& label) const {
+        for (PushButton* candidate : pane->findChildren<PushButton*>()) {
             if (candidate->label() == label) {
                 return candidate;
             }
@@ -293,7 +293,7 @@ TEST_F(DetailPaneTest, EachValueSitsOnTheBaselineOfItsCaption) {
         select(QString::fromUtf8(c.site));
         QApplication::processEvents();
         int lines = 0;
-        for (_Meta* meta : pane->findChildren<_Meta*>()) {
+        for (DetailLine* meta : pane->findChildren<DetailLine*>()) {
             if (!meta->isVisibleTo(pane.get())) {
                 continue;
             }
@@ -327,7 +327,7 @@ TEST_F(DetailPaneTest, ALongOneWordSiteNameIsCutAndTheButtonsKeepTheirPlace) {
             select(id);
             QApplication::processEvents();
             QList<QRect> places;
-            for (TWButton* b : {button(texts.openProfile()), button(texts.copy())}) {
+            for (PushButton* b : {button(texts.openProfile()), button(texts.copy())}) {
                 if (b == nullptr) {
                     ADD_FAILURE() << "no button";
                     return places;
@@ -362,7 +362,7 @@ TEST_F(DetailPaneTest, ASelectedResultStaysWhileAFilterHidesIt) {
     EXPECT_TRUE(pane->showsDetails());
     EXPECT_TRUE(visibleTexts().contains(QStringLiteral("kilo")));
     // A new handle selection clears it.
-    state->selection().selectUsername(QStringLiteral("ravelin"));
+    state->selection().selectHandle(QStringLiteral("ravelin"));
     EXPECT_FALSE(pane->showsDetails());
 }
 
@@ -370,7 +370,7 @@ TEST_F(DetailPaneTest, CopyPutsTheAddressOnTheClipboardAndSaysSoEveryTime) {
     build();
     scan({answer("zeta", Verdict::found)});
     select(QStringLiteral("zeta"));
-    TWButton* copy = button(QStringLiteral("Copy"));
+    PushButton* copy = button(QStringLiteral("Copy"));
     ASSERT_NE(copy, nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 

@@ -1,4 +1,4 @@
-#include "controls/tw_button.h"
+#include "controls/push_button.h"
 #include "dialogs/message_dialogs.h"
 #include "dialogs/open_externally.h"
 #include "dialogs/panel_dialog.h"
@@ -58,7 +58,7 @@ struct Outcome {
 
 QStringList actionCaptions(const PanelDialog* dialog) {
     QStringList captions;
-    for (const TWButton* button : dialog->panel()->findChildren<TWButton*>()) {
+    for (const PushButton* button : dialog->panel()->findChildren<PushButton*>()) {
         captions << button->text();
     }
     return captions;
@@ -70,8 +70,8 @@ TEST(PanelDialog, ALayerInsideTheWindowDarkensItBehindA430Panel) {
     Outcome outcome;
     auto* body = new QLabel(QStringLiteral("Body"));
     PanelDialog* dialog = showPanelDialog(&window, QStringLiteral("Export"), body,
-                                          {{QStringLiteral("Keep"), BtnTone::ghost, 1},
-                                           {QStringLiteral("Save"), BtnTone::primary, 2}},
+                                          {{QStringLiteral("Keep"), ButtonTone::ghost, 1},
+                                           {QStringLiteral("Save"), ButtonTone::primary, 2}},
                                           outcome.done());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     // Part of the window, covering all of it: no window of its own that a platform could
@@ -100,7 +100,7 @@ TEST(PanelDialog, ALayerInsideTheWindowDarkensItBehindA430Panel) {
     QTest::mouseClick(dialog, Qt::LeftButton, {},
                       dialog->panel()->geometry().topLeft() + QPoint(10, 10));
     EXPECT_FALSE(outcome.completed);
-    auto* save = dialog->panel()->findChildren<TWButton*>().last();
+    auto* save = dialog->panel()->findChildren<PushButton*>().last();
     EXPECT_EQ(save->text(), "Save");
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_TRUE(outcome.completed);
@@ -122,8 +122,8 @@ TEST(PanelDialog, TheWindowBehindGetsNoKeysOrClicksUntilItCloses) {
     Outcome outcome;
     QPointer<PanelDialog> dialog =
         showPanelDialog(&window, QStringLiteral("Tarnwick"), new QLabel(QStringLiteral("x")),
-                        {{QStringLiteral("Keep"), BtnTone::ghost, 1},
-                         {QStringLiteral("Close"), BtnTone::primary, 2}},
+                        {{QStringLiteral("Keep"), ButtonTone::ghost, 1},
+                         {QStringLiteral("Close"), ButtonTone::primary, 2}},
                         outcome.done());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     QWidget* focus = QApplication::focusWidget();
@@ -172,7 +172,7 @@ TEST(PanelDialog, EscapeOrAClickOutsideClosesWithoutAValue) {
         Outcome outcome;
         QPointer<PanelDialog> dialog =
             showPanelDialog(&window, QStringLiteral("Tarnwick"), new QLabel(QStringLiteral("x")),
-                            {{QStringLiteral("Close"), BtnTone::primary, true}}, outcome.done());
+                            {{QStringLiteral("Close"), ButtonTone::primary, true}}, outcome.done());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         if (c.escape) {
             // Sent where the keyboard is: the dialog's focused control.
@@ -193,24 +193,25 @@ TEST(PanelDialog, NarrowWindowNarrowsThePanelAndActionsWrapRightAligned) {
     Behind window(QSize(360, 500));
     std::vector<PanelAction> actions;
     for (const char* label : {"Comma separated values", "JSON lines", "HTML report", "Cancel"}) {
-        actions.push_back({QString::fromUtf8(label), BtnTone::outline, QString::fromUtf8(label)});
+        actions.push_back(
+            {QString::fromUtf8(label), ButtonTone::outline, QString::fromUtf8(label)});
     }
     PanelDialog* dialog = showPanelDialog(&window, QStringLiteral("Export"),
                                           new QLabel(QStringLiteral("Choose a format")), actions);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_EQ(dialog->panel()->width(), 360 - 2 * PanelDialog::windowMargin);
-    const QList<TWButton*> buttons = dialog->panel()->findChildren<TWButton*>();
+    const QList<PushButton*> buttons = dialog->panel()->findChildren<PushButton*>();
     ASSERT_EQ(buttons.size(), 4);
     // More than one row, every row ending at the same right edge, order kept.
     QSet<int> rows;
     QSet<int> rightEdges;
-    for (const TWButton* button : buttons) {
+    for (const PushButton* button : buttons) {
         rows.insert(button->geometry().top());
     }
     EXPECT_GT(rows.size(), 1);
     for (const int top : rows) {
         int right = 0;
-        for (const TWButton* button : buttons) {
+        for (const PushButton* button : buttons) {
             if (button->geometry().top() == top) {
                 right = std::max(right, button->geometry().right());
             }
@@ -220,7 +221,7 @@ TEST(PanelDialog, NarrowWindowNarrowsThePanelAndActionsWrapRightAligned) {
     EXPECT_EQ(rightEdges.size(), 1);
     EXPECT_LT(buttons.first()->geometry().top(), buttons.last()->geometry().top());
     // Everything of the panel stays inside it.
-    for (const TWButton* button : buttons) {
+    for (const PushButton* button : buttons) {
         EXPECT_TRUE(dialog->panel()->rect().contains(
             button->mapTo(dialog->panel(), button->rect().bottomRight())));
     }
@@ -243,8 +244,8 @@ TEST(MessageDialogs, MessageIsTitledTarnwickSelectableWithOneClose) {
         EXPECT_EQ(text->text(), address);
         EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
         EXPECT_EQ(actionCaptions(dialog), QStringList{zh ? "关闭" : "Close"});
-        auto* close = dialog->panel()->findChild<TWButton*>();
-        EXPECT_EQ(close->tone(), BtnTone::primary);
+        auto* close = dialog->panel()->findChild<PushButton*>();
+        EXPECT_EQ(close->tone(), ButtonTone::primary);
         test::saveScreenshot(window, QStringLiteral("message-dialog-") + QLatin1String(language));
         QTest::mouseClick(close, Qt::LeftButton);
         EXPECT_TRUE(closed);
@@ -291,7 +292,7 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
             test::saveScreenshot(window,
                                  QStringLiteral("invalid-handles-") + QLatin1String(c.language));
         }
-        QTest::mouseClick(dialog->panel()->findChild<TWButton*>(), Qt::LeftButton);
+        QTest::mouseClick(dialog->panel()->findChild<PushButton*>(), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
     }

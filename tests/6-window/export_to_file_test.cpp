@@ -54,8 +54,8 @@ protected:
             return site.id() == QStringLiteral("alpha") ? Verdict::found : Verdict::notFound;
         };
         state = makeState();
-        state->_setClock([] { return march5; });
-        state->_setPlatformLanguages([] { return QStringList{QStringLiteral("en-US")}; });
+        state->setClock([] { return march5; });
+        state->setPlatformLanguages([] { return QStringList{QStringLiteral("en-US")}; });
         ASSERT_TRUE(out.isValid());
     }
 
@@ -104,7 +104,7 @@ TEST_F(ExportToFileTest, SuggestedNamesAndTypeGroups) {
     for (const Case& c : cases) {
         state->queue().clearBatch();
         scan(c.handles);
-        state->selection().selectUsername(c.selected);
+        state->selection().selectHandle(c.selected);
         dialog->path.reset();
         EXPECT_EQ(run(c.format), ExportOutcome::cancel());
         EXPECT_EQ(dialog->lastSuggested, c.name) << c.handles;
@@ -135,7 +135,7 @@ TEST_F(ExportToFileTest, NothingToExportAnswersEmptyWithoutADialog) {
 
 TEST_F(ExportToFileTest, WritesEveryHandleWhateverIsSelectedOrFiltered) {
     scan(QStringLiteral("ravelin, osterby, moss"));
-    state->selection().selectUsername(QStringLiteral("osterby"));
+    state->selection().selectHandle(QStringLiteral("osterby"));
     state->selection().setResultFilter(ResultFilter::found);
     state->selection().setSiteQuery(QStringLiteral("bravo"));
     const QString path = out.filePath(QStringLiteral("report.json"));
@@ -153,7 +153,7 @@ TEST_F(ExportToFileTest, WritesEveryHandleWhateverIsSelectedOrFiltered) {
 TEST_F(ExportToFileTest, ChineseReportOnAChinesePlatform) {
     scan(QStringLiteral("ravelin"));
     settings->setLanguage(QStringLiteral("system"));
-    state->_setPlatformLanguages([] { return QStringList{QStringLiteral("zh-CN")}; });
+    state->setPlatformLanguages([] { return QStringList{QStringLiteral("zh-CN")}; });
     const QString zhPath = out.filePath(QStringLiteral("zh.html"));
     dialog->path = zhPath;
     EXPECT_EQ(run(ExportFormat::html), ExportOutcome::written(zhPath));

@@ -3,9 +3,9 @@
 // unusable files said plainly.
 #include "shell_fixture.h"
 
-#include "controls/icon_btn.h"
+#include "controls/icon_button.h"
 #include "dialogs/panel_dialog.h"
-#include "screens/top_bar.h"
+#include "screens/shell/top_bar.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -68,7 +68,7 @@ TEST_F(ImportHandlesTest, TheButtonAddsTheFilesHandlesAndNamesTheSkippedOnes) {
         ++asked;
         chosen(path);
     });
-    IconBtn* button = bar->importButton();
+    IconButton* button = bar->importButton();
     EXPECT_EQ(button->toolTip(), QStringLiteral("Import handles…"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(asked, 1);

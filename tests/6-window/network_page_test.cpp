@@ -3,14 +3,14 @@
 // on a proxy that does not work.
 #include "shell_fixture.h"
 
-#include "controls/tw_button.h"
+#include "controls/push_button.h"
 #include "dialogs/panel_dialog.h"
 #include "proxy_settings.h"
-#include "screens/batch_rail.h"
-#include "screens/choice_row.h"
-#include "screens/settings_dialog.h"
-#include "screens/settings_network.h"
-#include "screens/settings_rail_item.h"
+#include "screens/rail/batch_rail.h"
+#include "screens/settings/choice_row.h"
+#include "screens/settings/settings_dialog.h"
+#include "screens/settings/settings_network.h"
+#include "screens/settings/settings_rail_item.h"
 #include "support/test_proxy.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "shell_fixture.h"
 
-#include "screens/placeholders.h"
-#include "screens/thin_progress.h"
+#include "controls/thin_progress.h"
+#include "screens/results/placeholders.h"
 
 namespace tarnwick::test {
 namespace {
@@ -36,7 +36,7 @@ protected:
 TEST_F(PlaceholdersTest, IntroAndNoMatchesTexts) {
     appState = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
     for (const bool zh : {false, true}) {
-        auto* intro = show<_Intro>(zh);
+        auto* intro = show<IntroPlaceholder>(zh);
         const QStringList introNames = namesOf(visibleNodes(intro));
         EXPECT_TRUE(introNames.contains(zh ? QStringLiteral("这个用户名出现在哪里？")
                                            : QStringLiteral("Where does this handle appear?")));
@@ -47,7 +47,7 @@ TEST_F(PlaceholdersTest, IntroAndNoMatchesTexts) {
                                 "profile pages, a few at a time, without signing in.")));
         saveScreenshot(*host, zh ? QStringLiteral("intro-zh") : QStringLiteral("intro-en"));
         delete intro;
-        auto* none = show<_NoMatches>(zh);
+        auto* none = show<NoMatchesPlaceholder>(zh);
         EXPECT_EQ(namesOf(visibleNodes(none)),
                   QStringList{zh ? QStringLiteral("没有符合当前筛选条件的行。")
                                  : QStringLiteral("No rows match these filters.")});
@@ -61,7 +61,7 @@ TEST_F(PlaceholdersTest, ScanningMovesWithoutAValueUntilTheFirstResult) {
     appState = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
     appState->queue().addHandles(QStringLiteral("ravelin"));
     appState->queue().scanQueue();
-    auto* scanning = show<_Scanning>(false);
+    auto* scanning = show<ScanningPlaceholder>(false);
     auto* bar = scanning->findChild<ThinProgress*>();
     ASSERT_NE(bar, nullptr);
     const auto progressNode = [&]() -> QAccessibleInterface* {

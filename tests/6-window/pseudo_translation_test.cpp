@@ -4,12 +4,12 @@
 #include "dialogs/panel_dialog.h"
 #include "dialogs/update_dialog.h"
 #include "export.h"
-#include "screens/batch_rail.h"
-#include "screens/choice_row.h"
-#include "screens/results_model.h"
-#include "screens/settings_dialog.h"
-#include "screens/settings_network.h"
-#include "screens/top_bar.h"
+#include "screens/rail/batch_rail.h"
+#include "screens/results/results_model.h"
+#include "screens/settings/choice_row.h"
+#include "screens/settings/settings_dialog.h"
+#include "screens/settings/settings_network.h"
+#include "screens/shell/top_bar.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -200,7 +200,7 @@ TEST_F(PseudoTranslationTest, EveryTextOfEveryScreenGoesThroughTheTranslation) {
     ASSERT_TRUE(waitIdle(*appState));
     redrawn();
     check(QStringLiteral("results-all"), window.get());
-    appState->selection().selectUsername(QStringLiteral("ravelin"));
+    appState->selection().selectHandle(QStringLiteral("ravelin"));
     redrawn();
     for (const ScanResult& result : appState->queue().batch().front().results) {
         appState->selection().selectResult(result);

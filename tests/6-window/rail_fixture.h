@@ -6,9 +6,9 @@
 #include "4-state/state_fixture.h"
 
 #include "app_state.h"
-#include "screens/batch_rail.h"
-#include "screens/entry_row.h"
-#include "screens/history_row.h"
+#include "screens/rail/batch_rail.h"
+#include "screens/rail/entry_row.h"
+#include "screens/rail/history_row.h"
 #include "screenshot.h"
 
 #include <QAccessible>
@@ -19,10 +19,10 @@
 
 namespace tarnwick::test {
 
-inline HistoryEntry record(const QString& username, int found = 0,
+inline HistoryEntry record(const QString& handle, int found = 0,
                            HistoryStatus status = HistoryStatus::done) {
     HistoryEntry entry;
-    entry.username = username;
+    entry.handle = handle;
     entry.checkedAt = nowMicros();
     entry.found = found;
     entry.status = status;
@@ -68,9 +68,9 @@ protected:
         return nullptr;
     }
 
-    HistoryRow* historyRow(const QString& username) const {
+    HistoryRow* historyRow(const QString& handle) const {
         for (HistoryRow* row : rail->historyRows()) {
-            if (row->entry().username == username) {
+            if (row->entry().handle == handle) {
                 return row;
             }
         }

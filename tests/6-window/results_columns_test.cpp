@@ -1,6 +1,6 @@
-#include "screens/results_columns.h"
-#include "screens/detail_pane.h"
-#include "screens/results_delegate.h"
+#include "screens/results/results_columns.h"
+#include "screens/detail/detail_pane.h"
+#include "screens/results/results_delegate.h"
 
 #include <gtest/gtest.h>
 

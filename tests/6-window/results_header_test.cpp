@@ -4,9 +4,9 @@
 #include "shell_fixture.h"
 #include "support/state_views.h"
 
-#include "controls/tw_button.h"
-#include "screens/category_menu.h"
-#include "screens/segment.h"
+#include "controls/push_button.h"
+#include "controls/segment.h"
+#include "screens/results/category_menu.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HeaderTest, TitleAndTheAllHandlesButton) {
     start(false);
-    const auto allHandles = [&] { return child<TWButton>(QStringLiteral("allHandles")); };
+    const auto allHandles = [&] { return child<PushButton>(QStringLiteral("allHandles")); };
     EXPECT_EQ(text("title"), QStringLiteral("All handles"));
     EXPECT_FALSE(allHandles()->isVisible());
 
@@ -144,7 +144,7 @@ TEST_F(HeaderTest, TitleAndTheAllHandlesButton) {
     // A title too long for the row is cut; the button stays whole beside it.
     const QString longest(64, QLatin1Char('w'));
     state().queue().addHandles(longest);
-    state().selection().selectUsername(longest);
+    state().selection().selectHandle(longest);
     redrawn();
     ASSERT_TRUE(allHandles()->isVisible());
     const QWidget* header = child<QWidget>(QStringLiteral("resultsHeader"));
@@ -152,21 +152,21 @@ TEST_F(HeaderTest, TitleAndTheAllHandlesButton) {
     EXPECT_GE(allHandles()->width(), allHandles()->sizeHint().width());
     EXPECT_LT(title->width(), title->sizeHint().width());
     state().queue().removeEntry(longest);
-    state().selection().selectUsername(QStringLiteral("ravelin"));
+    state().selection().selectHandle(QStringLiteral("ravelin"));
     redrawn();
 
     QTest::mouseClick(allHandles(), Qt::LeftButton);
-    EXPECT_EQ(state().selection().selectedUsername(), std::nullopt);
+    EXPECT_EQ(state().selection().selectedHandle(), std::nullopt);
     redrawn();
     EXPECT_EQ(text("title"), QStringLiteral("All handles"));
     EXPECT_FALSE(allHandles()->isVisible());
 
     settings->setLanguage(QStringLiteral("zh"));
-    state().selection().selectUsername(QStringLiteral("osterby"));
+    state().selection().selectHandle(QStringLiteral("osterby"));
     redrawn();
     EXPECT_EQ(text("title"), QStringLiteral("@osterby"));
     EXPECT_EQ(allHandles()->text(), QStringLiteral("全部用户名"));
-    state().selection().selectUsername(std::nullopt);
+    state().selection().selectHandle(std::nullopt);
     redrawn();
     EXPECT_EQ(text("title"), QStringLiteral("全部用户名"));
 }
@@ -199,8 +199,8 @@ TEST_F(HeaderTest, SegmentsCountTheSelectedHandleAndSetTheFilters) {
            {"Issues 2", false},
            {"Core", false}});
 
-    const auto segment = [&](const QString& label) -> _Seg* {
-        for (_Seg* seg : shell->findChildren<_Seg*>()) {
+    const auto segment = [&](const QString& label) -> Segment* {
+        for (Segment* seg : shell->findChildren<Segment*>()) {
             if (seg->label() == label) {
                 return seg;
             }
@@ -217,10 +217,10 @@ TEST_F(HeaderTest, SegmentsCountTheSelectedHandleAndSetTheFilters) {
     shot(QStringLiteral("header-segments"));
 
     // The counts follow the selection.
-    state().selection().selectUsername(QStringLiteral("osterby"));
+    state().selection().selectHandle(QStringLiteral("osterby"));
     redrawn();
     check({{"All 7", false}, {"Found 3", false}, {"Not found 0", false}, {"Issues 1", true}});
-    state().selection().selectUsername(std::nullopt);
+    state().selection().selectHandle(std::nullopt);
     redrawn();
     check({{"All 14", false}, {"Found 4", false}, {"Not found 2", false}, {"Issues 3", true}});
 
@@ -287,7 +287,7 @@ class CategoryMenuTest : public HeaderTest {
 protected:
     void SetUp() override { HeaderTest::SetUp(); }
 
-    _CategoryMenu* menu() { return shell->findChild<_CategoryMenu*>(); }
+    CategoryMenu* menu() { return shell->findChild<CategoryMenu*>(); }
 
     QWidget* popup() {
         QWidget* list = menu()->view();

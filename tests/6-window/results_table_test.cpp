@@ -1,14 +1,14 @@
 #include "results_fixture.h"
 #include "screenshot.h"
 
-#include "controls/icon_btn.h"
-#include "controls/tw_button.h"
-#include "screens/detail_pane.h"
-#include "screens/results_delegate.h"
-#include "screens/results_model.h"
-#include "screens/results_table.h"
-#include "screens/results_view.h"
-#include "screens/shell.h"
+#include "controls/icon_button.h"
+#include "controls/push_button.h"
+#include "screens/detail/detail_pane.h"
+#include "screens/results/results_delegate.h"
+#include "screens/results/results_model.h"
+#include "screens/results/results_table.h"
+#include "screens/results/results_view.h"
+#include "screens/shell/shell.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -130,9 +130,9 @@ TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
     EXPECT_EQ(table->page(), Page::table);
 
     // The other handle has no result yet: it shows the scanning notice while the scan runs.
-    state->selection().selectUsername(QStringLiteral("osterby"));
+    state->selection().selectHandle(QStringLiteral("osterby"));
     EXPECT_EQ(table->page(), Page::scanning);
-    state->selection().selectUsername(QStringLiteral("ravelin"));
+    state->selection().selectHandle(QStringLiteral("ravelin"));
 
     // Filters that hide every result of the selection.
     state->selection().setResultFilter(ResultFilter::issues);
@@ -146,7 +146,7 @@ TEST_F(ResultsTableTest, PlaceholdersFollowTheBatchTheScanAndTheFilters) {
 
     state->queue().stop();
     ASSERT_TRUE(waitIdle(*state));
-    state->selection().selectUsername(QStringLiteral("osterby"));
+    state->selection().selectHandle(QStringLiteral("osterby"));
     EXPECT_EQ(table->page(), Page::noMatches);
 }
 
@@ -265,7 +265,7 @@ TEST_F(ResultsTableTest, TheHandleColumnShowsWithMoreThanOneBatchEntry) {
     EXPECT_EQ(titles(), (QStringList{"Handle", "Status", "Site", "Category", "Profile", ""}));
     EXPECT_EQ(model().data(model().index(1, 0)).toString(), QStringLiteral("@ravelin"));
     // Also while one of the two handles is selected.
-    state->selection().selectUsername(QStringLiteral("ravelin"));
+    state->selection().selectHandle(QStringLiteral("ravelin"));
     EXPECT_TRUE(model().showsHandleColumn());
     test::saveScreenshot(*table, QStringLiteral("results-two-handles-en"));
 
@@ -288,7 +288,7 @@ TEST_F(ResultsTableTest, ColumnPositionsFollowTheShownColumns) {
     for (const bool twoHandles : {false, true}) {
         SCOPED_TRACE(twoHandles ? "two handles" : "one handle");
         if (twoHandles) {
-            state->addHandles(QStringLiteral("osterby"));
+            state->queue().addHandles(QStringLiteral("osterby"));
         }
         int expected = 0;
         for (const ResultColumn column : allResultColumns) {
@@ -382,7 +382,7 @@ TEST_F(ResultsTableTest, TheHoveredLineShowsTheOpenButton) {
     build();
     scanMixed();
     QWidget* viewport = view().viewport();
-    IconBtn* open = view().openButton();
+    IconButton* open = view().openButton();
     QTest::mouseMove(viewport, pointOf(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view().hoveredRow() == 3; }, 2000));
     EXPECT_TRUE(open->isVisible());
@@ -487,7 +487,7 @@ TEST_F(ResultsTableTest, InTheMainWindowBesideTheDetailPane) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
     scanMixed();
     state->queue().addHandles(QStringLiteral("osterby"));
-    state->selection().selectUsername(QStringLiteral("ravelin"));
+    state->selection().selectHandle(QStringLiteral("ravelin"));
     auto* shown = shell.findChild<ResultsTable*>();
     ASSERT_NE(shown, nullptr);
     state->selection().selectResult(*shown->model().resultAt(2));
@@ -533,7 +533,7 @@ TEST_F(ResultsTableTest, AtTheMinimumWindowSizeSitesAndProfilesStayReadable) {
                   shown->view().findChild<ResultsDelegate*>()->statusNeeds());
         EXPECT_LT(pane->width(), DetailPane::paneWidth);
         // The pane's own buttons keep their captions whole.
-        for (const TWButton* button : pane->findChildren<TWButton*>()) {
+        for (const PushButton* button : pane->findChildren<PushButton*>()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
         }
         test::saveScreenshot(shell, QStringLiteral("window-minimum-") + QLatin1String(code));

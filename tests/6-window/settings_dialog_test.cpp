@@ -1,12 +1,12 @@
 #include "rail_fixture.h"
 
-#include "controls/tw_button.h"
-#include "screens/choice_row.h"
-#include "screens/settings_about.h"
-#include "screens/settings_dialog.h"
-#include "screens/settings_general.h"
-#include "screens/settings_rail_item.h"
-#include "screens/toggle_switch.h"
+#include "controls/push_button.h"
+#include "controls/toggle_switch.h"
+#include "screens/settings/choice_row.h"
+#include "screens/settings/settings_about.h"
+#include "screens/settings/settings_dialog.h"
+#include "screens/settings/settings_general.h"
+#include "screens/settings/settings_rail_item.h"
 #include "screenshot.h"
 #include "update_host.h"
 #include "updates.h"
@@ -299,9 +299,9 @@ TEST_F(SettingsDialogTest, AnOutcomeArrivingAfterTheDialogClosedIsDropped) {
 
 TEST_F(SettingsDialogTest, AboutListsSourcesAndExcludedEntriesInTheInterfaceLanguage) {
     build();
-    settings->_set(QStringLiteral("privacyPolicyUrl"),
-                   QVariant(QStringLiteral("https://example.org/tarnwick/privacy")));
-    settings->_set(QStringLiteral("feedbackEmail"), QVariant(QStringLiteral("hi@example.org")));
+    settings->store(QStringLiteral("privacyPolicyUrl"),
+                    QVariant(QStringLiteral("https://example.org/tarnwick/privacy")));
+    settings->store(QStringLiteral("feedbackEmail"), QVariant(QStringLiteral("hi@example.org")));
     SettingsDialog* dialog = open();
     click(dialog->railItem(SettingsTab::about));
     SettingsAboutPage* about = dialog->aboutPage();

@@ -8,7 +8,7 @@
 
 #include "app_localizations.h"
 #include "main_window.h"
-#include "screens/shell.h"
+#include "screens/shell/shell.h"
 #include "screenshot.h"
 #include "support/http_server.h"
 #include "theme/palette.h"

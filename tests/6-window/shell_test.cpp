@@ -2,12 +2,12 @@
 
 #include "shell_fixture.h"
 
-#include "controls/icon_btn.h"
-#include "screens/bottom_bar.h"
-#include "screens/detail_pane.h"
-#include "screens/results_header.h"
-#include "screens/settings_dialog.h"
-#include "screens/top_bar.h"
+#include "controls/icon_button.h"
+#include "screens/detail/detail_pane.h"
+#include "screens/results/results_header.h"
+#include "screens/settings/settings_dialog.h"
+#include "screens/shell/bottom_bar.h"
+#include "screens/shell/top_bar.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -81,7 +81,7 @@ TEST_F(ShellTest, ControlCommaAndTheGearOpenTheSettings) {
     ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() != nullptr; }, 2000));
     openSettings()->reject();
     ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() == nullptr; }, 2000));
-    QTest::mouseClick(child<IconBtn>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    QTest::mouseClick(child<IconButton>(QStringLiteral("settingsButton")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return openSettings() != nullptr; }, 2000));
     openSettings()->reject();
 }

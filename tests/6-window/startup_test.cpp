@@ -26,8 +26,8 @@
 
 #include <functional>
 
-#if __has_include("screens/shell.h")
-#include "screens/shell.h"
+#if __has_include("screens/shell/shell.h")
+#include "screens/shell/shell.h"
 #define TARNWICK_HAS_SHELL 1
 #endif
 

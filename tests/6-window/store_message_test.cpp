@@ -55,7 +55,7 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
 
         // Later changes that cannot be stored either are not said again; they still apply.
         state().queue().addHandles("alice");
-        state().history()._remember([] {
+        state().history().remember([] {
             BatchEntry entry;
             entry.handle = "alice";
             entry.status = EntryStatus::done;
@@ -68,7 +68,7 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
         QTest::qWait(100);
         EXPECT_TRUE(openDialogs().empty());
         ASSERT_EQ(state().history().entries().size(), 1u);
-        EXPECT_EQ(state().history().entries()[0].username, "alice");
+        EXPECT_EQ(state().history().entries()[0].handle, "alice");
         qunsetenv("XDG_CONFIG_HOME");
     }
 }

@@ -3,9 +3,9 @@
 
 #include "shell_fixture.h"
 
-#include "controls/icon_btn.h"
+#include "controls/icon_button.h"
 #include "dialogs/panel_dialog.h"
-#include "screens/top_bar.h"
+#include "screens/shell/top_bar.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -32,7 +32,7 @@ protected:
         prepare(true, false);
         open(true);
         field = child<QLineEdit>(QStringLiteral("handleField"));
-        add = child<IconBtn>(QStringLiteral("addButton"));
+        add = child<IconButton>(QStringLiteral("addButton"));
     }
 
     void type(const QString& text) {
@@ -46,7 +46,7 @@ protected:
     }
 
     QLineEdit* field = nullptr;
-    IconBtn* add = nullptr;
+    IconButton* add = nullptr;
 };
 
 struct SubmitCase {
@@ -65,7 +65,7 @@ TEST_P(SubmitTest, AddsTheValidHandlesWithoutScanning) {
     const SubmitCase& c = GetParam();
     if (!c.before.isEmpty()) {
         state().queue().addHandles(c.before);
-        state().selection().selectUsername(std::nullopt);
+        state().selection().selectHandle(std::nullopt);
     }
     type(c.typed);
     if (c.byButton) {
@@ -75,7 +75,7 @@ TEST_P(SubmitTest, AddsTheValidHandlesWithoutScanning) {
     }
     EXPECT_EQ(handlesOf(state()), c.batch);
     EXPECT_EQ(field->text(), c.fieldAfter);
-    EXPECT_EQ(state().selection().selectedUsername(), c.selected);
+    EXPECT_EQ(state().selection().selectedHandle(), c.selected);
     EXPECT_FALSE(state().queue().scanning());
     EXPECT_EQ(openPanel(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), field);
@@ -234,7 +234,7 @@ TEST_F(TopBarTest, AddButtonIsEnabledOnlyWithTextOtherThanSpaces) {
 }
 
 TEST_F(TopBarTest, TheBoxBorderFollowsTheFieldsFocus) {
-    auto* box = shell->findChild<_HandleBox*>();
+    auto* box = shell->findChild<HandleBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->focused());
     QTest::mouseClick(child<QWidget>(QStringLiteral("resultsHeader")), Qt::LeftButton,

@@ -1,4 +1,4 @@
-#include "screens/transient_line.h"
+#include "controls/transient_line.h"
 
 #include "screenshot.h"
 #include "theme/palette.h"

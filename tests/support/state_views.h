@@ -19,7 +19,7 @@ inline std::vector<ScanResult> allResultsOf(const AppState& state) {
 }
 
 inline std::vector<ScanResult> baseResultsOf(const AppState& state) {
-    const std::optional<QString>& handle = state.selection().selectedUsername();
+    const std::optional<QString>& handle = state.selection().selectedHandle();
     std::vector<ScanResult> results;
     for (const BatchEntry& entry : state.queue().batch()) {
         if (!handle || entry.handle == *handle) {

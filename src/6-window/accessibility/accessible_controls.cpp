@@ -1,8 +1,8 @@
 #include "accessibility/accessible_controls.h"
 
 #include "accessibility/accessible_painted.h"
-#include "controls/icon_btn.h"
-#include "controls/tw_button.h"
+#include "controls/icon_button.h"
+#include "controls/push_button.h"
 
 #include <QHash>
 #include <QWidget>
@@ -40,8 +40,8 @@ void installAccessibility() {
         return;
     }
     installed = true;
-    registerAccessible(TWButton::staticMetaObject, {});
-    registerAccessible(IconBtn::staticMetaObject, {});
+    registerAccessible(PushButton::staticMetaObject, {});
+    registerAccessible(IconButton::staticMetaObject, {});
     QAccessible::installFactory(&accessibleFactory);
 }
 

@@ -46,7 +46,7 @@ struct AccessibleTraits {
 
 void registerAccessible(const QMetaObject& type, AccessibleTraits traits);
 
-// Installs the factory that answers for the registered classes (TWButton and IconBtn are
+// Installs the factory that answers for the registered classes (PushButton and IconButton are
 // registered here). Once, at start-up; later calls do nothing.
 void installAccessibility();
 

@@ -23,7 +23,7 @@ QLabel* selectableText(const QString& text) {
 PanelDialog* showClosable(QWidget* context, const QString& title, const QString& text,
                           std::function<void()> done) {
     return showPanelDialog(context, title, selectableText(text),
-                           {{DialogTexts().close(), BtnTone::primary, true}},
+                           {{DialogTexts().close(), ButtonTone::primary, true}},
                            [done = std::move(done)](const std::optional<QVariant>&) {
                                if (done) {
                                    done();

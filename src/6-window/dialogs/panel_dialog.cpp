@@ -1,6 +1,6 @@
 #include "dialogs/panel_dialog.h"
 
-#include "controls/tw_button.h"
+#include "controls/push_button.h"
 #include "dialogs/wrap_row_layout.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -52,8 +52,8 @@ PanelDialog::PanelDialog(QWidget* context, const QString& title, QWidget* body)
     followWindow();
 }
 
-TWButton* PanelDialog::addAction(const PanelAction& action) {
-    auto* button = new TWButton(action.label, action.tone, _actions);
+PushButton* PanelDialog::addAction(const PanelAction& action) {
+    auto* button = new PushButton(action.label, action.tone, _actions);
     const QVariant value = action.value;
     button->setOnPressed([this, value] { finish(value); });
     _actionLayout->addWidget(button);

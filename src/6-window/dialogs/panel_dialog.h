@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/btn_tone.h"
+#include "controls/button_tone.h"
 #include "dialogs/dimmed_dialog.h"
 
 #include <QVariant>
@@ -14,17 +14,17 @@ class QVBoxLayout;
 
 namespace tarnwick {
 
-class TWButton;
+class PushButton;
 class WrapRowLayout;
 
 // Completes a panel dialog: the value of the action that closed it, or none after Escape or a
 // click outside the panel.
 using PanelDone = std::function<void(std::optional<QVariant>)>;
 
-// An action of a panel dialog: a TWButton that closes the dialog with `value`.
+// An action of a panel dialog: a PushButton that closes the dialog with `value`.
 struct PanelAction {
     QString label;
-    BtnTone tone = BtnTone::primary;
+    ButtonTone tone = ButtonTone::primary;
     QVariant value;
 };
 
@@ -41,8 +41,8 @@ public:
 
     PanelDialog(QWidget* context, const QString& title, QWidget* body);
 
-    // A TWButton closing with `value`; added after the earlier actions.
-    TWButton* addAction(const PanelAction& action);
+    // A PushButton closing with `value`; added after the earlier actions.
+    PushButton* addAction(const PanelAction& action);
     // Any other control; it closes the dialog with finish().
     void addActionWidget(QWidget* widget);
     void setOnDone(PanelDone done) { _done = std::move(done); }

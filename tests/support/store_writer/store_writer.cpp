@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("remember") && args.size() == 4) {
         for (int i = 0; i < args[3].toInt(); ++i) {
             HistoryEntry record;
-            record.username = args[2] + QString::number(i);
+            record.handle = args[2] + QString::number(i);
             record.checkedAt = TimePoint(std::chrono::seconds(1'700'000'000 + i));
             settings->changeHandleHistory([&record](std::vector<HistoryEntry>& history) {
                 history.insert(history.begin(), record);
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         }
     } else if (op == QLatin1String("set") && args.size() == 5) {
         for (int i = 0; i < args[4].toInt(); ++i) {
-            settings->_set(args[2], args[3] + QString::number(i));
+            settings->store(args[2], args[3] + QString::number(i));
         }
     } else if (op == QLatin1String("clear")) {
         settings->replaceHandleHistory({});

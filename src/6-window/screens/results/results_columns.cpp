@@ -1,0 +1,212 @@
+#include "screens/results/results_columns.h"
+
+#include "enum_table.h"
+#include "screens/results/results_delegate.h"
+#include "screens/results/results_model.h"
+#include "texts_table.h"
+#include "theme/palette.h"
+#include "theme/text_styles.h"
+#include "verdicts.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+namespace m = resultsMetrics;
+
+// Between the status dot and the verdict's label.
+constexpr int statusGap = 8;
+
+// The styles are built once: painting asks for them for every visible cell.
+struct CellStyles {
+    TextStyle handle = mono(12, paletteColor(PaletteRole::muted));
+    TextStyle status = sans(12, paletteColor(PaletteRole::text), QFont::DemiBold);
+    TextStyle site = sans(13, paletteColor(PaletteRole::text));
+    TextStyle category = sans(12, paletteColor(PaletteRole::muted));
+    TextStyle profile = mono(12, paletteColor(PaletteRole::faint));
+};
+
+const CellStyles& cellStyles() {
+    static const CellStyles shared;
+    return shared;
+}
+
+QString handleText(const ScanResult& result, const SiteCatalog&) {
+    return TableTexts().handle(result.handle);
+}
+
+QString statusText(const ScanResult& result, const SiteCatalog&) {
+    return verdictLabel(result.verdict);
+}
+
+QString siteText(const ScanResult& result, const SiteCatalog&) {
+    return result.site->name();
+}
+
+QString categoryText(const ScanResult& result, const SiteCatalog& catalog) {
+    return categoryDisplayName(catalog, result.site->category());
+}
+
+QString profileText(const ScanResult& result, const SiteCatalog&) {
+    try {
+        return result.site->profileUri(result.handle).host();
+    } catch (const CatalogError&) {
+        return {};
+    }
+}
+
+QString noText(const ScanResult&, const SiteCatalog&) {
+    return {};
+}
+
+// The text alone, in the column's style.
+template <TextStyle CellStyles::*style>
+void paintText(QPainter* painter, QRect content, const QString& text, const ScanResult&) {
+    const TextStyle& shown = cellStyles().*style;
+    drawElidedLine(painter, content, shown, text, shown.color);
+}
+
+// The verdict's dot (hollow for skipped) and its label, both in the verdict's colour.
+void paintStatus(QPainter* painter, QRect content, const QString& text, const ScanResult& result) {
+    const QColor verdict = paletteColor(verdictColor(result.verdict));
+    const QRectF dot(content.left(), content.center().y() - m::dotSize / 2.0 + 0.5, m::dotSize,
+                     m::dotSize);
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (result.verdict == Verdict::skipped) {
+        painter->setPen(QPen(verdict, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(verdict);
+        painter->drawEllipse(dot);
+    }
+    content.setLeft(content.left() + m::dotSize + statusGap);
+    drawElidedLine(painter, content, cellStyles().status, text, verdict);
+}
+
+// The open button floats here while the pointer is over the line.
+void paintNothing(QPainter*, QRect, const QString&, const ScanResult&) {}
+
+// Narrow enough for the minimum window, wide enough for "@" and a short handle, a category
+// name of a word, and the open button with a little margin. Site and profile share the rest 4
+// to 3 and want at least 120 and 90 pixels.
+constexpr std::array<ColumnTraits, allResultColumns.size()> columnTable = {{
+    {ResultColumn::handle, QT_TRANSLATE_NOOP("TableTexts", "Handle"), true,
+     WidthRule{.full = m::handleWidth, .least = 64}, &handleText, &paintText<&CellStyles::handle>},
+    {ResultColumn::status, QT_TRANSLATE_NOOP("TableTexts", "Status"), false,
+     WidthRule{.full = m::statusWidth, .measured = true}, &statusText, &paintStatus},
+    {ResultColumn::site, QT_TRANSLATE_NOOP("TableTexts", "Site"), false,
+     WidthRule{.share = 4, .minimum = 120}, &siteText, &paintText<&CellStyles::site>},
+    {ResultColumn::category, QT_TRANSLATE_NOOP("TableTexts", "Category"), false,
+     WidthRule{.full = m::categoryWidth, .least = 64}, &categoryText,
+     &paintText<&CellStyles::category>},
+    {ResultColumn::profile, QT_TRANSLATE_NOOP("TableTexts", "Profile"), false,
+     WidthRule{.share = 3, .minimum = 90}, &profileText, &paintText<&CellStyles::profile>},
+    {ResultColumn::button, nullptr, false,
+     WidthRule{.full = m::buttonWidth, .least = m::buttonSlot + 4}, &noText, &paintNothing},
+}};
+
+constexpr bool filled(const decltype(columnTable)& rows) {
+    for (const ColumnTraits& row : rows) {
+        const bool fixed = row.width.share == 0;
+        if (!row.text || !row.paint ||
+            (fixed ? row.width.least > row.width.full
+                   : row.width.full != 0 || row.width.measured)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(rowsFollowEnum(columnTable, &ColumnTraits::column) && filled(columnTable),
+              "every column needs its row, in declaration order, with its text and painter");
+
+}  // namespace
+
+const ColumnTraits& columnTraits(ResultColumn column) {
+    return columnTable[std::size_t(column)];
+}
+
+QString columnTitle(ResultColumn column) {
+    const char* title = columnTraits(column).title;
+    return title ? QCoreApplication::translate("TableTexts", title) : QString();
+}
+
+int statusColumnNeeds() {
+    const QFontMetrics metrics(cellStyles().status.font);
+    int widest = 0;
+    for (const Verdict verdict : allVerdicts) {
+        widest = std::max(widest, metrics.horizontalAdvance(verdictLabel(verdict)));
+    }
+    // As the cell is painted: padding, the dot and its gap, the label, padding; one pixel more,
+    // since eliding cuts a text that fits to the pixel.
+    return m::cellPad + m::dotSize + statusGap + widest + 1 + m::cellPad;
+}
+
+void drawElidedLine(QPainter* painter, const QRect& rect, const TextStyle& style,
+                    const QString& text, const QColor& color) {
+    painter->setFont(style.font);
+    painter->setPen(color);
+    const QString shown =
+        QFontMetrics(style.font).elidedText(text, Qt::ElideRight, std::max(0, rect.width()));
+    painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+}
+
+ResultColumns resultColumns(int room, bool handleShown, int measured) {
+    ResultColumns widths;
+    const auto shown = [&](const ColumnTraits& row) { return handleShown || !row.severalHandles; };
+    const auto least = [&](const ColumnTraits& row) {
+        return row.width.measured ? std::clamp(measured, row.width.least, row.width.full)
+                                  : row.width.least;
+    };
+    int full = 0;
+    int spare = 0;
+    int wanted = 0;
+    int shares = 0;
+    for (const ColumnTraits& row : columnTable) {
+        if (!shown(row)) {
+            continue;
+        }
+        full += row.width.full;
+        spare += row.width.full - (row.width.share == 0 ? least(row) : 0);
+        wanted += row.width.minimum;
+        shares += row.width.share;
+    }
+    const int shortfall = std::max(0, wanted - (room - full));
+    const int given = std::min(shortfall, spare);
+    // Each fixed column gives its share of `given`, rounded so that the shares add up exactly.
+    int spareSoFar = 0;
+    int givenSoFar = 0;
+    int taken = 0;
+    for (const ColumnTraits& row : columnTable) {
+        if (!shown(row) || row.width.share != 0) {
+            continue;
+        }
+        spareSoFar += row.width.full - least(row);
+        const int upTo = spare > 0 ? given * spareSoFar / spare : 0;
+        widths[row.column] = row.width.full - (upTo - givenSoFar);
+        givenSoFar = upTo;
+        taken += widths[row.column];
+    }
+    // The sharing columns split the rest by their parts, rounded the same way.
+    const int free = std::max(0, room - taken);
+    int sharesSoFar = 0;
+    int freeSoFar = 0;
+    for (const ColumnTraits& row : columnTable) {
+        if (!shown(row) || row.width.share == 0) {
+            continue;
+        }
+        sharesSoFar += row.width.share;
+        const int upTo = free * sharesSoFar / shares;
+        widths[row.column] = upTo - freeSoFar;
+        freeSoFar = upTo;
+    }
+    return widths;
+}
+
+}  // namespace tarnwick
