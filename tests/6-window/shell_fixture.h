@@ -7,6 +7,7 @@
 #include "4-state/state_fixture.h"
 
 #include "app_localizations.h"
+#include "dialogs/panel_dialog.h"
 #include "main_window.h"
 #include "screens/shell/shell.h"
 #include "screenshot.h"
@@ -58,6 +59,22 @@ inline const Node* findNode(const std::vector<Node>& nodes, const QString& name,
         }
     }
     return nullptr;
+}
+
+// The panel dialogs open now, and the first of them.
+inline std::vector<PanelDialog*> openPanels() {
+    std::vector<PanelDialog*> open;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<PanelDialog*>(widget); dialog && dialog->isVisible()) {
+            open.push_back(dialog);
+        }
+    }
+    return open;
+}
+
+inline PanelDialog* openPanel() {
+    const std::vector<PanelDialog*> open = openPanels();
+    return open.empty() ? nullptr : open.front();
 }
 
 inline QStringList namesOf(const std::vector<Node>& nodes) {

@@ -6,17 +6,6 @@
 namespace tarnwick::test {
 namespace {
 
-// The panel dialogs open now.
-std::vector<PanelDialog*> openDialogs() {
-    std::vector<PanelDialog*> open;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* dialog = qobject_cast<PanelDialog*>(widget); dialog && dialog->isVisible()) {
-            open.push_back(dialog);
-        }
-    }
-    return open;
-}
-
 bool dialogSays(PanelDialog* dialog, const QString& text) {
     for (const QLabel* label : dialog->findChildren<QLabel*>()) {
         if (label->text() == text) {
@@ -45,13 +34,13 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
         const QString path = blocker + "/Brackenfold/Tarnwick.conf";
         const QString expected = ShellTexts().storeProblem(path, "Not a directory");
         EXPECT_TRUE(expected.contains(path));
-        ASSERT_TRUE(QTest::qWaitFor([] { return !openDialogs().empty(); }, 2000));
-        ASSERT_EQ(openDialogs().size(), 1u);
-        PanelDialog* dialog = openDialogs().front();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !openPanels().empty(); }, 2000));
+        ASSERT_EQ(openPanels().size(), 1u);
+        PanelDialog* dialog = openPanels().front();
         EXPECT_TRUE(dialogSays(dialog, expected));
         shot(QStringLiteral("store-problem"));
         dialog->finish(QVariant());
-        ASSERT_TRUE(QTest::qWaitFor([] { return openDialogs().empty(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return openPanels().empty(); }, 2000));
 
         // Later changes that cannot be stored either are not said again; they still apply.
         state().queue().addHandles("alice");
@@ -66,7 +55,7 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
         settings->setLanguage(zh ? "en" : "zh");
         redrawn();
         QTest::qWait(100);
-        EXPECT_TRUE(openDialogs().empty());
+        EXPECT_TRUE(openPanels().empty());
         ASSERT_EQ(state().history().entries().size(), 1u);
         EXPECT_EQ(state().history().entries()[0].handle, "alice");
         qunsetenv("XDG_CONFIG_HOME");

@@ -16,15 +16,6 @@
 namespace tarnwick::test {
 namespace {
 
-PanelDialog* openPanel() {
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* dialog = qobject_cast<PanelDialog*>(widget); dialog && dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
 class TopBarTest : public ShellTest {
 protected:
     void SetUp() override {
