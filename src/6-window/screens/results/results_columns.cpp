@@ -64,11 +64,22 @@ QString noText(const ScanResult&, const SiteCatalog&) {
     return {};
 }
 
-// The text alone, in the column's style.
-template <TextStyle CellStyles::*style>
-void paintText(QPainter* painter, QRect content, const QString& text, const ScanResult&) {
-    const TextStyle& shown = cellStyles().*style;
-    drawElidedLine(painter, content, shown, text, shown.color);
+// The text alone, in the column's style. One plain function per column rather than a template:
+// a template's address is not a constant the table's check may compare in every build.
+void paintText(QPainter* painter, QRect content, const QString& text, const TextStyle& style) {
+    drawElidedLine(painter, content, style, text, style.color);
+}
+void paintHandle(QPainter* painter, QRect content, const QString& text, const ScanResult&) {
+    paintText(painter, content, text, cellStyles().handle);
+}
+void paintSite(QPainter* painter, QRect content, const QString& text, const ScanResult&) {
+    paintText(painter, content, text, cellStyles().site);
+}
+void paintCategory(QPainter* painter, QRect content, const QString& text, const ScanResult&) {
+    paintText(painter, content, text, cellStyles().category);
+}
+void paintProfile(QPainter* painter, QRect content, const QString& text, const ScanResult&) {
+    paintText(painter, content, text, cellStyles().profile);
 }
 
 // The verdict's dot (hollow for skipped) and its label, both in the verdict's colour.
@@ -98,16 +109,15 @@ void paintNothing(QPainter*, QRect, const QString&, const ScanResult&) {}
 // to 3 and want at least 120 and 90 pixels.
 constexpr std::array<ColumnTraits, allResultColumns.size()> columnTable = {{
     {ResultColumn::handle, QT_TRANSLATE_NOOP("TableTexts", "Handle"), true,
-     WidthRule{.full = m::handleWidth, .least = 64}, &handleText, &paintText<&CellStyles::handle>},
+     WidthRule{.full = m::handleWidth, .least = 64}, &handleText, &paintHandle},
     {ResultColumn::status, QT_TRANSLATE_NOOP("TableTexts", "Status"), false,
      WidthRule{.full = m::statusWidth, .measured = true}, &statusText, &paintStatus},
     {ResultColumn::site, QT_TRANSLATE_NOOP("TableTexts", "Site"), false,
-     WidthRule{.share = 4, .minimum = 120}, &siteText, &paintText<&CellStyles::site>},
+     WidthRule{.share = 4, .minimum = 120}, &siteText, &paintSite},
     {ResultColumn::category, QT_TRANSLATE_NOOP("TableTexts", "Category"), false,
-     WidthRule{.full = m::categoryWidth, .least = 64}, &categoryText,
-     &paintText<&CellStyles::category>},
+     WidthRule{.full = m::categoryWidth, .least = 64}, &categoryText, &paintCategory},
     {ResultColumn::profile, QT_TRANSLATE_NOOP("TableTexts", "Profile"), false,
-     WidthRule{.share = 3, .minimum = 90}, &profileText, &paintText<&CellStyles::profile>},
+     WidthRule{.share = 3, .minimum = 90}, &profileText, &paintProfile},
     {ResultColumn::button, nullptr, false,
      WidthRule{.full = m::buttonWidth, .least = m::buttonSlot + 4}, &noText, &paintNothing},
 }};
