@@ -69,8 +69,7 @@ void printRows(const Reporter& reporter, const std::vector<ScanResult>& results,
         if (result.verdict == Verdict::notFound && !all) {
             continue;
         }
-        QString line = QStringLiteral("  ") +
-                       reportVerdictLabel(result.verdict).leftJustified(10) +
+        QString line = QStringLiteral("  ") + reportVerdictLabel(result.verdict).leftJustified(10) +
                        QLatin1Char(' ') + terminalSafe(result.site->name()).leftJustified(26) +
                        QLatin1Char(' ');
         if (result.verdict != Verdict::skipped) {
@@ -90,8 +89,8 @@ QString writeReport(const SiteCatalog& catalog, const QString& path, ExportForma
     const QString generated = Report::timestamp(nowMicros());
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // Written beside the target and renamed over it: a failed write leaves no partial file.
-    if (const std::optional<QString> error = writeReportFile(absolute, format, results, catalog,
-                                                             generated, ReportTexts().html())) {
+    if (const std::optional<QString> error =
+            writeReportFile(absolute, format, results, catalog, generated, ReportTexts().html())) {
         throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *error));
     }
     return absolute;
