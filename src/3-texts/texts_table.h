@@ -7,7 +7,7 @@
 namespace tarnwick {
 
 // The results table: the line's open button and the names assistive technology reads. The
-// column titles are in the table of columns (screens/results_columns.cpp), under this context.
+// column titles are in the table of columns (screens/results/results_columns.cpp), under this context.
 class TableTexts {
     Q_DECLARE_TR_FUNCTIONS(TableTexts)
 
