@@ -10,6 +10,7 @@
 #include "scanner.h"
 #include "settings.h"
 #include "site.h"
+#include "support/state_views.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -119,28 +120,9 @@ double medianMicros(int repeats, Fn fn) {
 
 }  // namespace
 
-// Every row of the batch, copied.
-std::vector<ScanResult> allResults(const AppState& state) {
-    std::vector<ScanResult> results;
-    for (const BatchEntry& entry : state.queue().batch()) {
-        results.insert(results.end(), entry.results.begin(), entry.results.end());
-    }
-    return results;
-}
-
-// The rows the results table shows, copied: the walk a screen makes with the visible test.
-std::vector<ScanResult> visibleResults(const AppState& state) {
-    const Selection::VisibleTest visible = state.selection().visibleTest();
-    std::vector<ScanResult> results;
-    for (const BatchEntry& entry : state.queue().batch()) {
-        for (const ScanResult& result : entry.results) {
-            if (visible(entry, result)) {
-                results.push_back(result);
-            }
-        }
-    }
-    return results;
-}
+// The rows the tests compare with, copied as a screen walks them with the visible test.
+using test::allResultsOf;
+using test::visibleResultsOf;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -177,10 +159,10 @@ int main(int argc, char** argv) {
     const double fillMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - fillStart)
             .count();
-    const std::size_t total = allResults(state).size();
+    const std::size_t total = allResultsOf(state).size();
 
     // The floor: one plain copy of every row into a fresh list.
-    std::vector<ScanResult> flat = allResults(state);
+    std::vector<ScanResult> flat = allResultsOf(state);
     const double copyUs = medianMicros(repeats, [&] {
         std::vector<ScanResult> copy(flat.begin(), flat.end());
         if (copy.size() != total)
@@ -190,17 +172,19 @@ int main(int argc, char** argv) {
     // Adding selected the first handle; the heaviest view is the one over every handle.
     state.selection().selectHandle(std::nullopt);
     std::size_t sink = 0;
-    const std::size_t allRows = visibleResults(state).size();
-    const double allUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
+    const std::size_t allRows = visibleResultsOf(state).size();
+    const double allUs = medianMicros(repeats, [&] { sink += visibleResultsOf(state).size(); });
     state.selection().setResultFilter(ResultFilter::issues);
     state.selection().setSiteQuery(QStringLiteral(" SITE 1"));
-    const std::size_t filteredRows = visibleResults(state).size();
-    const double filteredUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
+    const std::size_t filteredRows = visibleResultsOf(state).size();
+    const double filteredUs =
+        medianMicros(repeats, [&] { sink += visibleResultsOf(state).size(); });
     state.selection().setResultFilter(ResultFilter::all);
     state.selection().setSiteQuery(QString());
     state.selection().selectHandle(names.value(handles / 2));
-    const std::size_t selectedRows = visibleResults(state).size();
-    const double selectedUs = medianMicros(repeats, [&] { sink += visibleResults(state).size(); });
+    const std::size_t selectedRows = visibleResultsOf(state).size();
+    const double selectedUs =
+        medianMicros(repeats, [&] { sink += visibleResultsOf(state).size(); });
     state.selection().selectHandle(std::nullopt);
     const double issuesUs =
         medianMicros(repeats, [&] { sink += std::size_t(state.selection().issueCount()); });
