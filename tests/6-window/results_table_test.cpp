@@ -501,6 +501,32 @@ TEST_F(ResultsTableTest, InTheMainWindowBesideTheDetailPane) {
     test::saveScreenshot(shell, QStringLiteral("window-results-zh"));
 }
 
+// Tab leaves the table at once, whatever it holds: the arrow keys move among its lines, and a
+// long list of results must not hold the keyboard for one Tab per cell.
+TEST_F(ResultsTableTest, TabLeavesTheTableAtOnce) {
+    settings->setAcceptedUse(true);
+    state = makeState();
+    Shell shell(*state);
+    shell.resize(1200, 750);
+    shell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+    scanMixed();
+    shell.refresh();
+    QApplication::processEvents();
+    auto* shown = shell.findChild<ResultsView*>();
+    ASSERT_NE(shown, nullptr);
+    shell.activateWindow();
+    shown->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), shown);
+    QTest::keyClick(shown, Qt::Key_Down);
+    QTest::keyClick(shown, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), shown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), shown);
+    QTest::keyClick(shown, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), shown);
+}
+
 // At the window's minimum size, with the handle column, the site and profile columns keep room
 // to be read, every verdict label shows whole, and the detail pane has narrowed.
 TEST_F(ResultsTableTest, AtTheMinimumWindowSizeSitesAndProfilesStayReadable) {

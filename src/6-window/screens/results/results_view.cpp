@@ -76,6 +76,9 @@ ResultsView::ResultsView(AppState& state, ResultsModel& model, QWidget* parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
+    // Tab goes on to the next control: the arrow keys move among the lines, and a table of
+    // thousands of results must not take one Tab per cell.
+    setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
