@@ -49,6 +49,11 @@ unset DISPLAY
 # Headless weston has no seat (no keyboard or pointer device); Qt's Wayland text-input path then
 # crashes on a synthetic key event, so the plain compose input method is used instead.
 export QT_IM_MODULE=compose
+# The widgets draw into shared memory; without this Qt's Wayland client also sets up EGL, and
+# where Mesa's drivers are installed the driver it loads is unloaded again at exit, so the leak
+# LeakSanitizer finds in it carries no module name a suppression could match. Weston draws with
+# pixman here, so EGL would buy nothing; a name with no buffer plug-in means shared memory only.
+export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland TARNWICK_TEST_PLATFORM=wayland
 export TARNWICK_COMPOSITOR_SHOT="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 "$@"
