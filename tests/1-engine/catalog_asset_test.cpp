@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -93,14 +96,22 @@ TEST_F(BuiltInCatalog, EverySiteBelongsToADeclaredLowerCaseCategory) {
     EXPECT_EQ(listed, cat().sites.size());
 }
 
-TEST_F(BuiltInCatalog, EveryCategoryHasAChineseName) {
+TEST_F(BuiltInCatalog, EveryCategoryIsNamedInEnglishChineseAndRussian) {
     // The decoder falls back to the English name, so look at the document itself.
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04ff}]"));
     for (const auto& category : rawList("categories")) {
         const std::string id = category.value("id", "");
+        ASSERT_TRUE(category.contains("name") && category["name"].is_string()) << id;
+        EXPECT_FALSE(category["name"].get<std::string>().empty()) << id;
         ASSERT_TRUE(category.contains("nameZh") && category["nameZh"].is_string()) << id;
         const QString zh = QString::fromStdString(category["nameZh"].get<std::string>());
-        EXPECT_TRUE(zh.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
-            << id << ": " << zh;
+        EXPECT_TRUE(zh.contains(chinese)) << id << ": " << zh;
+        const auto names = category.find("names");
+        ASSERT_TRUE(names != category.end() && names->contains("ru") && (*names)["ru"].is_string())
+            << id;
+        const QString ru = QString::fromStdString((*names)["ru"].get<std::string>());
+        EXPECT_TRUE(ru.contains(cyrillic)) << id << ": " << ru;
     }
 }
 
@@ -195,16 +206,24 @@ TEST_F(BuiltInCatalog, EveryTemplateFillsToAValidAddressForEveryAcceptedHandle) 
 }
 
 TEST_F(BuiltInCatalog, EverySiteHasARuleTheProbeCanApply) {
+    // A text rule may look for texts of a real profile page instead of a not-found text.
+    std::set<QString> presenceOf;
+    for (const auto& entry : rawList("sites")) {
+        const auto presence = entry.find("presence");
+        if (presence != entry.end() && !presence->empty()) {
+            presenceOf.insert(QString::fromStdString(entry.at("id").get<std::string>()));
+        }
+    }
     const QSet<QString> types = {QStringLiteral("status_code"), QStringLiteral("message"),
                                  QStringLiteral("response_url")};
     for (const SitePtr& site : cat().sites) {
         EXPECT_TRUE(types.contains(site->errorType())) << site->id() << " " << site->errorType();
         if (site->errorType() == QLatin1String("message")) {
-            bool anyText = false;
+            bool anyText = presenceOf.count(site->id()) > 0;
             for (const QString& message : site->errorMessages()) {
                 anyText = anyText || !message.isEmpty();
             }
-            EXPECT_TRUE(anyText) << site->id() << " has no message to look for";
+            EXPECT_TRUE(anyText) << site->id() << " has no text to look for";
         }
         if (site->errorType() == QLatin1String("response_url")) {
             // Without it every redirect would count as a profile.
@@ -225,19 +244,46 @@ TEST_F(BuiltInCatalog, ClaimedHandlesPassTheirSitesPattern) {
     for (const SitePtr& site : cat().sites) {
         byId[site->id()] = site;
     }
-    int claimed = 0;
     for (const auto& entry : rawList("sites")) {
-        if (!entry.contains("claimed")) {
-            continue;
-        }
-        ++claimed;
+        // Every site can be checked: sites --check has a handle that should be found.
+        ASSERT_TRUE(entry.contains("claimed")) << entry.at("id").get<std::string>();
         const QString id = QString::fromStdString(entry.at("id").get<std::string>());
         const QString handle = QString::fromStdString(entry.at("claimed").get<std::string>());
         ASSERT_TRUE(byId.count(id)) << id;
         EXPECT_TRUE(byId[id]->accepts(handle)) << id << " refuses its claimed handle " << handle;
         EXPECT_NO_THROW(byId[id]->profileUri(handle)) << id;
     }
-    EXPECT_GE(claimed, 400);
+}
+
+TEST_F(BuiltInCatalog, EveryPatternCompilesWithinTheLimits) {
+    int patterns = 0;
+    for (const SitePtr& site : cat().sites) {
+        if (const auto& pattern = site->regexCheckPattern()) {
+            ++patterns;
+            EXPECT_LE(pattern->size(), kPatternMaxLength) << site->id();
+            EXPECT_NO_THROW(SitePattern::compile(*pattern)) << site->id() << " " << *pattern;
+        }
+    }
+    EXPECT_GT(patterns, 0);
+}
+
+TEST_F(BuiltInCatalog, NoTwoSitesShareAHostAndProfilePath) {
+    // The same page twice would be scanned twice and counted as two finds.
+    std::map<QString, QString> seen;
+    for (const SitePtr& site : cat().sites) {
+        const QUrl url = site->profileUri(QStringLiteral("tarnwick"));
+        QString host = url.host().toLower();
+        if (host.startsWith(QLatin1String("www."))) {
+            host.remove(0, 4);
+        }
+        QString path = url.path();
+        while (path.endsWith(u'/')) {
+            path.chop(1);
+        }
+        const QString key = host + path + (url.hasQuery() ? u'?' + url.query() : QString());
+        const auto [it, inserted] = seen.emplace(key, site->id());
+        EXPECT_TRUE(inserted) << site->id() << " and " << it->second << " both check " << key;
+    }
 }
 
 }  // namespace

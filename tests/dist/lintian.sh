@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Debian's package checker on both packages that dist.packages built: no error and no warning.
 # The packages' own overrides (dist/debian/*.lintian-overrides) each say why they are there.
-# Also: each package's copyright file keeps the site catalogue's upstream notice, as the
+# Also: each package's copyright file keeps the site catalogue's upstream notices, as the
 # catalogue states it, and the Debian changelog's newest entry is the package's version.
 #   lintian.sh <packages folder> <site catalogue>
 set -uo pipefail
@@ -9,11 +9,13 @@ source "$(dirname "$0")/common.sh"
 out=$1 catalogue=$2
 command -v lintian >/dev/null || { fail "lintian is missing: run scripts/setup"; finish; }
 
-upstream=$(python3 -c 'import json, sys
-u = json.load(open(sys.argv[1]))["upstream"]
-print(u["name"]); print(u["url"]); print(u["license"])' "$catalogue") ||
-    { fail "no upstream block in $catalogue"; finish; }
-mapfile -t notice <<<"$upstream"
+# One line per upstream list: the authors' line and the licence's words to look for.
+upstreams=$(python3 -c 'import json, sys
+doc = json.load(open(sys.argv[1]))
+for u in doc.get("upstreams") or [doc["upstream"]]:
+    print("the authors of %s (%s)" % (u["name"], u["url"])); print(u["license"] + " licence")' \
+    "$catalogue") || { fail "no upstream list named in $catalogue"; finish; }
+mapfile -t notices <<<"$upstreams"
 
 for package in tarnwick-cli tarnwick; do
     deb=$(ls "$out/${package}"_*.deb 2>/dev/null)
@@ -28,8 +30,8 @@ for package in tarnwick-cli tarnwick; do
     doc="./usr/share/doc/$package"
     copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "$doc/copyright" 2>/dev/null)
     for part in "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
-        "the Tarnwick authors" "the authors of ${notice[0]} (${notice[1]})" \
-        "released under the" "${notice[2]} licence" "Permission is hereby granted"; do
+        "the Tarnwick authors" "${notices[@]}" "released under the" \
+        "Permission is hereby granted"; do
         grep -qF -- "$part" <<<"$copyright" || fail "$package's copyright file lacks '$part'"
     done
     version=$(dpkg-deb -f "$deb" Version)

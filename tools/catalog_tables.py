@@ -1,47 +1,42 @@
-#!/usr/bin/env python3
-"""Builds assets/sites.json from the Sherlock project's public site list.
+"""The curated part of the catalogue: what neither upstream list says."""
 
-    tools/sherlock_to_catalog.py path/to/sherlock/data.json > assets/sites.json
-
-The upstream list is only a source of facts: this script chooses the sites, sorts them into
-categories, marks the core set, converts the detection rules to the catalogue's keys and writes
-the manual and excluded platforms, which upstream does not describe. Everything it leaves out is
-reported on standard error with the reason, so a refresh can be reviewed before it is committed.
-"""
-
-import datetime
-import json
 import re
-import sys
 
-UPSTREAM = {
-    "name": "Sherlock",
-    "url": "https://github.com/sherlock-project/sherlock",
-    "license": "MIT",
-}
-
-CATEGORIES = [
-    ("social", "Social networks", "社交网络"),
-    ("developer", "Developer", "开发者"),
-    ("security", "Security", "网络安全"),
-    ("gaming", "Gaming", "游戏"),
-    ("video", "Video and streaming", "视频与直播"),
-    ("music", "Music and audio", "音乐与音频"),
-    ("art", "Art and design", "艺术与设计"),
-    ("photography", "Photography", "摄影"),
-    ("writing", "Writing and blogs", "写作与博客"),
-    ("forums", "Forums and communities", "论坛与社区"),
-    ("business", "Business and work", "商务与职场"),
-    ("shopping", "Shopping and deals", "购物与优惠"),
-    ("finance", "Finance, crypto and creator support", "金融、加密货币与创作者赞助"),
-    ("education", "Education and research", "教育与学术"),
-    ("entertainment", "Books, film and anime", "书籍、影视与动漫"),
-    ("hobbies", "Hobbies and making", "爱好与创客"),
-    ("outdoors", "Sports, travel and outdoors", "运动、旅行与户外"),
-    ("links", "Personal pages and link lists", "个人主页与链接页"),
+# The lists the catalogue is converted from, with the copyright line of each one's MIT licence.
+UPSTREAMS = [
+    {"id": "sherlock", "name": "Sherlock", "url": "https://github.com/sherlock-project/sherlock",
+     "license": "MIT", "copyright": "2019 Sherlock Project"},
+    {"id": "maigret", "name": "Maigret", "url": "https://github.com/soxoj/maigret",
+     "license": "MIT", "copyright": "2020-2026 Soxoj"},
 ]
 
-# Upstream site name -> category id. Every kept site must be listed here.
+CATEGORIES = [
+    ("social", "Social networks", "社交网络", "Социальные сети"),
+    ("developer", "Developer", "开发者", "Разработка"),
+    ("security", "Security", "网络安全", "Информационная безопасность"),
+    ("gaming", "Gaming", "游戏", "Игры"),
+    ("video", "Video and streaming", "视频与直播", "Видео и стриминг"),
+    ("music", "Music and audio", "音乐与音频", "Музыка и аудио"),
+    ("art", "Art and design", "艺术与设计", "Искусство и дизайн"),
+    ("photography", "Photography", "摄影", "Фотография"),
+    ("writing", "Writing and blogs", "写作与博客", "Тексты и блоги"),
+    ("forums", "Forums and communities", "论坛与社区", "Форумы и сообщества"),
+    ("business", "Business and work", "商务与职场", "Бизнес и работа"),
+    ("shopping", "Shopping and deals", "购物与优惠", "Покупки и скидки"),
+    ("finance", "Finance, crypto and creator support", "金融、加密货币与创作者赞助", "Финансы, криптовалюты и поддержка авторов"),
+    ("education", "Education and research", "教育与学术", "Образование и наука"),
+    ("entertainment", "Books, film and anime", "书籍、影视与动漫", "Книги, кино и аниме"),
+    ("hobbies", "Hobbies and making", "爱好与创客", "Хобби и мастерство"),
+    ("outdoors", "Sports, travel and outdoors", "运动、旅行与户外", "Спорт, путешествия и отдых"),
+    ("links", "Personal pages and link lists", "个人主页与链接页", "Личные страницы и списки ссылок"),
+    ("news", "News and media", "新闻与媒体", "Новости и СМИ"),
+    ("tech", "Technology and gadgets", "科技与数码", "Технологии и гаджеты"),
+    ("health", "Health and family", "健康与家庭", "Здоровье и семья"),
+    ("other", "Other", "其他", "Другое"),
+]
+
+# Sherlock site name -> category id. A Sherlock site missing here takes the category of its
+# Maigret twin, else it is left out until it is listed.
 SITES_BY_CATEGORY = {
     "social": [
         "7Cups", "9GAG", "Bluesky", "Clapper", "Clubhouse", "chaos.social", "d3RU", "datingRU",
@@ -156,7 +151,7 @@ SITES_BY_CATEGORY = {
     ],
 }
 
-# Upstream sites deliberately left out, with the reason (adult sites and sites whose check
+# Sherlock sites deliberately left out, with the reason (adult sites and sites whose check
 # needs a request body are recognised from their upstream flags and need no entry here).
 LEFT_OUT = {
     "Twitter": "X is a manual row; upstream checks it through a third-party mirror",
@@ -219,10 +214,6 @@ REGEX_REWRITES = {
     r"^[a-z][a-z-_.]{3,15}": r"^[a-z][a-z_.-]{3,15}",
 }
 
-# A handle that forms a host-name label: QUrl rejects labels over 63 characters, empty ones
-# (two dots) and ones that begin or end with a hyphen, and a dot would change the host.
-HOST_LABEL = r"[A-Za-z0-9](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9])?"
-
 # Canonical addresses where upstream uses an alias that only redirects.
 URL_FIXES = {
     "GitHub": ("https://github.com/{}", "https://github.com/"),
@@ -236,23 +227,28 @@ ERROR_URL_FIXES = {
 MANUAL_REASON_SIGN_IN = {
     "en": "Profiles are shown only after signing in, so an automated check cannot tell.",
     "zh": "资料页需登录后才能查看，自动检查无法判断。",
+    "ru": "Профили видны только после входа в аккаунт, поэтому автоматическая проверка не может их различить.",
 }
 MANUAL_REASON_SAME_ANSWER = {
     "en": "The site answers the same way for present and absent profiles.",
     "zh": "无论资料是否存在，站点的响应都相同。",
+    "ru": "Сайт отвечает одинаково на существующие и отсутствующие профили.",
 }
 MANUAL_REASON_NO_RULE = {
     "en": "The profile address is known, but no reliable automated rule tells a present "
           "profile from an absent one.",
     "zh": "资料页地址已知，但没有可靠的自动规则来判断资料是否存在。",
+    "ru": "Адрес профиля известен, но нет надёжного автоматического правила, отличающего существующий профиль от отсутствующего.",
 }
 NO_ADDRESS_NUMERIC = {
     "en": "Profile addresses use a numeric or opaque account number, not the handle.",
     "zh": "资料页地址使用数字或随机账号标识，而不是用户名。",
+    "ru": "В адресах профилей используется числовой или непрозрачный номер аккаунта, а не имя пользователя.",
 }
 NO_ADDRESS_PRIVATE = {
     "en": "There is no public profile page to look up by handle.",
     "zh": "没有可按用户名查找的公开资料页。",
+    "ru": "Нет публичной страницы профиля, которую можно найти по имени пользователя.",
 }
 
 EXCLUDED = [
@@ -314,159 +310,90 @@ EXCLUDED = [
      "category": "social", "reason": NO_ADDRESS_PRIVATE},
 ]
 
-REASONS_SKIPPED = []
+# The manual rows the help names: they stay manual whatever an upstream list says, and upstream
+# entries on their hosts are left out.
+KEEP_MANUAL = {"x": ("x.com", "twitter.com"), "facebook": ("facebook.com",), "vk": ("vk.com",),
+               "minds": ("minds.com",)}
 
+# Maigret tag -> category id, most specific first: a site takes the first of its tags found here.
+TAG_CATEGORIES = [
+    ("hacking", "security"), ("coding", "developer"), ("gaming", "gaming"),
+    ("video", "video"), ("streaming", "video"), ("music", "music"),
+    ("photo", "photography"), ("art", "art"), ("design", "art"), ("3d", "art"),
+    ("anime", "entertainment"), ("movies", "entertainment"), ("books", "entertainment"),
+    ("reading", "entertainment"), ("torrent", "entertainment"),
+    ("crypto", "finance"), ("nft", "finance"), ("finance", "finance"), ("fintech", "finance"),
+    ("stock", "finance"), ("trading", "finance"), ("gambling", "finance"),
+    ("education", "education"), ("science", "education"), ("research", "education"),
+    ("medicine", "health"), ("psychology", "health"), ("parenting", "health"),
+    ("freelance", "business"), ("career", "business"), ("professional", "business"),
+    ("business", "business"),
+    ("shopping", "shopping"), ("classified", "shopping"), ("fashion", "shopping"),
+    ("review", "shopping"),
+    ("sport", "outdoors"), ("travel", "outdoors"), ("maps", "outdoors"),
+    ("geosocial", "outdoors"),
+    ("auto", "hobbies"), ("cooking", "hobbies"), ("firearms", "hobbies"), ("hobby", "hobbies"),
+    ("military", "hobbies"),
+    ("news", "news"), ("blog", "writing"), ("writing", "writing"), ("wiki", "writing"),
+    ("documents", "writing"), ("archive", "writing"),
+    ("links", "links"), ("bookmarks", "links"),
+    ("tech", "tech"), ("apps", "tech"), ("llm", "tech"),
+    ("dating", "social"), ("mastodon", "social"), ("lemmy", "social"),
+    ("messaging", "social"), ("social", "social"), ("networking", "social"),
+    ("sharing", "social"),
+    ("forum", "forums"), ("discussion", "forums"), ("q&a", "forums"), ("religion", "forums"),
+    ("esoteric", "forums"), ("tasks", "other"),
+]
 
-def skip(name, why):
-    REASONS_SKIPPED.append((name, why))
+# Maigret tags that mark an adult site, and sites for trading stolen data (left out as the
+# Sherlock list's are).
+ADULT_TAGS = {"porn", "erotic", "webcam"}
+ADULT_SITES = {"Admire Me", "Fabswingers", "Fancentro", "Fansly", "Friendfinder-x", "Justforfans",
+               "Mym.fans", "www.adultism.com", "Sexforum.ws", "fanscout.com"}
+CRIMINAL_TAGS = {"cybercriminal"}
 
+# Maigret protections a plain request cannot pass, with the reason written on standard error.
+PROTECTION_REASONS = {
+    "tls_fingerprint": "needs a browser's TLS fingerprint",
+    "cf_js_challenge": "needs a JavaScript challenge (Cloudflare)",
+    "js_challenge": "needs a JavaScript challenge",
+    "aws_waf_js_challenge": "needs a JavaScript challenge (AWS WAF)",
+    "ddos_guard_challenge": "needs a JavaScript challenge (DDoS-Guard)",
+    "cf_firewall": "behind Cloudflare's firewall challenge",
+    "login": "profiles are shown only after signing in",
+}
 
-def site_id(display):
-    if display in IDS:
-        return IDS[display]
-    words = [w for w in re.split(r"[^A-Za-z0-9._-]+", display) if w]
-    return words[0] + "".join(w[:1].upper() + w[1:] for w in words[1:])
+# Headers that carry a session: a fixed value in a public list is someone's expired session or
+# an abused key.
+SESSION_HEADERS = re.compile(r"^(cookie|authorization|x-guest-token|app-token|x-bc|user-id|"
+                             r"x-vt-anti-abuse-header|x-csrf-?token)$", re.IGNORECASE)
 
+# What a Maigret "errors" text means, told by its description: these are the site's own block,
+# captcha and rate-limit pages, which make a result "blocked".
+BLOCK_DESCRIPTION = re.compile(r"captcha|cloudflare|bot|challenge|ip ban|banned|rate.?limit|"
+                               r"too many|scraping|censorship|country|protection|verification",
+                               re.IGNORECASE)
 
-def host_part(template):
-    after = template.split("://", 1)[-1]
-    return re.split(r"[/?#]", after, 1)[0]
+# Country tags that name where a site's visitors happened to come from rather than who it is
+# for: these sites stay global.
+GLOBAL_DESPITE_TAGS = {
+    "WordPressOrg", "eGPU", "Nightbot", "GeeksforGeeks", "Codechef", "discourse.jupyter.org",
+    "railforums.co.uk", "Smashrun", "community.asterisk.org",
+    "forum.languagelearningwithnetflix.com", "mastodon.cloud", "mastodon.xyz", "Wakatime",
+    "Weblate", "GaiaOnline", "YouNow", "Tellonym.me", "BioHacking", "Nothing Community",
+    "Cplusplus", "Codeforces", "Jimdo", "WebNode", "runescape.wiki", "oldschool.runescape.wiki",
+    "Steamid", "Truesteamachievements", "QuestionableQuesting", "Calendly", "nitrc.org",
+    "cyber.harvard.edu",
+}
 
-
-def convert_regex(name, pattern, handle_in_host):
-    pattern = REGEX_REWRITES.get(pattern, pattern)
-    if pattern is not None and re.search(r"\(\?<[=!]|\(\?P|\(\?[aiLmsux]|\\[AZ]|\{,", pattern):
-        skip(name, f"pattern {pattern!r} has syntax ECMAScript lacks")
-        return None, False
-    if pattern is not None and re.search(r"\[[^\]]*[A-Za-z0-9]-[A-Za-z0-9]-[^\]]", pattern):
-        skip(name, f"pattern {pattern!r} has an ambiguous hyphen in a class")
-        return None, False
-    if handle_in_host:
-        if pattern is None:
-            pattern = f"^{HOST_LABEL}$"
-        elif pattern.startswith("^") and pattern.endswith("$"):
-            pattern = f"^(?={HOST_LABEL}$){pattern[1:]}"
-        else:
-            skip(name, f"unanchored pattern {pattern!r} on a host-name site")
-            return None, False
-    return pattern, True
-
-
-def convert(name, entry, category):
-    display = RENAME.get(name, name)
-    site = {"id": site_id(display), "name": display, "category": category}
-    if site["id"] in CORE:
-        site["core"] = True
-    site["url"], url_main = URL_FIXES.get(name, (entry["url"], entry.get("urlMain")))
-    if url_main:
-        site["urlMain"] = url_main
-    if "urlProbe" in entry:
-        site["probe"] = entry["urlProbe"]
-    site["errorType"] = entry["errorType"]
-    for key in ("errorMsg", "errorCode"):
-        if key in entry:
-            site[key] = entry[key]
-    if "errorUrl" in entry:
-        error_url = ERROR_URL_FIXES.get(name, entry["errorUrl"])
-        if "://" not in error_url:
-            skip(name, f"error address {error_url!r} is not absolute")
-            return None
-        site["errorUrl"] = error_url
-    in_host = any("{}" in host_part(t) for t in (entry["url"], entry.get("urlProbe", "")))
-    pattern, ok = convert_regex(name, entry.get("regexCheck"), in_host)
-    if not ok:
-        return None
-    if pattern is not None:
-        site["regexCheck"] = pattern
-    if "request_method" in entry:
-        site["method"] = entry["request_method"].upper()
-    if "headers" in entry:
-        site["headers"] = entry["headers"]
-    claimed = entry.get("username_claimed")
-    if claimed:
-        if pattern is not None and not re.search(pattern, claimed, re.ASCII):
-            # The check tool could only report it as skipped.
-            print(f"note: {name}: claimed handle {claimed!r} fails its pattern, dropped",
-                  file=sys.stderr)
-        else:
-            site["claimed"] = claimed
-    return site
-
-
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    with open(argv[1], encoding="utf-8") as f:
-        upstream = json.load(f)
-
-    category_of = {}
-    for category, names in SITES_BY_CATEGORY.items():
-        for name in names:
-            if name in category_of:
-                raise SystemExit(f"{name} is listed in {category_of[name]} and {category}")
-            category_of[name] = category
-
-    sites = []
-    for name, entry in upstream.items():
-        if not isinstance(entry, dict):
-            continue
-        if entry.get("isNSFW"):
-            skip(name, "adult site")
-            continue
-        if entry.get("request_payload") is not None:
-            skip(name, "the check needs a request body")
-            continue
-        if name in LEFT_OUT:
-            skip(name, LEFT_OUT[name])
-            continue
-        if entry.get("request_method", "GET").upper() not in ("GET", "HEAD"):
-            skip(name, f"the probe sends no body, so {entry['request_method']} would mislead")
-            continue
-        if any(header.lower() == "host" for header in entry.get("headers", {})):
-            skip(name, "the check needs a Host header, which the probe never sends")
-            continue
-        if "{}" not in entry.get("url", ""):
-            skip(name, "the profile address does not take the handle")
-            continue
-        if name not in category_of:
-            raise SystemExit(f"no category for upstream site {name!r}: add it to the script")
-        site = convert(name, entry, category_of[name])
-        if site:
-            sites.append(site)
-    missing = sorted(set(category_of) - {n for n in upstream})
-    if missing:
-        print(f"note: no longer upstream: {', '.join(missing)}", file=sys.stderr)
-
-    order = {c[0]: i for i, c in enumerate(CATEGORIES)}
-    sites.sort(key=lambda s: (order[s["category"]], s["name"].lower()))
-
-    ids = [s["id"].lower() for s in sites] + [e["id"] for e in EXCLUDED if "url" in e]
-    duplicates = sorted({i for i in ids if ids.count(i) > 1})
-    if duplicates:
-        raise SystemExit(f"duplicate ids: {duplicates}")
-    core = [s["id"] for s in sites if s.get("core")]
-    if len(core) != 45:
-        raise SystemExit(f"{len(core)} core sites; missing: {sorted(set(CORE) - set(core))}")
-
-    dumps = lambda value: json.dumps(value, ensure_ascii=False)
-    categories = [{"id": c, "name": n, "nameZh": z} for c, n, z in CATEGORIES]
-    # One site per line keeps the diff of a refresh readable.
-    sys.stdout.write(
-        "{\n"
-        f' "upstream": {dumps(UPSTREAM)},\n'
-        f' "generated": {dumps(datetime.date.today().isoformat())},\n'
-        ' "categories": [\n  ' + ",\n  ".join(map(dumps, categories)) + "\n ],\n"
-        ' "sites": [\n  ' + ",\n  ".join(map(dumps, sites)) + "\n ],\n"
-        ' "excluded": [\n  ' + ",\n  ".join(map(dumps, EXCLUDED)) + "\n ]\n"
-        "}\n")
-
-    for name, why in REASONS_SKIPPED:
-        print(f"left out: {name}: {why}", file=sys.stderr)
-    print(f"{len(sites)} sites, {len(core)} core, {len(CATEGORIES)} categories, "
-          f"{len(EXCLUDED)} excluded", file=sys.stderr)
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+# ISO 3166-1 alpha-2: the only tags read as regions.
+COUNTRIES = set("""
+ad ae af ag ai al am ao aq ar as at au aw ax az ba bb bd be bf bg bh bi bj bl bm bn bo bq br bs
+bt bv bw by bz ca cc cd cf cg ch ci ck cl cm cn co cr cu cv cw cx cy cz de dj dk dm do dz ec ee
+eg eh er es et fi fj fk fm fo fr ga gb gd ge gf gg gh gi gl gm gn gp gq gr gs gt gu gw gy hk hm
+hn hr ht hu id ie il im in io iq ir is it je jm jo jp ke kg kh ki km kn kp kr kw ky kz la lb lc
+li lk lr ls lt lu lv ly ma mc md me mf mg mh mk ml mm mn mo mp mq mr ms mt mu mv mw mx my mz na
+nc ne nf ng ni nl no np nr nu nz om pa pe pf pg ph pk pl pm pn pr ps pt pw py qa re ro rs ru rw
+sa sb sc sd se sg sh si sj sk sl sm sn so sr ss st sv sx sy sz tc td tf tg th tj tk tl tm tn to
+tr tt tv tw tz ua ug um us uy uz va vc ve vg vi vn vu wf ws ye yt za zm zw
+""".split())
