@@ -5,6 +5,7 @@
 #include "support/test_proxy.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
 
@@ -27,9 +28,9 @@ using test::kProxyOnlyHost;
 QByteArray catalogOn(const QString& host, quint16 port) {
     return QStringLiteral(R"({"categories": [{"id": "c", "name": "C"}], "sites": [
       {"id": "One", "name": "One", "category": "c", "url": "http://%1:%2/one/{}",
-       "errorType": "status_code"},
+       "errorType": "status_code", "claimed": "ravelin"},
       {"id": "Two", "name": "Two", "category": "c", "url": "http://%1:%2/two/{}",
-       "errorType": "status_code"}]})")
+       "errorType": "status_code", "claimed": "ravelin"}]})")
         .arg(host)
         .arg(port)
         .toUtf8();
@@ -150,6 +151,134 @@ TEST_F(ReachTest, BadProxyOptionsAreUsageErrors) {
         const CliRun run = scan(QStringList{"ravelin"} + c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(linesOf(run.err), QStringList{c.message});
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+// The files under the home folder that hold the text.
+QStringList filesHolding(const QString& home, const QByteArray& text) {
+    QStringList holding;
+    QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) {
+            holding << file.fileName();
+        }
+    }
+    return holding;
+}
+
+TEST_F(ReachTest, NoFormOfAProxyAddressShowsItsPassword) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    const QString encode = QStringLiteral(
+        "the user name or password holds a character that must be percent-encoded: write @ as "
+        "%40, / as %2F, ? as %3F, # as %23, a space as %20 and a tab as %09");
+    struct Case {
+        QString address;
+        QString message;
+    };
+    const Case usage[] = {
+        {"socks5h://u:SEK/RIT@127.0.0.1:1080", "socks5h://u:***@127.0.0.1:1080: " + encode},
+        {"socks5h://u:SEK?RIT@127.0.0.1:1080", "socks5h://u:***@127.0.0.1:1080: " + encode},
+        {"socks5h://u:SEK#RIT@127.0.0.1:1080", "socks5h://u:***@127.0.0.1:1080: " + encode},
+        {"http://u:SEK@RIT@127.0.0.1:1080", "http://u:***@127.0.0.1:1080: " + encode},
+        {"http://u:SEK RIT@127.0.0.1:1080", "http://u:***@127.0.0.1:1080: " + encode},
+        {"http://u:SEK\tRIT@127.0.0.1:1080", "http://u:***@127.0.0.1:1080: " + encode},
+        {"u:SEKRIT@127.0.0.1:1080",
+         "u:***@127.0.0.1:1080: the address needs a scheme, as in socks5h://127.0.0.1:9050"},
+        {"ftp://u:SEK/RIT@127.0.0.1:21",
+         "ftp://u:***@127.0.0.1:21: the scheme must be http, https, socks4, socks4a, socks5 or "
+         "socks5h"},
+    };
+    for (const Case& c : usage) {
+        SCOPED_TRACE(c.address.toStdString());
+        for (const QString& command : {QStringLiteral("scan"), QStringLiteral("sites")}) {
+            const QStringList args = command == "scan" ? QStringList{"scan", "ravelin", "--json"}
+                                                       : QStringList{"sites", "--check", "--json"};
+            const CliRun run = cli.runAsync(args + QStringList{"--proxy", c.address});
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(linesOf(run.err), QStringList{"tarnwick: --proxy " + c.message});
+            EXPECT_FALSE(run.err.contains("SEK") || run.out.contains("SEK"));
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+
+    // The environment's address, in the forms libcurl takes, is checked and named as masked.
+    const quint16 refused = closedPort();
+    const QString port = QString::number(refused);
+    const Case environment[] = {
+        {"u:SEKRIT@127.0.0.1:" + port, "could not use the proxy u:***@127.0.0.1:" + port +
+                                           ": it refused the connection or cannot be reached"},
+        {"socks5h://u:SEK/RIT@127.0.0.1:" + port,
+         "could not use the proxy socks5h://u:***@127.0.0.1:" + port + ": " + encode},
+        {"u:SEK@RIT@127.0.0.1:" + port,
+         "could not use the proxy u:***@127.0.0.1:" + port + ": " + encode},
+    };
+    for (const Case& c : environment) {
+        SCOPED_TRACE(c.address.toStdString());
+        cli.setEnv("all_proxy", c.address);
+        const CliRun run = scan({"ravelin"});
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_EQ(linesOf(run.err), QStringList{"tarnwick: " + c.message});
+        const CliRun json = scan({"ravelin", "--json", "--quiet"});
+        EXPECT_EQ(json.exitCode, 4);
+        const auto record = nlohmann::json::parse(json.out.toStdString(), nullptr, false);
+        EXPECT_EQ(record["code"], "proxy");
+        EXPECT_EQ(QString::fromStdString(record.value("message", std::string())), c.message);
+        EXPECT_FALSE(run.err.contains("SEK") || json.out.contains("SEK"));
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(filesHolding(cli.home(), "SEK"), QStringList());
+}
+
+// A proxy that lets the check before the scan through and then fails every site: it closes the
+// connection without an answer, asks for credentials, or keeps silent.
+TEST_F(ReachTest, AProxyThatFailsMidScanNamesItselfMaskedInEveryRowAndFile) {
+    HttpServer proxy;
+    cli.writeSites(catalogOn(kProxyOnlyHost, server.port()));
+    struct Case {
+        const char* name;
+        Reply reply;
+        QString detail;  // how each failed row's detail starts
+    };
+    const Case cases[] = {
+        {"closed", Reply{.raw = "X"}, ""},
+        {"407", Reply{.status = 407, .reason = "Proxy Authentication Required"},
+         "The proxy answered 407"},
+        {"silent", Reply{.stall = Reply::Stall::silent}, "no answer"},
+    };
+    const QString masked = QStringLiteral("(proxy u:***@127.0.0.1:%1)").arg(proxy.port());
+    cli.setEnv("all_proxy", QStringLiteral("u:SECRET@127.0.0.1:%1").arg(proxy.port()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy.setFallback([&](const test::Received& r) {
+            return r.path().endsWith('/') ? Reply{.status = 200} : c.reply;
+        });
+        const CliRun run = cli.runAsync({"scan", "ravelin", "--json", "--timeout", "1"});
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        int failed = 0;
+        for (const QString& line : linesOf(run.out)) {
+            const auto record = nlohmann::json::parse(line.toStdString(), nullptr, false);
+            if (record.value("type", "") == "result") {
+                ++failed;
+                EXPECT_EQ(record["verdict"], "failed");
+                const QString detail = QString::fromStdString(record.value("detail", ""));
+                EXPECT_TRUE(detail.startsWith(c.detail, Qt::CaseInsensitive))
+                    << detail.toStdString();
+                EXPECT_TRUE(detail.endsWith(masked)) << detail.toStdString();
+            }
+        }
+        EXPECT_EQ(failed, 2) << run.out.toStdString();
+
+        const CliRun check = cli.runAsync({"sites", "--check", "--timeout", "1"});
+        EXPECT_EQ(check.exitCode, 1) << check.err.toStdString();
+        EXPECT_TRUE(check.out.contains(masked)) << check.out.toStdString();
+        for (const CliRun& r : {run, check}) {
+            EXPECT_FALSE(r.out.contains("SECRET") || r.err.contains("SECRET"));
+        }
+        EXPECT_EQ(filesHolding(cli.home(), "SECRET"), QStringList());
+        proxy.dropConnections();
     }
     EXPECT_EQ(server.requestCount(), 0);
 }
