@@ -162,6 +162,19 @@ QUrl proxyCheckTarget(const Site& site) {
     return root;
 }
 
+std::optional<QUrl> proxyCheckTarget(const ProxySetting& setting, const SiteList& sites) {
+    if (setting.mode == ProxySetting::Mode::direct) {
+        return std::nullopt;
+    }
+    for (const SitePtr& site : sites) {
+        const QUrl target = proxyCheckTarget(*site);
+        if (!effectiveProxyAddress(setting, target).isEmpty()) {
+            return target;
+        }
+    }
+    return std::nullopt;
+}
+
 void checkProxy(const ProxySetting& setting, const QUrl& target, std::chrono::milliseconds timeout,
                 std::function<void(const ProxyCheckOutcome&)> done) {
     auto state = std::make_shared<CheckState>();

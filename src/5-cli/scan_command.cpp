@@ -236,7 +236,7 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
     const ProxySetting proxy = proxyFromArgs(args);
     // One connection through the proxy first: a proxy that does not work is said once, not as
     // a failure on every site.
-    requireWorkingProxy(proxy, proxyCheckTarget(*selection.front()), std::chrono::seconds(timeout));
+    requireWorkingProxy(proxy, selection, std::chrono::seconds(timeout));
     const bool addManual =
         !args.has(QStringLiteral("no-manual")) && selection.size() == catalog.sites.size();
     const bool all = args.has(QStringLiteral("all"));

@@ -131,6 +131,38 @@ TEST_F(ReachTest, AProxyThatDoesNotWorkIsSaidOnceWithExit4) {
     EXPECT_EQ(server.requestCount(), 0);
 }
 
+TEST_F(ReachTest, TheProxyCheckUsesTheFirstSiteThatGoesThroughTheProxy) {
+    // The first site is exempt from the proxy; the second one takes it.
+    cli.writeSites(QStringLiteral(R"({"categories": [{"id": "c", "name": "C"}], "sites": [
+      {"id": "Near", "name": "Near", "category": "c", "url": "http://127.0.0.1:%1/one/{}",
+       "errorType": "status_code", "claimed": "ravelin"},
+      {"id": "Far", "name": "Far", "category": "c", "url": "http://%2:%1/two/{}",
+       "errorType": "status_code", "claimed": "ravelin"}]})")
+                       .arg(server.port())
+                       .arg(kProxyOnlyHost)
+                       .toUtf8());
+    const quint16 refused = closedPort();
+    cli.setEnv("no_proxy", "127.0.0.1");
+    cli.setEnv("all_proxy", QStringLiteral("http://u:SECRET@127.0.0.1:%1").arg(refused));
+    const QString message =
+        QStringLiteral(
+            "tarnwick: could not use the proxy http://u:***@127.0.0.1:%1: it refused "
+            "the connection or cannot be reached")
+            .arg(refused);
+    for (const QStringList& args :
+         {QStringList{"scan", "ravelin"}, QStringList{"sites", "--check"}}) {
+        const CliRun run = cli.runAsync(args);
+        EXPECT_EQ(run.exitCode, 4) << run.out.toStdString();
+        EXPECT_EQ(linesOf(run.err), QStringList{message});
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+    // Every site exempt: nothing to check, the scan goes ahead directly.
+    cli.setEnv("no_proxy", QStringLiteral("127.0.0.1,%1").arg(kProxyOnlyHost));
+    const CliRun direct = scan({"ravelin", "--site", "Near"});
+    EXPECT_EQ(direct.exitCode, 0) << direct.err.toStdString();
+}
+
 TEST_F(ReachTest, BadProxyOptionsAreUsageErrors) {
     cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
     struct Case {
