@@ -149,6 +149,9 @@ QString ScanCommand::help() const {
                "one\n"
                "invalid handle instead of being cut to \"Corin\".\n"
                "\n"
+               "--input may be given more than once: the files are read in turn after the\n"
+               "handles given as arguments, and a handle repeated anywhere is scanned once.\n"
+               "\n"
                "Options:\n") +
            optionLines(options) +
            QString::fromUtf8(
@@ -187,8 +190,8 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
         reporter.out(help());
         return 0;
     }
-    const std::optional<QString> input = args.value(QStringLiteral("input"));
-    if (args.positionals.isEmpty() && !input) {
+    const QStringList inputs = args.all(QStringLiteral("input"));
+    if (args.positionals.isEmpty() && inputs.isEmpty()) {
         throw CliError::usage(
             QStringLiteral("use: tarnwick scan <handle>... (see tarnwick scan --help)"));
     }
@@ -204,9 +207,9 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
                               QStringLiteral(". Use letters, digits, dot, dash or underscore (one "
                                              "handle per argument; commas separate a batch)."));
     }
-    if (input) {
-        // Arguments first, then the file's handles; repeats are told apart over both.
-        const QStringList fromFile = readHandleInput(*input, reporter);
+    if (!inputs.isEmpty()) {
+        // Arguments first, then each file's handles in turn; repeats are told apart over all.
+        const QStringList fromFile = readHandleInputs(inputs, reporter);
         parsed = parseHandles((args.positionals + fromFile).join(QLatin1Char('\n')));
     }
     if (parsed.valid.isEmpty()) {

@@ -107,6 +107,9 @@ QStringList expectedScanHelp() {
                "separate several handles; a space does not, so \"Corin Vale\" is rejected as one",
                "invalid handle instead of being cut to \"Corin\".",
                "",
+               "--input may be given more than once: the files are read in turn after the",
+               "handles given as arguments, and a handle repeated anywhere is scanned once.",
+               "",
                "Options:",
            } +
            options +

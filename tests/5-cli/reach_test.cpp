@@ -365,6 +365,102 @@ TEST_F(ReachTest, HandlesComeFromStandardInput) {
     EXPECT_EQ(run.err, "");
 }
 
+// The handles whose results were printed, in order.
+QStringList scannedHandles(const CliRun& run) {
+    QStringList headers;
+    for (const QString& line : linesOf(run.out)) {
+        if (line.startsWith('@')) {
+            headers << line.section(' ', 0, 0);
+        }
+    }
+    return headers;
+}
+
+TEST_F(ReachTest, StandardInputIsReadToItsEndWithTheLimitsOfAFile) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    // 120 KiB of comments, so that the handle after them comes past the first read of a pipe.
+    const QString filler = writeFile("filler.txt", QByteArray("# a comment line\n").repeated(7200));
+    struct Case {
+        const char* name;
+        QString script;
+        int exitCode;
+        QStringList scanned;
+        QString err;  // the one line on standard error, or empty for none
+    };
+    const Case cases[] = {
+        {"a slow writer",
+         "(echo osterby; sleep 1; echo ravelin) | \"$@\"",
+         0,
+         {"@osterby", "@ravelin"},
+         {}},
+        {"past the first read",
+         QStringLiteral("(cat '%1'; echo ravelin) | \"$@\"").arg(filler),
+         0,
+         {"@ravelin"},
+         {}},
+        {"over the limit",
+         "yes ravelin | head -c 11000000 | \"$@\"",
+         2,
+         {},
+         "tarnwick: standard input is larger than 10 MB; split it into smaller files"},
+        {"closed", "exec \"$@\" <&-", 2, {}, "tarnwick: standard input is closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cli.setShellScript(c.script);
+        const CliRun run = scan({"--input", "-", "--quiet"});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(scannedHandles(run), c.scanned);
+        EXPECT_EQ(linesOf(run.err), c.err.isEmpty() ? QStringList() : QStringList{c.err});
+    }
+}
+
+TEST_F(ReachTest, SeveralInputFilesAreReadInTurnWithRepeatsDropped) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    const QString first = writeFile("first.txt", "osterby\nravelin\nnot valid!\n");
+    const QString second = writeFile("second.txt", "Ravelin\n\ndune\nbad one\n");
+    const CliRun run = scan({"corin", "--input", first, "--input", second, "--quiet"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(scannedHandles(run), (QStringList{"@corin", "@osterby", "@ravelin", "@dune"}));
+    EXPECT_EQ(linesOf(run.err),
+              (QStringList{"tarnwick: " + first +
+                               ": skipped 1 entry that is not a valid handle: line 3 'not valid!'",
+                           "tarnwick: " + second +
+                               ": skipped 1 entry that is not a valid handle: line 4 'bad one'"}));
+}
+
+TEST_F(ReachTest, ManyOrLongInvalidEntriesAreNamedShortAndCounted) {
+    cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
+    QByteArray text = QByteArray("x!").repeated(2'500'000) + "\nravelin\n";
+    text += QByteArray("bad!\n").repeated(200'000);
+    const QString path = writeFile("hostile.txt", text);
+    const CliRun run = scan({"--input", path, "--json", "--quiet"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.left(300).toStdString();
+    QString expected =
+        QStringLiteral("skipped 200,001 entries that are not valid handles: line 1 '") +
+        QString("x!").repeated(20) + QChar(0x2026) + "'";
+    for (int line = 3; line <= 11; ++line) {
+        expected += QStringLiteral(", line %1 'bad!'").arg(line);
+    }
+    expected += QStringLiteral(", and 199,991 more");
+    EXPECT_EQ(linesOf(run.err), QStringList{"tarnwick: " + expected});
+    std::optional<nlohmann::json> warning;
+    for (const QString& line : linesOf(run.out)) {
+        const auto record = nlohmann::json::parse(line.toStdString());
+        if (record["type"] == "warning") {
+            warning = record;
+        }
+    }
+    ASSERT_TRUE(warning.has_value());
+    EXPECT_EQ(QString::fromStdString((*warning)["message"]), expected);
+    EXPECT_EQ((*warning)["skipped"].size(), 10u);
+    EXPECT_EQ((*warning)["skipped"][0]["line"], 1);
+    EXPECT_EQ((*warning)["skipped"][9]["line"], 11);
+    EXPECT_EQ((*warning)["more"], 199'991);
+    EXPECT_LT(run.out.size() + run.err.size(), 4000);
+}
+
 TEST_F(ReachTest, InputFilesThatCannotServeAreUsageErrors) {
     cli.writeSites(catalogOn(QStringLiteral("127.0.0.1"), server.port()));
     const QString missing = QDir(cli.home()).filePath("missing.txt");
