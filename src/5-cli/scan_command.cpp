@@ -248,9 +248,12 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
 
     // Sites whose rule failed its latest self-check answer "unclear" where it was caught out.
     const QString supportDirectory = Settings::supportDirectory();
-    const SiteHealthBook health = supportDirectory.isEmpty()
-                                      ? SiteHealthBook{}
-                                      : readSiteHealth(siteHealthPath(supportDirectory));
+    SiteHealthBook health;
+    if (!supportDirectory.isEmpty()) {
+        QString setAside;
+        health = readSiteHealth(siteHealthPath(supportDirectory), &setAside);
+        reportSetAside(siteHealthPath(supportDirectory), setAside);
+    }
     // One schedule serves all handles: the next handles' requests use the slots that the
     // current handle's last, slow sites leave idle. Output stays handle by handle.
     const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout), proxy));

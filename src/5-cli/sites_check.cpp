@@ -105,7 +105,9 @@ int checkSites(CommandContext& context, const Args& args) {
     } else if (!QDir().mkpath(directory)) {
         notKept = QStringLiteral("the folder cannot be created");
     } else {
-        notKept = writeSiteHealth(path, mergeSiteHealth(readSiteHealth(path), ordered, catalog));
+        const SiteHealthUpdate update = updateSiteHealth(path, ordered, catalog);
+        reportSetAside(path, update.setAside);
+        notKept = update.problem;
     }
 
     if (reporter.json) {
