@@ -245,6 +245,10 @@
         <source>could not use the proxy %1: %2</source>
         <translation>无法使用代理 %1：%2</translation>
     </message>
+    <message>
+        <source>Write @ in the user name or password as %40, / as %2F, ? as %3F, # as %23 and a space as %20.</source>
+        <translation>用户名或密码中的 @ 请写作 %40，/ 写作 %2F，? 写作 %3F，# 写作 %23，空格写作 %20。</translation>
+    </message>
 </context>
 <context>
     <name>PaneTexts</name>

@@ -89,6 +89,7 @@ public:
     }
 
     void start(const Site& site, const QUrl& uri) {
+        _proxy = effectiveProxy(_client->proxy(), uri);
         HttpRequest request;
         request.method = _method;
         request.url = uri;
@@ -150,7 +151,13 @@ private:
             _transfer.reset();
         }
         auto done = std::move(_done);
-        done(std::nullopt, {SendFailure::Kind::timeout, timeoutDetail(_timeout)});
+        done(std::nullopt, {SendFailure::Kind::timeout, throughProxy(timeoutDetail(_timeout))});
+    }
+
+    // A failure on the way through a proxy names it, so that a proxy that stops working during
+    // a scan is seen for what it is.
+    QString throughProxy(const QString& message) const {
+        return _proxy.isEmpty() ? message : message + QStringLiteral(" (proxy %1)").arg(_proxy);
     }
 
     void finished(const HttpHead& head, const HttpError& error) {
@@ -184,10 +191,16 @@ private:
                     failure.kind = SendFailure::Kind::other;
                     break;
             }
-            if (!error.proxy.isEmpty() && failure.kind != SendFailure::Kind::timeout) {
-                failure.message += QStringLiteral(" (proxy %1)").arg(error.proxy);
-            }
+            failure.message = throughProxy(failure.message);
             done(std::nullopt, failure);
+            return;
+        }
+        // Sites do not send 407: through a proxy, it is the proxy's own refusal.
+        if (head.status == 407 && !_proxy.isEmpty()) {
+            done(std::nullopt,
+                 {SendFailure::Kind::other,
+                  throughProxy(QStringLiteral("The proxy answered 407 Proxy Authentication "
+                                              "Required"))});
             return;
         }
         if (head.locationCount > 1) {
@@ -217,6 +230,7 @@ private:
     BodyReader _body;
     Phase _phase = Phase::open;
     std::unique_ptr<QTimer> _timer;
+    QString _proxy;  // the proxy the request takes, password masked; empty when direct
     bool _headOnly = false;
     bool _finished = false;
 };

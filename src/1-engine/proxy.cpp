@@ -14,7 +14,43 @@ const QStringList& schemes() {
     return all;
 }
 
-// The text between "://" and the host: "user:password" or "user", or nothing.
+// Where the credentials of an address stand. The scheme counts only when it looks like one, so
+// that a "://" inside a password is not taken for it; the credentials end at the last "@"
+// whatever comes before it, as a password may hold "@", "/", "?" or "#" unencoded.
+struct Credentials {
+    qsizetype start = 0;   // after "scheme://", or 0
+    qsizetype at = -1;     // the "@" that ends them; -1 when there are none
+    qsizetype colon = -1;  // the ":" before the password; -1 when there is none
+
+    bool present() const { return at >= 0; }
+    bool hasPassword() const { return colon >= 0; }
+};
+
+Credentials credentialsOf(const QString& address) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    Credentials found;
+    const QRegularExpressionMatch match = scheme.match(address);
+    found.start = match.hasMatch() ? match.capturedLength() : 0;
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < found.start) {
+        return found;
+    }
+    found.at = at;
+    const qsizetype colon = address.indexOf(QLatin1Char(':'), found.start);
+    found.colon = colon >= 0 && colon < at ? colon : -1;
+    return found;
+}
+
+// The address with its password replaced by `password` (nothing: without it).
+QString withPasswordText(const QString& address, const QString& password, bool keepColon) {
+    const Credentials c = credentialsOf(address);
+    if (!c.hasPassword()) {
+        return address;
+    }
+    return address.left(c.colon) + (keepColon ? QLatin1Char(':') + password : QString()) +
+           address.mid(c.at);
+}
+
 struct Parts {
     QString scheme;
     QString userInfo;
@@ -31,26 +67,19 @@ std::optional<Parts> split(const QString& address) {
     Parts parts;
     parts.scheme = address.left(mark);
     QString authority = address.mid(mark + 3);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        parts.hasUserInfo = true;
+        parts.userInfo = authority.left(at);
+        authority = authority.mid(at + 1);
+    }
     const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
     if (end >= 0) {
         parts.rest = authority.mid(end);
         authority.truncate(end);
     }
-    // The last "@" ends the user part: a password may hold an unencoded "@".
-    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
-    if (at >= 0) {
-        parts.hasUserInfo = true;
-        parts.userInfo = authority.left(at);
-        parts.hostPort = authority.mid(at + 1);
-    } else {
-        parts.hostPort = authority;
-    }
+    parts.hostPort = authority;
     return parts;
-}
-
-QString join(const Parts& parts, const QString& userInfo, bool hasUserInfo) {
-    return parts.scheme + QLatin1String("://") +
-           (hasUserInfo ? userInfo + QLatin1Char('@') : QString()) + parts.hostPort + parts.rest;
 }
 
 }  // namespace
@@ -70,6 +99,13 @@ ProxyAddressCheck checkProxyAddress(const QString& typed) {
     check.scheme = parts->scheme.toLower();
     if (!schemes().contains(check.scheme)) {
         check.problem = ProxyAddressProblem::unknownScheme;
+        return check;
+    }
+    // libcurl would take the first "@" for the end of the credentials and fail later with a
+    // host name that cannot be resolved.
+    static const QRegularExpression unencoded(QStringLiteral("[@/?#\\s]"));
+    if (parts->hasUserInfo && parts->userInfo.contains(unencoded)) {
+        check.problem = ProxyAddressProblem::unencodedCredentials;
         return check;
     }
     QString host = parts->hostPort;
@@ -140,41 +176,30 @@ QString proxyProblemText(ProxyAddressProblem problem) {
             return QStringLiteral("the address needs a port from 1 to 65535");
         case ProxyAddressProblem::hasPath:
             return QStringLiteral("a proxy address ends after the port");
+        case ProxyAddressProblem::unencodedCredentials:
+            return QStringLiteral(
+                "the user name or password holds a character that must be percent-encoded: "
+                "write @ as %40, / as %2F, ? as %3F, # as %23, a space as %20 and a tab as %09");
     }
     return {};
 }
 
 QString maskedProxyAddress(const QString& address) {
-    const std::optional<Parts> parts = split(address.trimmed());
-    if (!parts || !parts->hasUserInfo) {
-        return address.trimmed();
-    }
-    const qsizetype colon = parts->userInfo.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-        return address.trimmed();
-    }
-    return join(*parts, parts->userInfo.left(colon) + QLatin1String(":***"), true);
+    return withPasswordText(address.trimmed(), QStringLiteral("***"), true);
 }
 
 QString proxyAddressWithoutPassword(const QString& address) {
-    const std::optional<Parts> parts = split(address.trimmed());
-    if (!parts || !parts->hasUserInfo) {
-        return address.trimmed();
-    }
-    const qsizetype colon = parts->userInfo.indexOf(QLatin1Char(':'));
-    return colon < 0 ? address.trimmed() : join(*parts, parts->userInfo.left(colon), true);
+    return withPasswordText(address.trimmed(), {}, false);
 }
 
 QString proxyAddressWithPassword(const QString& address, const QString& password) {
     const QString bare = proxyAddressWithoutPassword(address);
-    const std::optional<Parts> parts = split(bare);
-    if (!parts || !parts->hasUserInfo || password.isEmpty()) {
+    const Credentials c = credentialsOf(bare);
+    if (!c.present() || password.isEmpty()) {
         return bare;
     }
-    return join(
-        *parts,
-        parts->userInfo + QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(password)),
-        true);
+    return bare.left(c.at) + QLatin1Char(':') +
+           QString::fromLatin1(QUrl::toPercentEncoding(password)) + bare.mid(c.at);
 }
 
 }  // namespace tarnwick
@@ -209,11 +234,15 @@ bool excludedByNoProxy(const QString& host) {
 }  // namespace
 
 QString effectiveProxy(const ProxySetting& setting, const QUrl& url) {
+    return maskedProxyAddress(effectiveProxyAddress(setting, url));
+}
+
+QString effectiveProxyAddress(const ProxySetting& setting, const QUrl& url) {
     switch (setting.mode) {
         case ProxySetting::Mode::direct:
             return {};
         case ProxySetting::Mode::manual:
-            return maskedProxyAddress(setting.address);
+            return setting.address.trimmed();
         case ProxySetting::Mode::system:
             break;
     }
@@ -227,7 +256,7 @@ QString effectiveProxy(const ProxySetting& setting, const QUrl& url) {
     if (found.isEmpty()) {
         found = env("all_proxy").isEmpty() ? env("ALL_PROXY") : env("all_proxy");
     }
-    return maskedProxyAddress(found);
+    return found.trimmed();
 }
 
 QString proxyModeName(ProxySetting::Mode mode) {

@@ -37,7 +37,8 @@ inline QString torProxyAddress() {
     return QStringLiteral("socks5h://127.0.0.1:9050");
 }
 
-// What is wrong with a typed proxy address, in the order it is checked.
+// What is wrong with a typed proxy address. Checked in this order, except that the credentials
+// are looked at right after the scheme.
 enum class ProxyAddressProblem {
     empty,
     noScheme,
@@ -45,6 +46,7 @@ enum class ProxyAddressProblem {
     noHost,
     badPort,
     hasPath,
+    unencodedCredentials,  // "@", "/", "?", "#" or white space not percent-encoded
 };
 
 struct ProxyAddressCheck {
@@ -64,7 +66,8 @@ ProxyAddressCheck checkProxyAddress(const QString& address);
 // The problem in English words, for the command line.
 QString proxyProblemText(ProxyAddressProblem problem);
 
-// The address with its password written as ***: for every message, log line and detail.
+// The address with its password written as ***: for every message, log line and detail. Any
+// form is masked, with or without a scheme, and whatever the password holds unencoded.
 QString maskedProxyAddress(const QString& address);
 // The address with the password set (percent-encoded); an empty password removes it.
 QString proxyAddressWithPassword(const QString& address, const QString& password);
@@ -79,5 +82,7 @@ namespace tarnwick {
 // (http_proxy, https_proxy, all_proxy and no_proxy, with their upper-case forms where curl reads
 // them), with the password masked; empty when the request goes direct.
 QString effectiveProxy(const ProxySetting& setting, const QUrl& url);
+// The same address with its password: only for the checks that must read it, never shown.
+QString effectiveProxyAddress(const ProxySetting& setting, const QUrl& url);
 
 }  // namespace tarnwick

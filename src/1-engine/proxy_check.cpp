@@ -3,6 +3,7 @@
 #include "http_client.h"
 #include "probe.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <curl/curl.h>
@@ -49,8 +50,10 @@ void finish(const std::shared_ptr<CheckState>& state, ProxyFault fault, QString 
         detail.replace(state->password, QStringLiteral("***"));
     }
     state->outcome.detail = detail;
-    state->client->close();
-    state->client->deleteLater();
+    if (state->client) {
+        state->client->close();
+        state->client->deleteLater();
+    }
     state->done(state->outcome);
 }
 
@@ -159,24 +162,42 @@ QUrl proxyCheckTarget(const Site& site) {
     return root;
 }
 
+std::optional<QUrl> proxyCheckTarget(const ProxySetting& setting, const SiteList& sites) {
+    if (setting.mode == ProxySetting::Mode::direct) {
+        return std::nullopt;
+    }
+    for (const SitePtr& site : sites) {
+        const QUrl target = proxyCheckTarget(*site);
+        if (!effectiveProxyAddress(setting, target).isEmpty()) {
+            return target;
+        }
+    }
+    return std::nullopt;
+}
+
 void checkProxy(const ProxySetting& setting, const QUrl& target, std::chrono::milliseconds timeout,
                 std::function<void(const ProxyCheckOutcome&)> done) {
     auto state = std::make_shared<CheckState>();
     state->done = std::move(done);
-    state->outcome.proxy = effectiveProxy(setting, target);
-    if (state->outcome.proxy.isEmpty()) {
+    const QString proxy = effectiveProxyAddress(setting, target);
+    state->outcome.proxy = maskedProxyAddress(proxy);
+    if (proxy.isEmpty()) {
         state->finished = true;
         state->done(state->outcome);
         return;
     }
+    // libcurl takes an address without a scheme for an HTTP proxy.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     const ProxyAddressCheck address =
-        checkProxyAddress(setting.mode == ProxySetting::Mode::manual
-                              ? setting.address
-                              : state->outcome.proxy);  // the environment's, masked
+        checkProxyAddress(proxy.contains(scheme) ? proxy : QStringLiteral("http://") + proxy);
     state->hasCredentials = !address.user.isEmpty();
     state->proxyHost = address.host;
-    if (setting.mode == ProxySetting::Mode::manual) {
-        state->password = address.password;
+    state->password = address.password;
+    // The environment's address is not checked as it is typed: an unencoded "@" in its
+    // password would otherwise show as a proxy name that cannot be resolved.
+    if (address.problem == ProxyAddressProblem::unencodedCredentials) {
+        finish(state, ProxyFault::other, proxyProblemText(*address.problem));
+        return;
     }
     state->forwardsPlainHttp = (address.scheme == QLatin1String("http") ||
                                 address.scheme == QLatin1String("https") || !address.ok()) &&

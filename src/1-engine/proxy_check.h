@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tarnwick {
 
@@ -41,6 +42,10 @@ QString proxyFaultText(const ProxyCheckOutcome& outcome);
 // The root page of the site's profile host: reaching it proves the proxy carries requests to
 // the catalogue without looking anyone up.
 QUrl proxyCheckTarget(const Site& site);
+// The check target of the first site whose requests take a proxy under the setting, so that a
+// site the environment's no_proxy exempts does not stand for the others; none when every site
+// goes direct.
+std::optional<QUrl> proxyCheckTarget(const ProxySetting& setting, const SiteList& sites);
 
 // Asks the proxy the setting gives for `target` to reach it. Any answer of the site (whatever
 // its status) or a proxy's report that the site itself cannot be reached means the proxy

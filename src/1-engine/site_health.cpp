@@ -148,7 +148,9 @@ const SiteHealthEntry* effectiveHealth(const SiteHealthBook& book, const Site& s
         return nullptr;
     }
     const SiteHealthEntry& entry = it->second;
-    if (now - entry.checkedAt > siteHealthLifetime) {
+    // A check dated after now was made under a wrong clock; taken as made now it would stay
+    // fresh for as long as that clock is ahead, so it counts for nothing.
+    if (entry.checkedAt > now || now - entry.checkedAt > siteHealthLifetime) {
         return nullptr;
     }
     if (entry.fingerprint != ruleFingerprint(site)) {

@@ -73,8 +73,8 @@ QString ruleFingerprint(const Site& site);
 // shape tried fits the site's pattern. Never the claimed handle.
 std::optional<QString> absentHandleFor(const Site& site);
 
-// The entry of the site when it still applies to `site` (same rule) and is not older than the
-// lifetime at `now`; otherwise none.
+// The entry of the site when it still applies to `site` (same rule), is not older than the
+// lifetime at `now` and not dated after `now`; otherwise none.
 const SiteHealthEntry* effectiveHealth(const SiteHealthBook& book, const Site& site, TimePoint now);
 
 // A found answer of a site whose check saw a false positive, or a not-found answer of a site

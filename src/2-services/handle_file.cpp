@@ -3,7 +3,15 @@
 #include "handles.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -46,22 +54,56 @@ HandleFileRead readHandleBytes(const QByteArray& bytes) {
     return read;
 }
 
-HandleFileRead readHandleFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        HandleFileRead read;
-        read.problem = HandleFileProblem::unreadable;
-        read.reason = file.errorString();
+HandleFileRead readHandleDescriptor(int fd) {
+    HandleFileRead read;
+    if (::fcntl(fd, F_GETFD) < 0) {
+        read.problem = HandleFileProblem::closed;
         return read;
     }
-    const QByteArray bytes = file.read(kHandleFileLimit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        HandleFileRead read;
-        read.problem = HandleFileProblem::unreadable;
-        read.reason = file.errorString();
+    QByteArray bytes;
+    char buffer[65536];
+    // One byte over the limit is enough to know the input is too large.
+    while (bytes.size() <= kHandleFileLimit) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, qsizetype(got));
+            continue;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        // A descriptor left non-blocking by whoever passed it: wait for the writer.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd ready{fd, POLLIN, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
+        read.problem = errno == EBADF ? HandleFileProblem::closed : HandleFileProblem::unreadable;
+        read.reason = QString::fromLocal8Bit(std::strerror(errno));
         return read;
     }
     return readHandleBytes(bytes);
+}
+
+HandleFileRead readHandleFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        HandleFileRead read;
+        read.problem = HandleFileProblem::unreadable;
+        read.reason = QString::fromLocal8Bit(std::strerror(errno));
+        return read;
+    }
+    HandleFileRead read = readHandleDescriptor(fd);
+    ::close(fd);
+    return read;
+}
+
+QString entryExcerpt(const QString& entry) {
+    constexpr qsizetype shown = 40;
+    return entry.size() <= shown ? entry : entry.left(shown) + QChar(0x2026);
 }
 
 QString skippedEntriesText(const std::vector<SkippedEntry>& skipped) {
@@ -69,13 +111,22 @@ QString skippedEntriesText(const std::vector<SkippedEntry>& skipped) {
         return {};
     }
     QStringList named;
-    for (const SkippedEntry& s : skipped) {
-        named << QStringLiteral("line %1 '%2'").arg(s.line).arg(s.entry);
+    for (std::size_t i = 0; i < skipped.size() && i < kSkippedNamed; ++i) {
+        named << QStringLiteral("line %1 '%2'")
+                     .arg(skipped[i].line)
+                     .arg(entryExcerpt(skipped[i].entry));
     }
-    return (skipped.size() == 1 ? QStringLiteral("skipped 1 entry that is not a valid handle: ")
-                                : QStringLiteral("skipped %1 entries that are not valid handles: ")
-                                      .arg(skipped.size())) +
-           named.join(QLatin1String(", "));
+    QString text = (skipped.size() == 1
+                        ? QStringLiteral("skipped 1 entry that is not a valid handle: ")
+                        : QStringLiteral("skipped %1 entries that are not valid handles: ")
+                              .arg(QLocale(QLocale::English).toString(qlonglong(skipped.size())))) +
+                   named.join(QLatin1String(", "));
+    if (skipped.size() > kSkippedNamed) {
+        text +=
+            QStringLiteral(", and %1 more")
+                .arg(QLocale(QLocale::English).toString(qlonglong(skipped.size() - kSkippedNamed)));
+    }
+    return text;
 }
 
 }  // namespace tarnwick

@@ -25,7 +25,7 @@ struct HandleFile {
     std::vector<SkippedEntry> skipped;
 };
 
-enum class HandleFileProblem { unreadable, tooLarge, notText };
+enum class HandleFileProblem { unreadable, tooLarge, notText, closed };
 
 struct HandleFileRead {
     std::optional<HandleFileProblem> problem;
@@ -38,10 +38,19 @@ HandleFile parseHandleFile(const QString& text);
 // Decodes and splits the bytes of a file: more than the limit, a NUL byte or bytes that are not
 // UTF-8 are a problem.
 HandleFileRead readHandleBytes(const QByteArray& bytes);
-// Reads the file at `path` (at most one byte over the limit).
+// Reads the file at `path` to its end (at most one byte over the limit), also when it is a pipe
+// whose writer is slow.
 HandleFileRead readHandleFile(const QString& path);
+// The same for an open descriptor (standard input), which is left open. One that is not open
+// is the problem `closed`.
+HandleFileRead readHandleDescriptor(int fd);
 
-// "skipped 1 entry that is not a valid handle: line 5 'not valid!'"; empty without skips.
+// How many skipped entries are named one by one; the rest are counted.
+inline constexpr std::size_t kSkippedNamed = 10;
+// The entry as a message quotes it: its first 40 characters, then "…".
+QString entryExcerpt(const QString& entry);
+// "skipped 1 entry that is not a valid handle: line 5 'not valid!'"; past kSkippedNamed entries
+// ", and 199,990 more"; empty without skips.
 QString skippedEntriesText(const std::vector<SkippedEntry>& skipped);
 
 }  // namespace tarnwick

@@ -6,7 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +26,9 @@ namespace {
 using ordered_json = nlohmann::ordered_json;
 
 constexpr int formatVersion = 1;
+// A whole check's write takes well under a second; a lock held longer belongs to a process
+// that hangs.
+constexpr int lockWaitMs = 10000;
 
 std::optional<QString> textAt(const ordered_json& object, const char* key) {
     const auto it = object.find(key);
@@ -118,18 +130,51 @@ nlohmann::ordered_json healthProbeJson(const HealthProbe& probe, bool withDetail
     return record;
 }
 
-SiteHealthBook readSiteHealth(const QString& path) {
+SiteHealthBook readSiteHealth(const QString& path, QString* setAside) {
     SiteHealthBook book;
-    QFile file(path);
-    if (!file.exists()) {
-        return book;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto aside = [&](const QString& reason) {
         qCDebug(debugLog).noquote()
-            << QStringLiteral("Site health: cannot read %1: %2").arg(path, file.errorString());
+            << QStringLiteral("Site health: %1 is set aside: %2").arg(path, reason);
+        if (setAside) {
+            *setAside = reason;
+        }
         return book;
+    };
+    // Non-blocking, so that a pipe in the file's place is opened at once and then passed over.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? book : aside(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    const QByteArray text = file.readAll();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return aside(QStringLiteral("it is not a regular file"));
+    }
+    if (info.st_size > kSiteHealthLimit) {
+        ::close(fd);
+        return aside(QStringLiteral("it is larger than %1 MB").arg(kSiteHealthLimit >> 20));
+    }
+    QByteArray text;
+    char buffer[65536];
+    while (text.size() <= kSiteHealthLimit) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return aside(QString::fromLocal8Bit(std::strerror(error)));
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buffer, qsizetype(got));
+    }
+    ::close(fd);
+    if (text.size() > kSiteHealthLimit) {
+        return aside(QStringLiteral("it is larger than %1 MB").arg(kSiteHealthLimit >> 20));
+    }
     const ordered_json document = ordered_json::parse(text.begin(), text.end(), nullptr, false);
     const auto sites = document.is_object() ? document.find("sites") : document.end();
     if (document.is_discarded() || !document.is_object() || sites == document.end() ||
@@ -163,6 +208,11 @@ SiteHealthBook mergeSiteHealth(SiteHealthBook kept, const std::vector<SiteHealth
 }
 
 std::optional<QString> writeSiteHealth(const QString& path, const SiteHealthBook& book) {
+    struct stat link {};
+    if (::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return QStringLiteral(
+            "it is a symbolic link, and the file it leads to is not written; remove the link");
+    }
     ordered_json document;
     document["version"] = formatVersion;
     ordered_json sites = ordered_json::object();
@@ -180,6 +230,27 @@ std::optional<QString> writeSiteHealth(const QString& path, const SiteHealthBook
     document["sites"] = std::move(sites);
     const std::string text = document.dump(1) + "\n";
     return writeFileAtomically(path, [&](const ByteWriter& write) { write(text); });
+}
+
+SiteHealthUpdate updateSiteHealth(const QString& path, const std::vector<SiteHealthEntry>& fresh,
+                                  const SiteCatalog& catalog) {
+    SiteHealthUpdate update;
+    const QString lockPath = path + QStringLiteral(".lock");
+    // A lock file left empty by a process killed while making it; a held one is kept.
+    if (const QFileInfo lockInfo(lockPath); lockInfo.isFile() && lockInfo.size() == 0) {
+        QLockFile(lockPath).removeStaleLockFile();
+    }
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(lockWaitMs)) {
+        update.book = mergeSiteHealth(readSiteHealth(path, &update.setAside), fresh, catalog);
+        update.problem = lock.error() == QLockFile::LockFailedError
+                             ? QStringLiteral("another process holds its lock")
+                             : QStringLiteral("its lock file %1 cannot be made").arg(lockPath);
+        return update;
+    }
+    update.book = mergeSiteHealth(readSiteHealth(path, &update.setAside), fresh, catalog);
+    update.problem = writeSiteHealth(path, update.book);
+    return update;
 }
 
 }  // namespace tarnwick

@@ -55,6 +55,10 @@ QString NetworkTexts::problem(ProxyAddressProblem problem) const {
             return tr("The address needs a port from 1 to 65535.");
         case ProxyAddressProblem::hasPath:
             return tr("A proxy address ends after the port.");
+        case ProxyAddressProblem::unencodedCredentials:
+            return tr(
+                "Write @ in the user name or password as %40, / as %2F, ? as %3F, # as "
+                "%23 and a space as %20.");
     }
     return {};
 }

@@ -479,8 +479,8 @@ void BatchRun::scanQueue(RunDone done, ProxyRefused refused) {
         return;
     }
     const ProxySetting setting = _proxy.setting();
-    const QUrl target = proxyCheckTarget(*sites.front());
-    if (effectiveProxy(setting, target).isEmpty()) {
+    const std::optional<QUrl> target = proxyCheckTarget(setting, sites);
+    if (!target) {
         _startRun(std::move(done));
         return;
     }
@@ -488,7 +488,7 @@ void BatchRun::scanQueue(RunDone done, ProxyRefused refused) {
     StateChange change;
     change.run = true;
     _context.notify(change);
-    checkProxy(setting, target, _proxyTimeout,
+    checkProxy(setting, *target, _proxyTimeout,
                [this, alive = QPointer<QObject>(_context.loop.get()), done = std::move(done),
                 refused = std::move(refused)](const ProxyCheckOutcome& outcome) mutable {
                    if (!alive) {

@@ -83,8 +83,9 @@ void SiteChecks::_endSiteCheck() {
             _siteCheckError = QStringLiteral("this account has no home folder");
         } else {
             const QString path = siteHealthPath(directory);
-            book = mergeSiteHealth(readSiteHealth(path), _siteCheckFresh, _context.catalog);
-            _siteCheckError = writeSiteHealth(path, book);
+            SiteHealthUpdate update = updateSiteHealth(path, _siteCheckFresh, _context.catalog);
+            book = std::move(update.book);
+            _siteCheckError = update.problem;
         }
         if (_siteCheckError) {
             qCDebug(debugLog).noquote()

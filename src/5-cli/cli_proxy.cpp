@@ -28,11 +28,15 @@ ProxySetting proxyFromArgs(const Args& args) {
     return ProxySetting::manual(address->trimmed());
 }
 
-void requireWorkingProxy(const ProxySetting& setting, const QUrl& target,
+void requireWorkingProxy(const ProxySetting& setting, const SiteList& sites,
                          std::chrono::milliseconds timeout) {
+    const std::optional<QUrl> target = proxyCheckTarget(setting, sites);
+    if (!target) {
+        return;
+    }
     std::optional<ProxyCheckOutcome> outcome;
     QEventLoop loop;
-    checkProxy(setting, target, timeout, [&](const ProxyCheckOutcome& o) {
+    checkProxy(setting, *target, timeout, [&](const ProxyCheckOutcome& o) {
         outcome = o;
         loop.quit();
     });

@@ -5,6 +5,7 @@
 
 #include "cli_support.h"
 #include "proxy.h"
+#include "site.h"
 
 #include <QUrl>
 
@@ -20,10 +21,10 @@ inline const QString kNoProxyFlag = QStringLiteral("no-proxy");
 // options at once.
 ProxySetting proxyFromArgs(const Args& args);
 
-// Makes one connection through the proxy the setting gives for `target`; when the proxy does
-// not work, throws a CliError (code "proxy", exit 4) with "could not use the proxy <address>:
-// <reason>", password masked. Returns at once when the target goes direct.
-void requireWorkingProxy(const ProxySetting& setting, const QUrl& target,
+// Makes one connection through the proxy to the first of the sites that goes through one;
+// when the proxy does not work, throws a CliError (code "proxy", exit 4) with "could not use the
+// proxy <address>: <reason>", password masked. Returns at once when every site goes direct.
+void requireWorkingProxy(const ProxySetting& setting, const SiteList& sites,
                          std::chrono::milliseconds timeout);
 
 }  // namespace tarnwick

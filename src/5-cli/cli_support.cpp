@@ -43,6 +43,13 @@ void writeStderrLine(const QString& line) {
     writeLine(stderr, line);
 }
 
+void reportSetAside(const QString& path, const QString& reason) {
+    if (!reason.isEmpty()) {
+        writeStderrLine(QStringLiteral("tarnwick: ") +
+                        terminalSafe(QStringLiteral("%1 is set aside: %2").arg(path, reason)));
+    }
+}
+
 int flushStandardOutput() {
     if (stdoutError == 0) {
         errno = 0;

@@ -53,6 +53,8 @@ public:
 
 // Writes a line to standard error whatever the quiet flag says.
 void writeStderrLine(const QString& line);
+// "tarnwick: <path> is set aside: <reason>", for a site-health file that was not read.
+void reportSetAside(const QString& path, const QString& reason);
 
 // Flushes standard output. Returns 0, or the error number of the first write to it that
 // failed; after a failure nothing more is written there.

@@ -94,7 +94,9 @@ QString HelpCommand::mainText() {
                "  0  scan finished and at least one profile was found\n"
                "  1  scan finished and nothing was found\n"
                "  2  bad arguments or an invalid handle\n"
-               "  4  the catalogue or the app's preferences could not be loaded\n"
+               "  4  the catalogue or the preferences could not be loaded, the proxy could\n"
+               "     not be used, sites --check could not save its outcome, or something\n"
+               "     unexpected failed\n"
                "\n"
                "Install it on your PATH (the tool is inside the app, there is nothing else to\n"
                "download):\n") +

@@ -149,6 +149,9 @@ QString ScanCommand::help() const {
                "one\n"
                "invalid handle instead of being cut to \"Corin\".\n"
                "\n"
+               "--input may be given more than once: the files are read in turn after the\n"
+               "handles given as arguments, and a handle repeated anywhere is scanned once.\n"
+               "\n"
                "Options:\n") +
            optionLines(options) +
            QString::fromUtf8(
@@ -187,8 +190,8 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
         reporter.out(help());
         return 0;
     }
-    const std::optional<QString> input = args.value(QStringLiteral("input"));
-    if (args.positionals.isEmpty() && !input) {
+    const QStringList inputs = args.all(QStringLiteral("input"));
+    if (args.positionals.isEmpty() && inputs.isEmpty()) {
         throw CliError::usage(
             QStringLiteral("use: tarnwick scan <handle>... (see tarnwick scan --help)"));
     }
@@ -204,9 +207,9 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
                               QStringLiteral(". Use letters, digits, dot, dash or underscore (one "
                                              "handle per argument; commas separate a batch)."));
     }
-    if (input) {
-        // Arguments first, then the file's handles; repeats are told apart over both.
-        const QStringList fromFile = readHandleInput(*input, reporter);
+    if (!inputs.isEmpty()) {
+        // Arguments first, then each file's handles in turn; repeats are told apart over all.
+        const QStringList fromFile = readHandleInputs(inputs, reporter);
         parsed = parseHandles((args.positionals + fromFile).join(QLatin1Char('\n')));
     }
     if (parsed.valid.isEmpty()) {
@@ -236,7 +239,7 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
     const ProxySetting proxy = proxyFromArgs(args);
     // One connection through the proxy first: a proxy that does not work is said once, not as
     // a failure on every site.
-    requireWorkingProxy(proxy, proxyCheckTarget(*selection.front()), std::chrono::seconds(timeout));
+    requireWorkingProxy(proxy, selection, std::chrono::seconds(timeout));
     const bool addManual =
         !args.has(QStringLiteral("no-manual")) && selection.size() == catalog.sites.size();
     const bool all = args.has(QStringLiteral("all"));
@@ -245,9 +248,12 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
 
     // Sites whose rule failed its latest self-check answer "unclear" where it was caught out.
     const QString supportDirectory = Settings::supportDirectory();
-    const SiteHealthBook health = supportDirectory.isEmpty()
-                                      ? SiteHealthBook{}
-                                      : readSiteHealth(siteHealthPath(supportDirectory));
+    SiteHealthBook health;
+    if (!supportDirectory.isEmpty()) {
+        QString setAside;
+        health = readSiteHealth(siteHealthPath(supportDirectory), &setAside);
+        reportSetAside(siteHealthPath(supportDirectory), setAside);
+    }
     // One schedule serves all handles: the next handles' requests use the slots that the
     // current handle's last, slow sites leave idle. Output stays handle by handle.
     const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout), proxy));

@@ -2,36 +2,35 @@
 
 #include "handle_file.h"
 
-#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
 namespace tarnwick {
 
-QStringList readHandleInput(const QString& path, const Reporter& reporter) {
+namespace {
+
+bool standardInputClosed = false;
+
+QStringList readHandleInput(const QString& path, bool nameFile, const Reporter& reporter) {
     const bool standardInput = path == QLatin1String("-");
     const QString name = standardInput ? QStringLiteral("standard input") : path;
     HandleFileRead read;
-    if (standardInput) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            throw CliError::usage(
-                QStringLiteral("could not read %1: %2").arg(name, in.errorString()));
-        }
-        const QByteArray bytes = in.read(kHandleFileLimit + 1);
-        if (in.error() != QFileDevice::NoError) {
-            throw CliError::usage(
-                QStringLiteral("could not read %1: %2").arg(name, in.errorString()));
-        }
-        read = readHandleBytes(bytes);
+    if (standardInput && standardInputClosed) {
+        read.problem = HandleFileProblem::closed;
     } else {
-        read = readHandleFile(path);
+        read = standardInput ? readHandleDescriptor(STDIN_FILENO) : readHandleFile(path);
     }
     if (read.problem) {
         switch (*read.problem) {
             case HandleFileProblem::unreadable:
                 throw CliError::usage(
                     QStringLiteral("could not read %1: %2").arg(name, read.reason));
+            case HandleFileProblem::closed:
+                throw CliError::usage(QStringLiteral("%1 is closed").arg(name));
             case HandleFileProblem::tooLarge:
                 throw CliError::usage(
                     QStringLiteral("%1 is larger than 10 MB; split it into smaller files")
@@ -40,19 +39,24 @@ QStringList readHandleInput(const QString& path, const Reporter& reporter) {
                 throw CliError::usage(QStringLiteral("%1 is not a UTF-8 text file").arg(name));
         }
     }
-    if (!read.file.skipped.empty()) {
-        const QString message = skippedEntriesText(read.file.skipped);
+    const std::vector<SkippedEntry>& skipped = read.file.skipped;
+    if (!skipped.empty()) {
+        const QString message =
+            (nameFile ? name + QStringLiteral(": ") : QString()) + skippedEntriesText(skipped);
         writeStderrLine(QStringLiteral("tarnwick: ") + terminalSafe(message));
         if (reporter.json) {
             nlohmann::ordered_json record;
             record["type"] = "warning";
             record["code"] = "skipped";
             record["message"] = message.toStdString();
+            record["file"] = name.toStdString();
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            for (const SkippedEntry& skipped : read.file.skipped) {
-                entries.push_back({{"line", skipped.line}, {"entry", skipped.entry.toStdString()}});
+            for (std::size_t i = 0; i < skipped.size() && i < kSkippedNamed; ++i) {
+                entries.push_back({{"line", skipped[i].line},
+                                   {"entry", entryExcerpt(skipped[i].entry).toStdString()}});
             }
             record["skipped"] = entries;
+            record["more"] = skipped.size() - entries.size();
             reporter.emit(record);
         }
     }
@@ -60,6 +64,25 @@ QStringList readHandleInput(const QString& path, const Reporter& reporter) {
         throw CliError::usage(QStringLiteral("%1 holds no valid handle").arg(name));
     }
     return read.file.handles;
+}
+
+}  // namespace
+
+QStringList readHandleInputs(const QStringList& paths, const Reporter& reporter) {
+    QStringList handles;
+    for (const QString& path : paths) {
+        handles << readHandleInput(path, paths.size() > 1, reporter);
+    }
+    return handles;
+}
+
+void holdClosedStandardInput() {
+    if (::fcntl(STDIN_FILENO, F_GETFD) >= 0 || errno != EBADF) {
+        return;
+    }
+    standardInputClosed = true;
+    // open() answers the lowest free descriptor, which is the one just found closed.
+    ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 }  // namespace tarnwick

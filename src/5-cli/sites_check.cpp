@@ -55,7 +55,7 @@ int checkSites(CommandContext& context, const Args& args) {
     const ScanLimits limits{concurrency, std::chrono::seconds(timeout)};
     // As for scans: a proxy that does not work is said once, not as a failed check of every site.
     const ProxySetting proxy = proxyFromArgs(args);
-    requireWorkingProxy(proxy, proxyCheckTarget(*selection.front()), std::chrono::seconds(timeout));
+    requireWorkingProxy(proxy, selection, std::chrono::seconds(timeout));
 
     const auto start = std::chrono::steady_clock::now();
     SiteCheck check(selection, limits, proxy);
@@ -105,7 +105,9 @@ int checkSites(CommandContext& context, const Args& args) {
     } else if (!QDir().mkpath(directory)) {
         notKept = QStringLiteral("the folder cannot be created");
     } else {
-        notKept = writeSiteHealth(path, mergeSiteHealth(readSiteHealth(path), ordered, catalog));
+        const SiteHealthUpdate update = updateSiteHealth(path, ordered, catalog);
+        reportSetAside(path, update.setAside);
+        notKept = update.problem;
     }
 
     if (reporter.json) {

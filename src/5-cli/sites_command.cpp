@@ -76,7 +76,8 @@ QString SitesCommand::help() const {
                "\n"
                "Health: healthy, ruleBroken (the known profile was not found), falsePositive\n"
                "(the made-up handle was found), blocked, failed, unchecked (no known profile).\n"
-               "Exit 0 when every checked site is healthy, 1 when any is not.\n");
+               "Exit 0 when every checked site is healthy, 1 when any is not, 4 when the\n"
+               "proxy could not be used or the outcome could not be saved.\n");
 }
 
 int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) const {

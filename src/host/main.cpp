@@ -2,6 +2,7 @@
 #include "cli.h"
 #include "cli_mode.h"
 #include "host_log.h"
+#include "scan_input.h"
 #include "window_library.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@ Q_LOGGING_CATEGORY(hostLog, "tarnwick.host", QtInfoMsg)
 
 int main(int argc, char** argv) {
     using namespace tarnwick;
+    holdClosedStandardInput();
     CliMode::recordArguments(argc, argv);
     if (CliMode::isActive()) {
         HostLog::installCliHandler();

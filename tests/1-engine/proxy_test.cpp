@@ -71,6 +71,13 @@ TEST(ProxyAddress, ChecksEachPart) {
         {"http://proxy.example:80a", ProxyAddressProblem::badPort},
         {"http://proxy.example:3128/path", ProxyAddressProblem::hasPath},
         {"http://proxy.example:3128?x=1", ProxyAddressProblem::hasPath},
+        // libcurl would end the credentials at the first of these and look up the rest.
+        {"http://ana:p@ss@proxy.example:3128", ProxyAddressProblem::unencodedCredentials},
+        {"http://ana:p ss@proxy.example:3128", ProxyAddressProblem::unencodedCredentials},
+        {"http://ana:p\tss@proxy.example:3128", ProxyAddressProblem::unencodedCredentials},
+        {"socks5h://u:SEK/RIT@127.0.0.1:1080", ProxyAddressProblem::unencodedCredentials},
+        {"socks5h://u:SEK?RIT@127.0.0.1:1080", ProxyAddressProblem::unencodedCredentials},
+        {"socks5h://u:SEK#RIT@127.0.0.1:1080", ProxyAddressProblem::unencodedCredentials},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(checkProxyAddress(c.address).problem, c.problem) << c.address.toStdString();
@@ -96,10 +103,24 @@ TEST(ProxyAddress, PasswordIsMaskedKeptOutOrPutIn) {
         {"http://ana:a@b@proxy:3128", "http://ana:***@proxy:3128", "http://ana@proxy:3128"},
         {"http://ana@proxy:3128", "http://ana@proxy:3128", "http://ana@proxy:3128"},
         {"http://proxy:3128", "http://proxy:3128", "http://proxy:3128"},
+        // Every form libcurl takes, whatever the password holds.
+        {"u:SECRET@127.0.0.1:1080", "u:***@127.0.0.1:1080", "u@127.0.0.1:1080"},
+        {"socks5h://u:SEK/RIT@127.0.0.1:1080", "socks5h://u:***@127.0.0.1:1080",
+         "socks5h://u@127.0.0.1:1080"},
+        {"socks5h://u:SEK?RIT@127.0.0.1:1080", "socks5h://u:***@127.0.0.1:1080",
+         "socks5h://u@127.0.0.1:1080"},
+        {"socks5h://u:SEK#RIT@127.0.0.1:1080", "socks5h://u:***@127.0.0.1:1080",
+         "socks5h://u@127.0.0.1:1080"},
+        {"u:SEK/RIT?#@x@127.0.0.1:1080/", "u:***@127.0.0.1:1080/", "u@127.0.0.1:1080/"},
+        {"u:a://SECRET@h:1", "u:***@h:1", "u@h:1"},
+        {"  HTTP://u:SE CRET@h:1  ", "HTTP://u:***@h:1", "HTTP://u@h:1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(maskedProxyAddress(c.address), c.masked) << c.address.toStdString();
         EXPECT_EQ(proxyAddressWithoutPassword(c.address), c.bare) << c.address.toStdString();
+        for (const char* secret : {"SECRET", "SEK", "RIT", "s3cret"}) {
+            EXPECT_FALSE(maskedProxyAddress(c.address).contains(secret));
+        }
     }
     const QString withPassword = proxyAddressWithPassword("socks5://ana@h:1", "p@ss:w/rd");
     EXPECT_EQ(withPassword, "socks5://ana:p%40ss%3Aw%2Frd@h:1");
@@ -125,6 +146,10 @@ TEST(ProxyEnvironment, PicksTheVariableCurlWouldRead) {
     EXPECT_EQ(effectiveProxy(system, http), "socks5://all:2");
     env.set("http_proxy", "http://ana:pw@lower:3");
     EXPECT_EQ(effectiveProxy(system, http), "http://ana:***@lower:3");
+    env.set("all_proxy", "u:SECRET@bare:5");  // no scheme: curl takes it as http
+    env.set("http_proxy", QByteArray());
+    EXPECT_EQ(effectiveProxy(system, http), "u:***@bare:5");
+    env.set("http_proxy", "http://ana:pw@lower:3");
     env.set("HTTPS_PROXY", "http://secure:4");
     EXPECT_EQ(effectiveProxy(system, https), "http://secure:4");
     env.set("no_proxy", "other.example,.site.example");

@@ -209,6 +209,33 @@ TEST_F(ApplySiteHealth, AnOldCheckOrAChangedRuleNoLongerApplies) {
                                  bookWith(SiteHealth::falsePositive, std::chrono::hours(1)), now));
 }
 
+TEST_F(ApplySiteHealth, ACheckDatedAfterNowCountsForNothing) {
+    using std::chrono::hours;
+    struct Case {
+        const char* name;
+        hours age;  // negative: after now
+        bool applies;
+    };
+    const Case cases[] = {
+        {"now", hours(0), true},
+        {"a day ago", hours(24), true},
+        {"an hour ahead", hours(-1), false},
+        {"in 2099",
+         std::chrono::duration_cast<hours>(TimePoint(std::chrono::seconds(4'070'908'800)) - now) *
+             -1,
+         false},
+    };
+    for (const Case& c : cases) {
+        const SiteHealthBook book = bookWith(SiteHealth::falsePositive, c.age);
+        EXPECT_EQ(effectiveHealth(book, *site, now) != nullptr, c.applies) << c.name;
+        ScanResult r = result(Verdict::found, DetectionRule::claimedStatus);
+        EXPECT_EQ(applySiteHealth(r, book, now), c.applies) << c.name;
+        // Nor later on: the same entry still counts for nothing a month on.
+        ScanResult later = result(Verdict::found, DetectionRule::claimedStatus);
+        EXPECT_EQ(applySiteHealth(later, book, now + hours(24 * 31)), false) << c.name;
+    }
+}
+
 TEST(SiteCatalogClaimed, ReadsAStringAndIgnoresAnythingElse) {
     const SiteCatalog catalog = SiteCatalog::decode(std::string(R"({
       "categories": [{"id": "c", "name": "C"}],

@@ -3,8 +3,18 @@
 
 #include "support/qt_print.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +124,112 @@ TEST_F(SiteHealthStore, ADamagedFileReadsAsEmptyOrLosesOnlyItsBadEntries) {
     EXPECT_EQ(good.health, SiteHealth::ruleBroken);
     EXPECT_EQ(good.claimed->code, 404);
     EXPECT_FALSE(good.absent);
+}
+
+TEST_F(SiteHealthStore, AnythingButASaneRegularFileIsSetAsideAtOnce) {
+    ASSERT_EQ(
+        writeSiteHealth(
+            path, mergeSiteHealth(
+                      {}, {entryFor(*catalog.sites[0], SiteHealth::falsePositive, when)}, catalog)),
+        std::nullopt);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    // Valid JSON over the limit: a document padded with white space.
+    const QByteArray oversize = good + QByteArray(kSiteHealthLimit, ' ');
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "it is not a regular file"},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         "it is not a regular file"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, "it is not a regular file"},
+        {"too large",
+         [&] {
+             QFile big(path);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             big.write(oversize);
+         },
+         "it is larger than 4 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir().rmdir(path);
+        c.make();
+        QElapsedTimer timer;
+        timer.start();
+        QString setAside;
+        EXPECT_TRUE(readSiteHealth(path, &setAside).empty());
+        EXPECT_EQ(setAside, c.reason);
+        EXPECT_LT(timer.elapsed(), 2000);
+    }
+    // Just under the limit is read.
+    QFile::remove(path);
+    QDir().rmdir(path);
+    QFile fits(path);
+    ASSERT_TRUE(fits.open(QIODevice::WriteOnly));
+    fits.write(good + QByteArray(kSiteHealthLimit - good.size(), ' '));
+    fits.close();
+    QString setAside;
+    EXPECT_EQ(readSiteHealth(path, &setAside).size(), 1u);
+    EXPECT_EQ(setAside, QString());
+}
+
+TEST_F(SiteHealthStore, ALinkInTheFilesPlaceIsNeverWrittenThrough) {
+    const QString own = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(own);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("my own notes\n");
+    notes.close();
+    ASSERT_TRUE(QFile::link(own, path));
+    const std::vector<SiteHealthEntry> fresh{
+        entryFor(*catalog.sites[0], SiteHealth::healthy, when)};
+    const SiteHealthUpdate update = updateSiteHealth(path, fresh, catalog);
+    EXPECT_EQ(update.problem, QStringLiteral("it is a symbolic link, and the file it leads to is "
+                                             "not written; remove the link"));
+    EXPECT_EQ(update.book.size(), 1u);  // what later scans of this run use
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("my own notes\n"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
+
+// Two real processes keep their checks in one file at the same time, each site in its own
+// update: every site survives.
+TEST_F(SiteHealthStore, TwoProcessesUpdatingAtOnceLoseNothing) {
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const int count = 25;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* prefix : {"a", "b"}) {
+        auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+        writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer->start(QStringLiteral(TARNWICK_STORE_WRITER_PATH),
+                      {go, QStringLiteral("health"), path, QString::fromLatin1(prefix),
+                       QString::number(count)});
+        ASSERT_TRUE(writer->waitForStarted(10000));
+    }
+    QFile start(go);
+    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+    start.close();
+    for (auto& writer : writers) {
+        EXPECT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitCode(), 0);
+    }
+    std::set<QString> expected;
+    for (int i = 0; i < count; ++i) {
+        expected.insert(QStringLiteral("a%1").arg(i));
+        expected.insert(QStringLiteral("b%1").arg(i));
+    }
+    std::set<QString> kept;
+    for (const auto& [id, entry] : readSiteHealth(path)) {
+        kept.insert(id);
+    }
+    EXPECT_EQ(kept, expected);
 }
 
 TEST(UtcTimestamp, ReadsWhatTheReportsWriteAndNothingElse) {

@@ -82,7 +82,9 @@ QStringList expectedMainHelp() {
         "  0  scan finished and at least one profile was found",
         "  1  scan finished and nothing was found",
         "  2  bad arguments or an invalid handle",
-        "  4  the catalogue or the app's preferences could not be loaded",
+        "  4  the catalogue or the preferences could not be loaded, the proxy could",
+        "     not be used, sites --check could not save its outcome, or something",
+        "     unexpected failed",
         "",
         "Install it on your PATH (the tool is inside the app, there is nothing else to",
         "download):",
@@ -106,6 +108,9 @@ QStringList expectedScanHelp() {
                "One handle per argument. Commas, semicolons and newlines inside an argument",
                "separate several handles; a space does not, so \"Corin Vale\" is rejected as one",
                "invalid handle instead of being cut to \"Corin\".",
+               "",
+               "--input may be given more than once: the files are read in turn after the",
+               "handles given as arguments, and a handle repeated anywhere is scanned once.",
                "",
                "Options:",
            } +
@@ -165,7 +170,8 @@ const QStringList expectedSitesHelp = {
     "",
     "Health: healthy, ruleBroken (the known profile was not found), falsePositive",
     "(the made-up handle was found), blocked, failed, unchecked (no known profile).",
-    "Exit 0 when every checked site is healthy, 1 when any is not.",
+    "Exit 0 when every checked site is healthy, 1 when any is not, 4 when the",
+    "proxy could not be used or the outcome could not be saved.",
     "",
 };
 
@@ -198,6 +204,36 @@ TEST_F(Frame, MainHelpTextsAndWhereTheyGo) {
         const CliRun run = cli.run({word});
         EXPECT_EQ(run.exitCode, 0) << word;
         EXPECT_EQ(run.out, help.out) << word;
+    }
+}
+
+// The words of a text with the manual page's escapes and the README's line breaks undone.
+QString wordsOf(QString text) {
+    text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    return text.simplified();
+}
+
+TEST_F(Frame, ExitCodeFourHasOneWordingEverywhere) {
+    const QStringList help = linesOf(cli.run({"--help"}).out);
+    qsizetype first = 0;
+    while (first < help.size() && !help[first].startsWith("  4  ")) {
+        ++first;
+    }
+    ASSERT_LT(first, help.size());
+    QString wording = help[first].mid(5);
+    for (qsizetype i = first + 1; i < help.size() && help[i].startsWith("     "); ++i) {
+        wording += ' ' + help[i].trimmed();
+    }
+    EXPECT_EQ(wording,
+              "the catalogue or the preferences could not be loaded, the proxy could not "
+              "be used, sites --check could not save its outcome, or something "
+              "unexpected failed");
+    for (const char* document : {"README.md", "dist/tarnwick.1.in"}) {
+        QFile file(QDir(QStringLiteral(TARNWICK_SOURCE_DIR)).filePath(document));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << document;
+        EXPECT_TRUE(
+            wordsOf(QString::fromUtf8(file.readAll())).contains(wording, Qt::CaseInsensitive))
+            << document;
     }
 }
 

@@ -6,6 +6,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -346,6 +351,74 @@ TEST_F(SitesCheck, ChecksGoThroughTheProxyAsScansDo) {
     EXPECT_FALSE(r.out.contains(QStringLiteral("wrong")));
     EXPECT_EQ(siteRequests(), 8);
     EXPECT_FALSE(QFile::exists(healthFile()));
+}
+
+// What stands in the file's place is looked at before it is opened: scans go on without it and
+// say so in one line; a check replaces only a regular file.
+TEST_F(SitesCheck, ABadHealthFileIsSetAsideAndNeverBlocks) {
+    const QString path = healthFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString reason;
+        int checkExit;  // a pipe or a link is not replaced: the check is not kept
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "it is not a regular file", 4},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         "it is not a regular file", 4},
+        {"too large",
+         [&] {
+             QFile big(path);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             big.write(QByteArray(kSiteHealthLimit + 1, ' '));
+         },
+         "it is larger than 4 MB", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        c.make();
+        const QString line = QStringLiteral("tarnwick: %1 is set aside: %2").arg(path, c.reason);
+        const CliRun scan =
+            run({QStringLiteral("scan"), QStringLiteral("blue"), QStringLiteral("--quiet")});
+        ASSERT_TRUE(scan.finished);
+        EXPECT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+        EXPECT_EQ(linesOf(scan.err), QStringList{line});
+
+        const CliRun check =
+            run({QStringLiteral("sites"), QStringLiteral("--check"), QStringLiteral("--quiet")});
+        ASSERT_TRUE(check.finished);
+        EXPECT_EQ(check.exitCode, c.checkExit) << check.err.toStdString();
+        EXPECT_EQ(linesOf(check.err).value(0), line);
+        if (c.checkExit == 1) {
+            EXPECT_EQ(kept()["sites"].size(), 5u);
+        }
+    }
+}
+
+TEST_F(SitesCheck, ALinkInTheHealthFilesPlaceIsNotWrittenThrough) {
+    const QString own = QDir(cli.home()).filePath(QStringLiteral("diary.txt"));
+    QFile diary(own);
+    ASSERT_TRUE(diary.open(QIODevice::WriteOnly));
+    diary.write("dear diary\n");
+    diary.close();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(healthFile()).path()));
+    ASSERT_TRUE(QFile::link(own, healthFile()));
+    const CliRun r =
+        run({QStringLiteral("sites"), QStringLiteral("--check"), QStringLiteral("--quiet")});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(linesOf(r.err),
+              QStringList{QStringLiteral("tarnwick: could not keep the check in %1: it is a "
+                                         "symbolic link, and the file it leads to is not "
+                                         "written; remove the link")
+                              .arg(healthFile())});
+    EXPECT_EQ(linesOf(r.out).size(), 5);  // the outcome is still shown
+    ASSERT_TRUE(diary.open(QIODevice::ReadOnly));
+    EXPECT_EQ(diary.readAll(), QByteArray("dear diary\n"));
+    EXPECT_TRUE(QFileInfo(healthFile()).isSymLink());
 }
 
 TEST_F(SitesCheck, UsageErrorsBeforeAnyRequest) {

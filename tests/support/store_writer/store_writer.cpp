@@ -2,10 +2,13 @@
 //   store_writer GO remember PREFIX COUNT   remembers PREFIX0 .. PREFIX<COUNT-1>, one write each
 //   store_writer GO set KEY PREFIX COUNT    sets the program's KEY to PREFIX0 .. PREFIX<COUNT-1>,
 //   one write each store_writer GO clear                   clears the history
+//   store_writer GO health FILE PREFIX COUNT  keeps the checks of sites PREFIX0 ..
+//   PREFIX<COUNT-1> in the site-health FILE, one update each
 // It starts writing once the file GO exists (at most ten seconds later), so that two writers
 // started one after the other write at the same time. Exit 0 when every write was stored.
 #include "history.h"
 #include "settings.h"
+#include "site_health_store.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -41,6 +44,19 @@ int main(int argc, char** argv) {
         for (int i = 0; i < args[4].toInt(); ++i) {
             settings->store(args[2], args[3] + QString::number(i));
         }
+    } else if (op == QLatin1String("health") && args.size() == 5) {
+        for (int i = 0; i < args[4].toInt(); ++i) {
+            SiteHealthEntry entry;
+            entry.siteId = args[3] + QString::number(i);
+            entry.health = SiteHealth::healthy;
+            entry.checkedAt = nowMicros();
+            entry.fingerprint = QStringLiteral("0123456789abcdef");
+            if (const auto problem = updateSiteHealth(args[2], {entry}, SiteCatalog{}).problem) {
+                std::fprintf(stderr, "store_writer: %s\n", qPrintable(*problem));
+                return 1;
+            }
+        }
+        return 0;
     } else if (op == QLatin1String("clear")) {
         settings->replaceHandleHistory({});
     } else {

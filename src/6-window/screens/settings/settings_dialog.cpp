@@ -319,7 +319,8 @@ void SettingsDialog::_testProxy() {
     if (sites.empty() || _testing) {
         return;
     }
-    const QUrl target = proxyCheckTarget(*sites.front());
+    const QUrl target = proxyCheckTarget(_state.scanProxy().setting(), sites)
+                            .value_or(proxyCheckTarget(*sites.front()));
     _testing = true;
     _tested.reset();
     _refresh();

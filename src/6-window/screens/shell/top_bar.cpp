@@ -293,6 +293,7 @@ void TopBar::importFile(const QString& path) {
         QString message;
         switch (*read.problem) {
             case HandleFileProblem::unreadable:
+            case HandleFileProblem::closed:
                 message = texts.unreadable(name, read.reason);
                 break;
             case HandleFileProblem::tooLarge:
