@@ -1036,10 +1036,6 @@
         <translation>站点跳转到了错误页。</translation>
     </message>
     <message>
-        <source>The site served a rate limit or browser challenge.</source>
-        <translation>站点返回了限流或浏览器验证。</translation>
-    </message>
-    <message>
         <source>The site returned a server error.</source>
         <translation>站点返回了服务器错误。</translation>
     </message>
@@ -1066,6 +1062,14 @@
     <message>
         <source>This site&apos;s rule failed its latest self-check, so its answer cannot be trusted.</source>
         <translation>该站点的规则未通过最近一次自检，其回答不可信。</translation>
+    </message>
+    <message>
+        <source>The site refused the check or served a browser challenge.</source>
+        <translation>站点拒绝了检查或返回了浏览器验证。</translation>
+    </message>
+    <message>
+        <source>The site asked to slow down. Try again later or from another address.</source>
+        <translation>站点要求放慢请求。请稍后再试，或换一个网络地址。</translation>
     </message>
 </context>
 </TS>

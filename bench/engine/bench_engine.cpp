@@ -15,6 +15,7 @@
 // compares the batch's wall time with the pooled reference: every request of every handle
 // list-scheduled on one pool of --concurrency slots, one request per site at a time.
 
+#include "batch_scan.h"
 #include "scanner.h"
 
 #include <QCommandLineParser>
@@ -88,67 +89,6 @@ int runScan(const QString& catalogPath, int count, int concurrency) {
     return 0;
 }
 
-// Handles in turn over one schedule: each handle's stream is listened to while at most
-// kScansAhead handles before it are unfinished, as the queue and the command line do.
-int runBatch(const QString& catalogPath, int count, int handles, int concurrency, int timeout,
-             bool sequential) {
-    QFile file(catalogPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(catalogPath));
-        return 4;
-    }
-    const SiteCatalog catalog = SiteCatalog::decode(file.readAll());
-    SiteList sites(catalog.sites.begin(),
-                   catalog.sites.begin() + std::min<std::size_t>(count, catalog.sites.size()));
-
-    const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout)));
-    const int ahead = sequential ? 0 : kScansAhead;
-    std::vector<std::shared_ptr<ScanStream>> streams(static_cast<std::size_t>(handles));
-    std::vector<bool> closed(streams.size(), false);
-    std::map<QString, int> verdicts;
-    int results = 0;
-    std::size_t current = 0;
-    std::size_t listened = 0;
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    QElapsedTimer wall;
-    wall.start();
-    std::function<void()> advance = [&] {
-        while (current < streams.size() && closed[current]) {
-            ++current;
-        }
-        if (current == streams.size()) {
-            QCoreApplication::quit();
-            return;
-        }
-        while (listened < streams.size() && listened <= current + std::size_t(ahead)) {
-            const std::size_t index = listened++;
-            streams[index] = pool.scan(QStringLiteral("bench%1").arg(index), sites);
-            streams[index]->listen(
-                [&](ScanResult r) {
-                    ++results;
-                    ++verdicts[verdictName(r.verdict)];
-                },
-                [&, index] {
-                    closed[index] = true;
-                    advance();
-                });
-        }
-    };
-    QTimer::singleShot(0, advance);
-    QCoreApplication::exec();
-    const double wallSeconds = wall.nsecsElapsed() / 1e9;
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    std::printf("sites %zu\nhandles %d\nresults %d\nwall_s %.4f\ncpu_s %.4f\nmaxrss_kib %ld\n",
-                sites.size(), handles, results, wallSeconds, cpuSeconds(after) - cpuSeconds(before),
-                after.ru_maxrss);
-    for (const auto& [name, n] : verdicts) {
-        std::printf("verdict_%s %d\n", qPrintable(name), n);
-    }
-    return 0;
-}
-
 struct PlanRow {
     QString url;
     QStringList methods;
@@ -156,6 +96,7 @@ struct PlanRow {
     int latencyMs = 0;
     QString expected;
     bool stalls = false;
+    bool limits = false;
 };
 
 std::vector<PlanRow> readPlan(const QString& path) {
@@ -171,9 +112,81 @@ std::vector<PlanRow> readPlan(const QString& path) {
             continue;
         }
         rows.push_back({cols[0], cols[2].split(','), cols[3] == "1", cols[4].toInt(), cols[6],
-                        cols.value(7) == "1"});
+                        cols.value(7) == "1", cols.value(8) == "1"});
     }
     return rows;
+}
+
+// Handles in turn through the engine's batch scan, as the queue and the command line take them
+// (with `sequential`, no handle is listened to ahead of its turn). With a plan, the results on
+// the sites that ask for a pause are compared with the verdicts the plan expects.
+int runBatch(const QString& catalogPath, int count, int handles, int concurrency, int timeout,
+             bool sequential, const QString& planPath) {
+    QFile file(catalogPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(catalogPath));
+        return 4;
+    }
+    const SiteCatalog catalog = SiteCatalog::decode(file.readAll());
+    SiteList sites(catalog.sites.begin(),
+                   catalog.sites.begin() + std::min<std::size_t>(count, catalog.sites.size()));
+    const std::vector<PlanRow> plan =
+        planPath.isEmpty() ? std::vector<PlanRow>{} : readPlan(planPath);
+    std::map<QString, const PlanRow*> limited;
+    for (std::size_t i = 0; i < plan.size() && i < sites.size(); ++i) {
+        if (plan[i].limits) {
+            limited[sites[i]->id()] = &plan[i];
+        }
+    }
+
+    std::map<QString, int> verdicts;
+    int results = 0;
+    int limitedExact = 0;
+    int limitedTotal = 0;
+    BatchScanOptions options;
+    options.open = pooledScans(Scanner(concurrency, std::chrono::seconds(timeout)), sites);
+    options.ahead = sequential ? 0 : kScansAhead;
+    BatchScanEvents events;
+    const auto count1 = [&](const ScanResult& r) {
+        ++results;
+        ++verdicts[verdictName(r.verdict)];
+        if (r.rule == DetectionRule::rateLimited) {
+            ++verdicts[QStringLiteral("rule_rateLimited")];
+        }
+        const auto it = limited.find(r.site->id());
+        if (it != limited.end()) {
+            ++limitedTotal;
+            limitedExact += verdictName(r.verdict) == it->second->expected ? 1 : 0;
+        }
+    };
+    events.started = [&](const QString&, std::vector<ScanResult> early) {
+        for (const ScanResult& r : early) {
+            count1(r);
+        }
+    };
+    events.result = [&](ScanResult r) { count1(r); };
+    events.ended = [] { QCoreApplication::quit(); };
+    const auto batch = BatchScan::create(std::move(options), std::move(events));
+    for (int h = 0; h < handles; ++h) {
+        batch->add(QStringLiteral("bench%1").arg(h));
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(0, [&] { batch->start(); });
+    QCoreApplication::exec();
+    const double wallSeconds = wall.nsecsElapsed() / 1e9;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("sites %zu\nhandles %d\nresults %d\nwall_s %.4f\ncpu_s %.4f\nmaxrss_kib %ld\n",
+                sites.size(), handles, results, wallSeconds, cpuSeconds(after) - cpuSeconds(before),
+                after.ru_maxrss);
+    std::printf("limited_exact %d\nlimited_total %d\n", limitedExact, limitedTotal);
+    for (const auto& [name, n] : verdicts) {
+        std::printf("verdict_%s %d\n", qPrintable(name), n);
+    }
+    return 0;
 }
 
 // The sites' latencies list-scheduled on `lanes` in catalogue order: a retried site costs two.
@@ -196,7 +209,8 @@ double idealSeconds(const std::vector<PlanRow>& plan, std::size_t count, int lan
 // The pooled reference of a batch: the requests of `handles` handles over the first `count`
 // sites, in handle order and then site order, list-scheduled on `lanes` slots with at most one
 // request per site at a time (a request whose site is busy lets the next one go first). A
-// retried site costs two latencies; a site that never answers costs the timeout.
+// retried site costs two latencies; a site that never answers costs the timeout. A site that
+// asks for a pause is asked at most once a second: the pauses asked for, without the refusals.
 double pooledSeconds(const std::vector<PlanRow>& plan, std::size_t count, int handles, int lanes,
                      double timeout) {
     const std::size_t sites = std::min(count, plan.size());
@@ -223,7 +237,7 @@ double pooledSeconds(const std::vector<PlanRow>& plan, std::size_t count, int ha
                 break;
             }
             const double finish = now + cost[*next];
-            siteFree[*next] = finish;
+            siteFree[*next] = plan[*next].limits ? std::max(finish, now + 1.0) : finish;
             running.push(finish);
             end = std::max(end, finish);
             pending.erase(next);
@@ -263,7 +277,7 @@ Measured runChildScan(const QString& catalog, int count, int concurrency) {
 }
 
 Measured runChildBatch(const QString& catalog, int count, int handles, int concurrency, int timeout,
-                       bool sequential) {
+                       bool sequential, const QString& plan = {}) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList args = {"batch",
@@ -279,6 +293,9 @@ Measured runChildBatch(const QString& catalog, int count, int handles, int concu
                         QString::number(timeout)};
     if (sequential) {
         args << "--sequential";
+    }
+    if (!plan.isEmpty()) {
+        args << "--plan" << plan;
     }
     child.start(QCoreApplication::applicationFilePath(), args);
     child.waitForFinished(15 * 60 * 1000);
@@ -518,21 +535,70 @@ int runAll(int count, int large, int concurrency) {
     return 0;
 }
 
+// The batch case with sites that ask for a pause (429, Retry-After: 1) when asked again within a
+// second: how many of their answers come out exact, and the wall time against the pooled
+// reference that asks them at most once a second.
+int runLimitCase(const BatchCase& batch, int concurrency, double limitPercent) {
+    QTemporaryDir dir;
+    const QString fakePath =
+        QDir(QCoreApplication::applicationDirPath()).filePath("bench_fake_internet");
+    QProcess fake;
+    fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fake.start(fakePath,
+               {"--count", QString::number(batch.sites), "--dir", dir.path(), "--lifetime", "900",
+                "--stall-percent", QString::number(batch.stallPercent), "--limit-percent",
+                QString::number(limitPercent)});
+    if (!fake.waitForReadyRead(120000) || !fake.readLine().startsWith("ready")) {
+        std::fprintf(stderr, "the fake internet did not start\n");
+        return 4;
+    }
+    const QString planPath = dir.filePath("plan.tsv");
+    const auto plan = readPlan(planPath);
+    const QString catalog = dir.filePath("sites.json");
+    int limited = 0;
+    for (int i = 0; i < batch.sites && i < int(plan.size()); ++i) {
+        limited += plan[std::size_t(i)].limits ? 1 : 0;
+    }
+    std::printf(
+        "\nbatch with pauses: %d handles x %d sites (%d ask for a pause), concurrency %d, "
+        "timeout %ds\n",
+        batch.handles, batch.sites, limited, concurrency, batch.timeout);
+    const Measured run = runChildBatch(catalog, batch.sites, batch.handles, concurrency,
+                                       batch.timeout, false, planPath);
+    fake.closeWriteChannel();
+    fake.terminate();
+    fake.waitForFinished(5000);
+    const double pooled =
+        pooledSeconds(plan, batch.sites, batch.handles, concurrency, batch.timeout);
+    const double exact = run.num("limited_exact");
+    const double total = run.num("limited_total");
+    std::printf("\n%-34s %12s %12s %9s %s\n", "figure", "engine", "reference", "ratio", "target");
+    std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall, batch with pauses / pooled",
+                run.num("wall_s"), pooled, run.num("wall_s") / pooled, "<= 1.15");
+    std::printf("%-34s %12.0f %12.0f %9.3f %s\n", "exact answers of pausing sites", exact, total,
+                total > 0 ? exact / total : 0.0, ">= 0.99");
+    std::printf("%-34s %12.0f\n", "rateLimited results", run.num("verdict_rule_rateLimited"));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument("mode", "all, batch-case, scan or batch");
-    parser.addOptions({{"catalog", "catalogue file", "path"},
-                       {"count", "sites", "n", "400"},
-                       {"large", "sites of the large run", "n", "4000"},
-                       {"concurrency", "probes in flight", "n", "12"},
-                       {"handles", "handles of a batch", "n", "5"},
-                       {"batch-sites", "sites of the batch case", "n", "200"},
-                       {"timeout", "seconds per wait of a probe in the batch case", "s", "5"},
-                       {"stall-percent", "sites of the batch case that never answer", "p", "3"},
-                       {"sequential", "batch: one handle after another"}});
+    parser.addPositionalArgument("mode", "all, batch-case, limit-case, scan or batch");
+    parser.addOptions(
+        {{"catalog", "catalogue file", "path"},
+         {"count", "sites", "n", "400"},
+         {"large", "sites of the large run", "n", "4000"},
+         {"concurrency", "probes in flight", "n", "12"},
+         {"handles", "handles of a batch", "n", "5"},
+         {"batch-sites", "sites of the batch case", "n", "200"},
+         {"timeout", "seconds per wait of a probe in the batch case", "s", "5"},
+         {"stall-percent", "sites of the batch case that never answer", "p", "3"},
+         {"limit-percent", "sites of the batch case with pauses that ask for one", "p", "5"},
+         {"plan", "batch: the fake internet's plan, to check the pausing sites", "path"},
+         {"sequential", "batch: one handle after another"}});
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0, "all");
     const int count = parser.value("count").toInt();
@@ -542,16 +608,23 @@ int main(int argc, char** argv) {
     }
     if (mode == "batch") {
         return runBatch(parser.value("catalog"), count, parser.value("handles").toInt(),
-                        concurrency, parser.value("timeout").toInt(), parser.isSet("sequential"));
+                        concurrency, parser.value("timeout").toInt(), parser.isSet("sequential"),
+                        parser.value("plan"));
     }
     BatchCase batch;
     batch.sites = parser.value("batch-sites").toInt();
     batch.handles = parser.value("handles").toInt();
     batch.timeout = parser.value("timeout").toInt();
     batch.stallPercent = parser.value("stall-percent").toDouble();
+    const double limitPercent = parser.value("limit-percent").toDouble();
     if (mode == "batch-case") {
-        return runBatchCase(batch, concurrency);
+        const int plain = runBatchCase(batch, concurrency);
+        return plain != 0 ? plain : runLimitCase(batch, concurrency, limitPercent);
+    }
+    if (mode == "limit-case") {
+        return runLimitCase(batch, concurrency, limitPercent);
     }
     const int single = runAll(count, parser.value("large").toInt(), concurrency);
-    return single != 0 ? single : runBatchCase(batch, concurrency);
+    const int plain = single != 0 ? single : runBatchCase(batch, concurrency);
+    return plain != 0 ? plain : runLimitCase(batch, concurrency, limitPercent);
 }

@@ -3,16 +3,19 @@
 // apart. Writes a catalogue and a plan into --dir, prints "ready", and serves until its parent
 // goes away or --lifetime seconds pass. With --stall-percent some sites read the request and
 // never answer (the probe's timeout ends them). A line "stats" on standard input answers
-// "max_per_site N": the most requests that overlapped on one site since the last "stats".
+// "max_per_site N": the most requests that overlapped on one site since the last "stats". With
+// --limit-percent some sites ask for a pause (429, Retry-After: 1) when asked again within a
+// second of the last request they served.
 //
 //   bench_fake_internet --count 4000 --dir /tmp/x [--seed 7] [--lifetime 900]
-//                       [--stall-percent 0]
+//                       [--stall-percent 0] [--limit-percent 0]
 
 #include "support/http_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -53,6 +56,9 @@ struct Plan {
     int latencyMs;
     int pageBytes;
     bool stalls = false;
+    // Answers 429 with Retry-After: 1 to a request that comes within a second of the last one
+    // it served.
+    bool limits = false;
 };
 
 Kind drawKind(std::mt19937& rng) {
@@ -187,7 +193,8 @@ int main(int argc, char** argv) {
                        {"dir", "output folder", "path"},
                        {"seed", "random seed", "n", "7"},
                        {"lifetime", "seconds before stopping", "s", "900"},
-                       {"stall-percent", "sites that never answer, in percent", "p", "0"}});
+                       {"stall-percent", "sites that never answer, in percent", "p", "0"},
+                       {"limit-percent", "sites that ask for a pause, in percent", "p", "0"}});
     parser.process(app);
     const int count = parser.value("count").toInt();
     const QDir dir(parser.value("dir"));
@@ -203,6 +210,8 @@ int main(int argc, char** argv) {
     const double stallShare = parser.value("stall-percent").toDouble() / 100;
     // Its own generator, so that the sites' other draws do not depend on the stall share.
     std::mt19937 stallRng(parser.value("seed").toUInt() + 1);
+    const double limitShare = parser.value("limit-percent").toDouble() / 100;
+    std::mt19937 limitRng(parser.value("seed").toUInt() + 2);
 
     std::vector<Plan> plans;
     nlohmann::ordered_json sites = nlohmann::ordered_json::array();
@@ -210,7 +219,8 @@ int main(int argc, char** argv) {
     if (!planFile.open(QIODevice::WriteOnly)) {
         return 4;
     }
-    planFile.write("address\ttype\tmethods\tfollow\tlatency_ms\tpage_bytes\texpected\tstalls\n");
+    planFile.write(
+        "address\ttype\tmethods\tfollow\tlatency_ms\tpage_bytes\texpected\tstalls\tlimits\n");
     for (int i = 0; i < count; ++i) {
         Plan p;
         p.address =
@@ -223,6 +233,8 @@ int main(int argc, char** argv) {
         p.latencyMs = std::clamp(static_cast<int>(ms), 20, 3000);
         p.pageBytes = std::clamp(static_cast<int>(pageSize(rng)), 3 * 1024, 300 * 1024);
         p.stalls = unit(stallRng) < stallShare;
+        // A site asked twice per check (HEAD, then GET) would refuse its own second request.
+        p.limits = unit(limitRng) < limitShare && !p.stalls && p.kind != Kind::headRefused;
         plans.push_back(p);
 
         const QString base = QStringLiteral("http://%1:8080").arg(p.address);
@@ -240,13 +252,14 @@ int main(int argc, char** argv) {
         sites.push_back(site);
         const bool head = QByteArray(typeOf(p.kind)) == "status_code";
         const char* methods = p.kind == Kind::headRefused ? "HEAD,GET" : head ? "HEAD" : "GET";
-        planFile.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
+        planFile.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
                            .arg(base + "/u/bench", typeOf(p.kind), methods)
                            .arg(QByteArray(typeOf(p.kind)) == "response_url" ? 0 : 1)
                            .arg(p.latencyMs)
                            .arg(p.pageBytes)
                            .arg(p.stalls ? "failed" : expectedVerdict(p.kind))
                            .arg(p.stalls ? 1 : 0)
+                           .arg(p.limits ? 1 : 0)
                            .toUtf8());
     }
     planFile.close();
@@ -267,7 +280,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot listen on %s:8080\n", qPrintable(p.address));
             return 4;
         }
-        server->setFallback([p](const Received& r) { return replyFor(p, r); });
+        if (p.limits) {
+            auto lastServed = std::make_shared<QElapsedTimer>();
+            server->setFallback([p, lastServed](const Received& r) {
+                if (lastServed->isValid() && lastServed->elapsed() < 1000) {
+                    Reply refused{.status = 429, .headDelayMs = p.latencyMs};
+                    refused.headers = {{"Retry-After", "1"}};
+                    return refused;
+                }
+                lastServed->start();
+                return replyFor(p, r);
+            });
+        } else {
+            server->setFallback([p](const Received& r) { return replyFor(p, r); });
+        }
         servers.push_back(std::move(server));
     }
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

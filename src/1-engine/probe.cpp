@@ -1,5 +1,6 @@
 #include "probe.h"
 
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -211,9 +212,11 @@ private:
         Response response;
         response.status = head.status;
         for (const auto& [name, value] : head.headers) {
-            if (name.compare("location", Qt::CaseInsensitive) == 0) {
+            if (!response.location && name.compare("location", Qt::CaseInsensitive) == 0) {
                 response.location = QString::fromUtf8(value);
-                break;
+            } else if (!response.retryAfter &&
+                       name.compare("retry-after", Qt::CaseInsensitive) == 0) {
+                response.retryAfter = parseRetryAfter(value, QDateTime::currentDateTimeUtc());
             }
         }
         if (!_headOnly && _method != "HEAD" && head.status != 204) {
@@ -331,6 +334,10 @@ std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& han
                                             const QUrl& uri, const Response& response) {
     // Lower-cased once; both the challenge markers and the messages search it.
     const QString lowered = response.body.toLower();
+    // A site that asks for a pause is refusing for now, whatever its page says.
+    if (response.status == 429 || (response.status == 503 && response.retryAfter)) {
+        return {Verdict::blocked, DetectionRule::rateLimited};
+    }
     if (looksBlocked(response, lowered)) {
         return {Verdict::blocked, DetectionRule::browserCheck};
     }
@@ -392,17 +399,58 @@ void _send(const std::shared_ptr<HttpClient>& client, const Site& site, const QU
 
 void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
             std::chrono::microseconds timeout, CheckDone done) {
+    _check(client, site, handle, timeout,
+           CheckAnswered([done = std::move(done)](std::optional<ScanResult> result,
+                                                  std::optional<std::chrono::seconds>) {
+               done(std::move(result));
+           }));
+}
+
+std::optional<std::chrono::seconds> parseRetryAfter(QByteArrayView value, const QDateTime& now) {
+    const QByteArray text = value.trimmed().toByteArray();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    bool number = false;
+    const qlonglong seconds = text.toLongLong(&number);
+    if (number) {
+        if (seconds < 0) {
+            return std::nullopt;
+        }
+        return std::chrono::seconds(seconds);
+    }
+    // The preferred form ("Sun, 06 Nov 1994 08:49:37 GMT"), then C's asctime form.
+    const QString date = QString::fromLatin1(text).simplified();
+    QDateTime when;
+    for (const QLatin1StringView format : {QLatin1StringView("ddd, dd MMM yyyy HH:mm:ss 'GMT'"),
+                                           QLatin1StringView("ddd MMM d HH:mm:ss yyyy")}) {
+        when = QLocale::c().toDateTime(date, format);
+        if (when.isValid()) {
+            break;
+        }
+    }
+    if (!when.isValid()) {
+        return std::nullopt;
+    }
+    when.setTimeSpec(Qt::UTC);
+    const qint64 left = now.secsTo(when);
+    return std::chrono::seconds(std::max<qint64>(left, 0));
+}
+
+void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
+            std::chrono::microseconds timeout, CheckAnswered done) {
     const auto started = std::chrono::steady_clock::now();
     // Answers that need no request still arrive from the loop, like every other result.
-    auto later = [](CheckDone done, std::optional<ScanResult> result) {
-        QTimer::singleShot(0,
-                           [done = std::move(done), result = std::move(result)] { done(result); });
+    auto later = [](CheckAnswered done, std::optional<ScanResult> result) {
+        QTimer::singleShot(0, [done = std::move(done), result = std::move(result)] {
+            done(result, std::nullopt);
+        });
     };
     const PatternMatch pattern = site->checkHandle(handle);
     if (pattern == PatternMatch::overLimit) {
         // The site's pattern could not decide within its limits: no answer for this site,
         // and nothing is sent.
-        later(std::move(done),
+        later(done,
               failedResult(handle, site,
                            {SendFailure::Kind::other,
                             QStringLiteral("The site's handle pattern gave up at its limits")},
@@ -438,7 +486,7 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
     auto finish = [site, handle, target, started, done](const std::optional<Response>& response,
                                                         const SendFailure& failure) {
         if (!response) {
-            done(failedResult(handle, site, failure, since(started)));
+            done(failedResult(handle, site, failure, since(started)), std::nullopt);
             return;
         }
         std::pair<Verdict, DetectionRule> decided;
@@ -447,7 +495,8 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
         } catch (const std::exception& e) {
             // An error address whose template does not fill into a URI.
             done(failedResult(handle, site, {SendFailure::Kind::other, QString::fromUtf8(e.what())},
-                              since(started)));
+                              since(started)),
+                 std::nullopt);
             return;
         }
         const auto [verdict, rule] = decided;
@@ -459,7 +508,7 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
         r.code = response->status;
         r.checkedAt = nowMicros();
         r.elapsed = since(started);
-        done(std::move(r));
+        done(std::move(r), response->retryAfter);
     };
 
     _send(client, *site, target, method, timeout,

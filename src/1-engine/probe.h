@@ -8,6 +8,7 @@
 #include "site.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -24,7 +25,12 @@ struct Response {
     int status = 0;
     std::optional<QString> location;
     QString body;
+    // The pause the site asked for (Retry-After), from when the answer came.
+    std::optional<std::chrono::seconds> retryAfter;
 };
+
+// A Retry-After value, in seconds or as an HTTP date (a date past `now` gives no pause).
+std::optional<std::chrono::seconds> parseRetryAfter(QByteArrayView value, const QDateTime& now);
 
 inline constexpr qint64 kBodyLimit = 524288;
 inline constexpr int kRedirectLimit = 6;
@@ -74,5 +80,10 @@ void _send(const std::shared_ptr<HttpClient>& client, const Site& site, const QU
 using CheckDone = std::function<void(std::optional<ScanResult>)>;
 void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
             std::chrono::microseconds timeout, CheckDone done);
+// The same, also telling the pause the site asked for with its answer, if any.
+using CheckAnswered =
+    std::function<void(std::optional<ScanResult>, std::optional<std::chrono::seconds> retryAfter)>;
+void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
+            std::chrono::microseconds timeout, CheckAnswered done);
 
 }  // namespace tarnwick

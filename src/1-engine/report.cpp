@@ -61,6 +61,16 @@ HandleSummary& HandleSummary::operator+=(const HandleSummary& other) {
     return *this;
 }
 
+int HandleSummary::checkable() const {
+    int sum = total;
+    for (const Verdict verdict : allVerdicts) {
+        if (traitsOf(verdict).group == VerdictGroup::none) {
+            sum -= count(verdict);
+        }
+    }
+    return sum;
+}
+
 int HandleSummary::issues() const {
     int sum = 0;
     for (const Verdict verdict : allVerdicts) {

@@ -38,8 +38,8 @@ struct HandleSummary {
     static HandleSummary of(const std::vector<const ScanResult*>& results);
 
     int count(Verdict verdict) const { return counts[std::size_t(verdict)]; }
-    // Rows that were really requested: neither skipped nor manual.
-    int checkable() const { return total - count(Verdict::skipped) - count(Verdict::manual); }
+    // Rows that were really requested: those of a verdict that some filter shows.
+    int checkable() const;
     int inconclusive() const { return count(Verdict::unclear) + count(Verdict::failed); }
     // Blocked, unclear and failed rows: the "issues" filter's.
     int issues() const;

@@ -60,8 +60,46 @@ public:
     }
 
     bool mayStart(const Site& site) const {
-        return !_busySites.contains(&site) && !_busyHosts.contains(hostOf(site));
+        if (_busySites.contains(&site) || _busyHosts.contains(hostOf(site))) {
+            return false;
+        }
+        const auto paused = _pausedUntil.constFind(hostOf(site));
+        // A pause longer than a request may wait is not waited for: the site answers at once.
+        return paused == _pausedUntil.constEnd() || *paused <= Clock::now() ||
+               pausedBeyondLimit(site);
     }
+    // The host asked for a pause that lasts longer than a request may wait.
+    bool pausedBeyondLimit(const Site& site) const {
+        const auto paused = _pausedUntil.constFind(hostOf(site));
+        return paused != _pausedUntil.constEnd() && *paused - Clock::now() > timeout;
+    }
+    std::chrono::microseconds pauseLeft(const Site& site) const {
+        const auto paused = _pausedUntil.constFind(hostOf(site));
+        return paused == _pausedUntil.constEnd()
+                   ? std::chrono::microseconds(0)
+                   : std::max(std::chrono::duration_cast<std::chrono::microseconds>(*paused -
+                                                                                    Clock::now()),
+                              std::chrono::microseconds(0));
+    }
+    // The site's host refused for now: its next request waits `retryAfter`, or without one a
+    // pause that doubles from 2 s with every refusal up to a request's time limit.
+    void refused(const Site& site, std::optional<std::chrono::seconds> retryAfter) {
+        const QString& host = hostOf(site);
+        std::chrono::microseconds pause;
+        if (retryAfter) {
+            pause = *retryAfter;
+        } else {
+            auto& backoff = _backoff[host];
+            backoff = backoff.count() == 0 ? std::chrono::microseconds(std::chrono::seconds(2))
+                                           : std::min(backoff * 2, timeout);
+            pause = std::min(backoff, timeout);
+        }
+        const Clock::time_point until = Clock::now() + pause;
+        auto& paused = _pausedUntil[host];
+        paused = std::max(paused, until);
+    }
+    // An answer that was no refusal: the host's pauses start from the beginning again.
+    void answered(const Site& site) { _backoff.remove(hostOf(site)); }
     void occupy(const Site& site) {
         ++_inFlight;
         _busySites.insert(&site);
@@ -88,7 +126,14 @@ private:
         return *it;
     }
 
+    using Clock = std::chrono::steady_clock;
+    // Wakes the schedule when the earliest pause of a host ends.
+    void wakeAtPauseEnd();
+
     std::vector<std::shared_ptr<ScanRun>> _runs;
+    QHash<QString, Clock::time_point> _pausedUntil;
+    QHash<QString, std::chrono::microseconds> _backoff;
+    std::unique_ptr<QTimer> _wake;
     int _inFlight = 0;
     QSet<const Site*> _busySites;
     QSet<QString> _busyHosts;
@@ -106,7 +151,8 @@ public:
         : _schedule(std::move(schedule)),
           _handle(std::move(handle)),
           _sites(std::move(sites)),
-          _started(_sites.size(), false) {}
+          _started(_sites.size(), false),
+          _askedAgain(_sites.size(), false) {}
 
     ~ScanRun() override { closeClient(); }
 
@@ -163,6 +209,14 @@ private:
         const SitePtr site = _sites[index];
         ++_inFlight;
         _schedule->occupy(*site);
+        if (_schedule->pausedBeyondLimit(*site)) {
+            // The site asked for more of a pause than a request may wait: nothing is sent.
+            QTimer::singleShot(
+                0, [self = shared_from_this(), site, index, left = _schedule->pauseLeft(*site)] {
+                    self->probeFinished(index, *site, self->pausedResult(site, left), std::nullopt);
+                });
+            return;
+        }
         if (!_client) {
             const auto limit =
                 std::chrono::duration_cast<std::chrono::milliseconds>(_schedule->timeout);
@@ -174,14 +228,44 @@ private:
             _client->setProxy(_schedule->proxy);
         }
         _check(_client, site, _handle, _schedule->timeout,
-               [self = shared_from_this(), site](std::optional<ScanResult> result) {
-                   self->probeFinished(*site, std::move(result));
-               });
+               CheckAnswered([self = shared_from_this(), site, index](
+                                 std::optional<ScanResult> result,
+                                 std::optional<std::chrono::seconds> retryAfter) {
+                   self->probeFinished(index, *site, std::move(result), retryAfter);
+               }));
     }
 
-    void probeFinished(const Site& site, std::optional<ScanResult> result) {
+    ScanResult pausedResult(const SitePtr& site, std::chrono::microseconds left) const {
+        ScanResult r;
+        r.handle = _handle;
+        r.site = site;
+        r.verdict = Verdict::blocked;
+        r.rule = DetectionRule::rateLimited;
+        r.checkedAt = nowMicros();
+        r.detail = QStringLiteral("The site asked for a pause of %1 s more")
+                       .arg(std::chrono::ceil<std::chrono::seconds>(left).count());
+        return r;
+    }
+
+    void probeFinished(std::size_t index, const Site& site, std::optional<ScanResult> result,
+                       std::optional<std::chrono::seconds> retryAfter) {
         --_inFlight;
         _schedule->release(site);
+        if (result && result->rule == DetectionRule::rateLimited && result->code) {
+            _schedule->refused(site, retryAfter);
+            // Asked again once, after the pause, when the pause fits within a request's wait.
+            if (retryAfter && *retryAfter <= _schedule->timeout && !_askedAgain[index] &&
+                !_cancelled) {
+                _askedAgain[index] = true;
+                _started[index] = false;
+                _first = std::min(_first, index);
+                _schedule->pump();
+                closeIfDone();
+                return;
+            }
+        } else if (result && result->code) {
+            _schedule->answered(site);
+        }
         if (result && !_cancelled && !_closed && _onResult) {
             _onResult(std::move(*result));
         }
@@ -225,6 +309,8 @@ private:
     QString _handle;
     SiteList _sites;
     std::vector<bool> _started;
+    // Refused with a pause and asked again after it: never a third time.
+    std::vector<bool> _askedAgain;
     // Every site before this one has been started.
     std::size_t _first = 0;
     std::shared_ptr<HttpClient> _client;
@@ -263,6 +349,35 @@ void ScanSchedule::pump() {
         }
     } while (_again && slotFree());
     _pumping = false;
+    wakeAtPauseEnd();
+}
+
+void ScanSchedule::wakeAtPauseEnd() {
+    const Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> earliest;
+    for (auto it = _pausedUntil.begin(); it != _pausedUntil.end();) {
+        if (it.value() <= now) {
+            it = _pausedUntil.erase(it);
+            continue;
+        }
+        if (it.value() - now <= timeout) {
+            earliest = std::min(earliest.value_or(it.value()), it.value());
+        }
+        ++it;
+    }
+    if (!earliest) {
+        return;
+    }
+    if (!_wake) {
+        _wake = std::make_unique<QTimer>();
+        _wake->setSingleShot(true);
+        _wake->setTimerType(Qt::PreciseTimer);
+        QObject::connect(_wake.get(), &QTimer::timeout, [this] { pump(); });
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*earliest - now);
+    if (!_wake->isActive() || _wake->remainingTimeAsDuration() > wait) {
+        _wake->start(wait);
+    }
 }
 
 ScanPool::ScanPool(const Scanner& scanner, int ahead)

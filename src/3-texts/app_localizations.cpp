@@ -2,11 +2,6 @@
 
 namespace tarnwick {
 
-bool prefersChinese(const QStringList& preferredLanguages) {
-    return interfaceLocale(QStringLiteral("system"), preferredLanguages).language() ==
-           QLocale::Chinese;
-}
-
 QLocale interfaceLocale(const QString& setting, const QStringList& preferredLanguages) {
     for (const InterfaceLanguageRow& row : interfaceLanguages) {
         if (setting == QLatin1String(row.setting)) {

@@ -49,9 +49,6 @@ inline constexpr std::array<InterfaceLanguageRow, 2> interfaceLanguages{{
 // when there is none. The locale serves the texts, dates and numbers and Qt's own texts alike.
 QLocale interfaceLocale(const QString& setting, const QStringList& preferredLanguages);
 
-// Whether the first of the preferred languages that is English or Chinese is Chinese.
-bool prefersChinese(const QStringList& preferredLanguages);
-
 // The catalogue's own texts (category names, reasons) are data in English and Chinese: the
 // language they are read in for an interface locale.
 CatalogueLanguage catalogueLanguage(const QLocale& locale);

@@ -75,7 +75,7 @@ constexpr std::array<RuleRow, detectionRuleCount> ruleRows = {{
     {DetectionRule::missingRedirect,
      QT_TRANSLATE_NOOP("Verdicts", "The site redirected to its error page.")},
     {DetectionRule::browserCheck,
-     QT_TRANSLATE_NOOP("Verdicts", "The site served a rate limit or browser challenge.")},
+     QT_TRANSLATE_NOOP("Verdicts", "The site refused the check or served a browser challenge.")},
     {DetectionRule::serverError,
      QT_TRANSLATE_NOOP("Verdicts", "The site returned a server error.")},
     {DetectionRule::networkProblem,
@@ -92,6 +92,9 @@ constexpr std::array<RuleRow, detectionRuleCount> ruleRows = {{
      QT_TRANSLATE_NOOP(
          "Verdicts",
          "This site's rule failed its latest self-check, so its answer cannot be trusted.")},
+    {DetectionRule::rateLimited,
+     QT_TRANSLATE_NOOP("Verdicts",
+                       "The site asked to slow down. Try again later or from another address.")},
 }};
 
 constexpr bool filled(Text text) {

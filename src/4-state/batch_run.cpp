@@ -8,9 +8,9 @@
 #include "debug_log.h"
 #include "handles.h"
 #include "manual_rows.h"
+#include "site_health.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,11 +32,8 @@ BatchRun::BatchRun(StateContext& context, Selection& selection, HistoryBook& his
           std::chrono::duration_cast<std::chrono::milliseconds>(defaultScanLimits.timeout)) {}
 
 BatchRun::~BatchRun() {
-    if (_subscription) {
-        _subscription->cancel();
-    }
-    for (const EarlyScan& early : _early) {
-        early.stream->cancel();
+    if (_batchScan) {
+        _batchScan->cancel();
     }
 }
 
@@ -50,8 +47,6 @@ int BatchRun::_indexOf(const BatchEntry& entry) const {
 }
 
 void BatchRun::_keep(BatchEntry& entry, ScanResult result) {
-    // A site whose rule failed its latest self-check answers "unclear" where it was caught out.
-    applySiteHealth(result, _siteChecks.siteHealth(), _context.clock());
     result.serial = ++_lastSerial;
     entry.results.push_back(std::move(result));
 }
@@ -73,9 +68,11 @@ AddOutcome BatchRun::addHandles(const QString& text) {
         change.handleSelection = true;
     }
     _context.notify(change);
-    if (change.batch) {
-        // Added during a run: they may use the slots the running entry leaves idle.
-        _openEarlyScans();
+    if (change.batch && _batchScan) {
+        // Scanned in this run, after the others; they may use idle slots at once.
+        for (const QString& handle : parse.valid) {
+            _batchScan->add(handle);
+        }
     }
     return AddOutcome{parse.valid, parse.invalid, parse.repeated};
 }
@@ -122,212 +119,100 @@ void BatchRun::_startRun(RunDone done) {
         return;
     }
     _scanning = true;
-    _stopRequested = false;
     _runDone = std::move(done);
+    BatchScanOptions options;
     if (_scanner) {
-        _pool.emplace(Scanner(_scanner->concurrency(), _scanner->timeout(), _proxy.setting()));
+        options.open = pooledScans(
+            Scanner(_scanner->concurrency(), _scanner->timeout(), _proxy.setting()), scanSites());
+    } else {
+        options.open = [scan = _scan, sites = scanSites()](const QString& handle) {
+            return scan(handle, sites);
+        };
+    }
+    options.ahead = _scansAhead;
+    options.manualRowsFrom = &_context.catalog;
+    options.health = [this]() -> const SiteHealthBook& { return _siteChecks.siteHealth(); };
+    options.clock = [this] { return _context.clock(); };
+    BatchScanEvents events;
+    events.started = [this](const QString& handle, std::vector<ScanResult> early) {
+        _entryStarted(handle, std::move(early));
+    };
+    events.result = [this](ScanResult result) { _entryResult(std::move(result)); };
+    events.finished = [this](HandleScanned scanned) { _entryFinished(std::move(scanned)); };
+    events.ended = [this] { _endRun(nullptr); };
+    _batchScan = BatchScan::create(std::move(options), std::move(events));
+    for (const BatchEntry& entry : _batch) {
+        if (entry.status == EntryStatus::queued) {
+            _batchScan->add(entry.handle);
+        }
     }
     try {
         StateChange change;
         change.run = true;
         _context.notify(change);
-        _runNext();
+        // Keeps the scan alive through its first steps, whatever a listener does to the run.
+        const std::shared_ptr<BatchScan> scan = _batchScan;
+        scan->start();
     } catch (...) {
         _endRun(std::current_exception());
     }
 }
 
-std::shared_ptr<ScanStream> BatchRun::_openScan(const QString& handle) {
-    return _pool ? _pool->scan(handle, scanSites()) : _scan(handle, scanSites());
-}
-
-void BatchRun::_listen(const std::shared_ptr<ScanStream>& stream, std::uint64_t id) {
-    stream->listen([this, id](ScanResult result) { _streamResult(id, std::move(result)); },
-                   [this, id] { _streamClosed(id); });
-}
-
-void BatchRun::_streamResult(std::uint64_t id, ScanResult result) {
-    if (id == _generation) {
-        if (!_entryPending || !_current) {
+void BatchRun::_entryStarted(const QString& handle, std::vector<ScanResult> early) {
+    try {
+        const auto next = std::find_if(_batch.begin(), _batch.end(), [&](const BatchEntry& e) {
+            return e.status == EntryStatus::queued && e.handle == handle;
+        });
+        if (next == _batch.end()) {
             return;
         }
+        BatchEntry& entry = *next;
+        const int index = int(next - _batch.begin());
         StateChange change;
-        change.appended = AppendedResults{_indexOf(*_current), _current->results.size(), 1};
-        _keep(*_current, std::move(result));
-        _context.notify(change);
-        return;
-    }
-    // Early results are nobody's to see yet: kept without a notification.
-    for (EarlyScan& early : _early) {
-        if (early.id == id) {
-            early.results.push_back(std::move(result));
-            return;
+        change.entryStatus = index;
+        if (_selection._adoptIfNone(entry.handle)) {
+            change.handleSelection = true;
         }
-    }
-}
-
-void BatchRun::_streamClosed(std::uint64_t id) {
-    if (id == _generation) {
-        _entryStreamClosed(id);
-        return;
-    }
-    for (EarlyScan& early : _early) {
-        if (early.id == id) {
-            early.closed = true;
-            return;
-        }
-    }
-}
-
-// Listens to the streams of the next queued entries, in batch order, so that they can use the
-// slots the running entry leaves idle.
-void BatchRun::_openEarlyScans() {
-    // Never before the running entry's own stream is listened to (a listener of its start may
-    // add handles).
-    if (!_scanning || _stopRequested || !_entryPending || !_subscription) {
-        return;
-    }
-    for (const BatchEntry& entry : _batch) {
-        if (int(_early.size()) >= _scansAhead) {
-            return;
-        }
-        if (entry.status != EntryStatus::queued ||
-            std::any_of(_early.begin(), _early.end(),
-                        [&](const EarlyScan& early) { return early.handle == entry.handle; })) {
-            continue;
-        }
-        std::shared_ptr<ScanStream> stream;
-        try {
-            stream = _openScan(entry.handle);
-        } catch (const std::exception& error) {
-            // The entry tries again in its own turn.
-            qCDebug(debugLog) << "AppState: the early scan of" << entry.handle
-                              << "did not start:" << error.what();
-            return;
-        }
-        if (!stream) {
-            return;
-        }
-        const std::uint64_t id = ++_lastStreamId;
-        _early.push_back(EarlyScan{entry.handle, id, stream, {}, false});
-        _listen(stream, id);
-    }
-}
-
-void BatchRun::_dropEarlyScans() {
-    if (_early.empty()) {
-        return;
-    }
-    std::vector<EarlyScan> dropped = std::move(_early);
-    _early.clear();
-    for (const EarlyScan& early : dropped) {
-        early.stream->cancel();
-    }
-    // Released from the loop, in case one of the streams is on the stack.
-    QTimer::singleShot(0, _context.loop.get(), [dropped = std::move(dropped)] {});
-}
-
-void BatchRun::_runNext() {
-    if (_stopRequested) {
-        _endRun(nullptr);
-        return;
-    }
-    const auto next = std::find_if(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
-        return entry.status == EntryStatus::queued;
-    });
-    if (next == _batch.end()) {
-        _endRun(nullptr);
-        return;
-    }
-    BatchEntry& entry = *next;
-    const int index = int(next - _batch.begin());
-    StateChange change;
-    change.entryStatus = index;
-    if (_selection._adoptIfNone(entry.handle)) {
-        change.handleSelection = true;
-    }
-    entry.status = EntryStatus::running;
-    // A queued entry has no results; should it have some, the screens must drop their rows.
-    change.batch = !entry.results.empty();
-    entry.results.clear();
-    entry.startedAt = _context.clock();
-    entry.finishedAt.reset();
-    _current = &entry;
-    _entryPending = true;
-    _entryStopped = false;
-
-    const SiteList& sites = scanSites();
-    entry.results.reserve(sites.size() + _context.catalog.manualSites().size());
-    // Its stream may have been listened to already: what it found so far is its first results.
-    std::optional<EarlyScan> early;
-    const auto found = std::find_if(_early.begin(), _early.end(),
-                                    [&](const EarlyScan& e) { return e.handle == entry.handle; });
-    if (found != _early.end()) {
-        early = std::move(*found);
-        _early.erase(found);
-        for (ScanResult& result : early->results) {
+        entry.status = EntryStatus::running;
+        // A queued entry has no results; should it have some, the screens must drop their rows.
+        change.batch = !entry.results.empty();
+        entry.results.clear();
+        entry.startedAt = _context.clock();
+        entry.finishedAt.reset();
+        _current = &entry;
+        entry.results.reserve(scanSites().size() + _context.catalog.manualSites().size());
+        for (ScanResult& result : early) {
             _keep(entry, std::move(result));
         }
         if (!entry.results.empty()) {
             change.appended = AppendedResults{index, 0, entry.results.size()};
         }
-        _generation = early->id;
-        _subscription = early->stream;
-    } else {
-        _generation = ++_lastStreamId;
+        _context.notify(change);
+    } catch (...) {
+        _endRun(std::current_exception());
     }
-    const std::uint64_t generation = _generation;
+}
+
+void BatchRun::_entryResult(ScanResult result) {
+    if (!_current) {
+        return;
+    }
+    StateChange change;
+    change.appended = AppendedResults{_indexOf(*_current), _current->results.size(), 1};
+    _keep(*_current, std::move(result));
     _context.notify(change);
-    if (!_entryPending) {
-        // Stopped by a listener of the start: the entry ends before anything more is requested.
-        return;
-    }
-
-    if (!early) {
-        try {
-            _subscription = _openScan(entry.handle);
-        } catch (const std::exception& error) {
-            // A stream that cannot even start ends its entry like a stream that reports an
-            // error.
-            qCDebug(debugLog) << "AppState: the scan of" << entry.handle
-                              << "did not start:" << error.what();
-            _subscription.reset();
-        }
-        if (!_subscription) {
-            _entryStreamClosed(generation);
-            return;
-        }
-        // Keep the stream alive for as long as it may call back, whatever happens to the member.
-        const std::shared_ptr<ScanStream> stream = _subscription;
-        _listen(stream, generation);
-    }
-    // Listened to after the running entry's own stream, so that its requests go first.
-    _openEarlyScans();
-    if (early && early->closed) {
-        _entryStreamClosed(generation);
-    }
 }
 
-void BatchRun::_entryStreamClosed(std::uint64_t generation) {
-    if (generation != _generation || !_entryPending) {
+void BatchRun::_entryFinished(HandleScanned scanned) {
+    if (!_current) {
         return;
     }
-    _entryPending = false;
-    // The rest runs from the loop: the stream that called us must be left before it is dropped.
-    QTimer::singleShot(0, _context.loop.get(), [this, generation] {
-        if (generation == _generation && _scanning) {
-            _finishEntry();
-        }
-    });
-}
-
-void BatchRun::_finishEntry() {
     try {
-        _subscription.reset();
         BatchEntry& entry = *_current;
+        _current = nullptr;
         const int index = _indexOf(entry);
         StateChange change;
-        if (_entryStopped) {
+        if (scanned.stopped) {
             entry.status = EntryStatus::stopped;
             entry.finishedAt = _context.clock();
             change.entryStatus = index;
@@ -337,32 +222,32 @@ void BatchRun::_finishEntry() {
             change.entryStatus = index;
         }
         const std::size_t before = entry.results.size();
-        addManualRows(entry);
+        for (ScanResult& row : scanned.manualRows) {
+            _keep(entry, std::move(row));
+        }
         if (entry.results.size() > before) {
             change.appended = AppendedResults{index, before, entry.results.size() - before};
         }
         change.history = _history.remember(entry);
         _context.notify(change);
-        _runNext();
     } catch (...) {
         _endRun(std::current_exception());
     }
 }
 
 void BatchRun::_endRun(std::exception_ptr failure) {
-    _scanning = false;
-    _stopRequested = false;
-    _entryPending = false;
-    _current = nullptr;
-    _generation = 0;
-    if (_subscription) {
-        _subscription->cancel();
-        // Released from the loop, in case the stream itself is on the stack.
-        QTimer::singleShot(0, _context.loop.get(), [stream = std::move(_subscription)] {});
+    if (!_scanning) {
+        return;
     }
-    // Entries that had not had their turn stay queued, with nothing of what was found early.
-    _dropEarlyScans();
-    _pool.reset();
+    _scanning = false;
+    _current = nullptr;
+    if (_batchScan) {
+        // Entries that had not had their turn stay queued, with nothing of what was found early.
+        _batchScan->cancel();
+        // Released from the loop: the run may end inside one of the scan's own calls.
+        QTimer::singleShot(0, _context.loop.get(), [scan = std::move(_batchScan)] {});
+        _batchScan.reset();
+    }
     RunDone done = std::move(_runDone);
     _runDone = nullptr;
     try {
@@ -391,24 +276,15 @@ void BatchRun::stop() {
     if (!_scanning) {
         return;
     }
-    _stopRequested = true;
-    // The entries after the running one keep their place in the queue, and nothing of them.
-    _dropEarlyScans();
     StateChange change;
     // A stream that has already ended keeps its entry as it ended: the stop then only ends the
     // run once that entry is finished and remembered.
-    if (_entryPending) {
-        _entryStopped = true;
-        if (_subscription) {
-            // Results not delivered yet are lost. The stream object is released from the loop.
-            _subscription->cancel();
-        }
+    if (_batchScan && _batchScan->stop()) {
         if (BatchEntry* entry = _running()) {
             entry->status = EntryStatus::stopped;
             entry->finishedAt = _context.clock();
             change.entryStatus = _indexOf(*entry);
         }
-        _entryStreamClosed(_generation);
     }
     _context.notify(change);
 }

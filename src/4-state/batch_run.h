@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch_entry.h"
+#include "batch_scan.h"
 #include "proxy_check.h"
 #include "scanner.h"
 #include "site.h"
@@ -54,11 +55,10 @@ public:
     bool checkingProxy() const { return _checkingProxy; }
 
     AddOutcome addHandles(const QString& text);
-    // Scans the queued entries one after another until none is left or a stop is asked for.
-    // Returns at once; `done` is called when the run has ended (at once when nothing runs).
-    // One entry runs at a time, but the next queued entries' requests already use the slots the
-    // running one leaves idle: what they find is kept aside, unseen, and becomes the entry's
-    // first results when its turn comes. A stop or the end of the run drops it.
+    // Scans the queued entries one after another (a BatchScan) until none is left or a stop is
+    // asked for. Returns at once; `done` is called when the run has ended (at once when nothing
+    // runs). What the next entries find before their turn becomes their first results when it
+    // comes; a stop or the end of the run drops it.
     //
     // When the scans go through a proxy, the run starts only after one connection through it
     // worked; otherwise `refused` hears why and `done` is called without a run.
@@ -78,30 +78,14 @@ public:
     void addManualRows(BatchEntry& entry);
 
 private:
-    // A queued entry's stream, listened to ahead of its turn, and what it has delivered so far.
-    struct EarlyScan {
-        QString handle;
-        std::uint64_t id = 0;
-        std::shared_ptr<ScanStream> stream;
-        std::vector<ScanResult> results;
-        bool closed = false;
-    };
-
-    std::shared_ptr<ScanStream> _openScan(const QString& handle);
-    void _listen(const std::shared_ptr<ScanStream>& stream, std::uint64_t id);
-    void _streamResult(std::uint64_t id, ScanResult result);
-    void _streamClosed(std::uint64_t id);
-    void _openEarlyScans();
-    void _dropEarlyScans();
-    void _runNext();
-    void _entryStreamClosed(std::uint64_t generation);
-    void _finishEntry();
+    void _startRun(RunDone done);
+    void _entryStarted(const QString& handle, std::vector<ScanResult> early);
+    void _entryResult(ScanResult result);
+    void _entryFinished(HandleScanned scanned);
     void _endRun(std::exception_ptr failure);
     BatchEntry* _running();
-    void _startRun(RunDone done);
     int _indexOf(const BatchEntry& entry) const;
-    // Gives the result its serial, distrusts it as its site's last self-check says, and appends
-    // it to the entry.
+    // Gives the result its serial and appends it to the entry.
     void _keep(BatchEntry& entry, ScanResult result);
 
     StateContext& _context;
@@ -110,29 +94,18 @@ private:
     const SiteChecks& _siteChecks;
     const ScanProxy& _proxy;
     ScanFunction _scan;
-    // Over a scanner, each run's streams share one schedule.
+    // Over a scanner, each run's streams share one pool.
     std::optional<Scanner> _scanner;
-    std::optional<ScanPool> _pool;
     int _scansAhead = 0;
 
     std::deque<BatchEntry> _batch;
 
     bool _scanCore = false;
     bool _scanning = false;
-    bool _stopRequested = false;
-    std::shared_ptr<ScanStream> _subscription;
+    // The run's scan of the queued handles, in batch order.
+    std::shared_ptr<BatchScan> _batchScan;
     // The entry being scanned; the batch does not move it while the queue runs.
     BatchEntry* _current = nullptr;
-    // Set while the running entry's stream is open; cleared by its end or by stop, once.
-    bool _entryPending = false;
-    // The running entry's stream was cut short by stop, not ended by itself.
-    bool _entryStopped = false;
-    // The id of the running entry's stream (0: none); tells a late continuation of an earlier
-    // entry, or a stream listened to ahead, from the current one.
-    std::uint64_t _generation = 0;
-    std::uint64_t _lastStreamId = 0;
-    // In batch order, at most `_scansAhead` of them.
-    std::vector<EarlyScan> _early;
     RunDone _runDone;
 
     std::uint64_t _lastSerial = 0;

@@ -36,8 +36,7 @@ public:
     static QStringList platformPreferredLanguages();
 
     const QLocale& locale() const { return _locale; }
-    // Whether a translation of the program's texts, or of Qt's own, is installed.
-    bool textsInstalled() const { return _texts != nullptr; }
+    // Whether Qt's own translation for the language is installed.
     bool qtTranslationsInstalled() const { return _qtTexts != nullptr; }
 
     // The platform's preferred languages, for the setting "system"; applies at once.

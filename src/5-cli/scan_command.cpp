@@ -1,10 +1,10 @@
 #include "scan_command.h"
 
 #include "atomic_file.h"
+#include "batch_scan.h"
 #include "cli_proxy.h"
 #include "common_options.h"
 #include "handles.h"
-#include "manual_rows.h"
 #include "proxy_check.h"
 #include "report.h"
 #include "report_file.h"
@@ -18,8 +18,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -86,34 +86,6 @@ std::vector<CommandOption> scanOptions() {
         helpOption(QStringLiteral("Show the help of scan")),
     };
 }
-
-// One handle's scan, listened to up to a few handles ahead of its turn: what it found so far,
-// whether it has ended, and the time from its first request to its last answer.
-struct HandleScan {
-    std::shared_ptr<ScanStream> stream;
-    std::vector<ScanResult> results;
-    bool closed = false;
-    SteadyClock::time_point listened{};
-    std::optional<SteadyClock::time_point> firstRequest;
-    SteadyClock::time_point lastAnswer{};
-
-    std::chrono::microseconds elapsed() const {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-            lastAnswer - firstRequest.value_or(listened));
-    }
-};
-
-// Cancels the scans still open when the command leaves early (a failure while printing).
-struct OpenScans {
-    std::vector<HandleScan> scans;
-    ~OpenScans() {
-        for (HandleScan& scan : scans) {
-            if (scan.stream && !scan.closed) {
-                scan.stream->cancel();
-            }
-        }
-    }
-};
 
 }  // namespace
 
@@ -254,98 +226,40 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
         health = readSiteHealth(siteHealthPath(supportDirectory), &setAside);
         reportSetAside(siteHealthPath(supportDirectory), setAside);
     }
-    // One schedule serves all handles: the next handles' requests use the slots that the
-    // current handle's last, slow sites leave idle. Output stays handle by handle.
-    const ScanPool pool(Scanner(concurrency, std::chrono::seconds(timeout), proxy));
     const SteadyClock::time_point runStart = SteadyClock::now();
     // The seven verdict counts and the rows, over all handles.
     HandleSummary totals;
     std::vector<ScanResult> everything;
 
-    OpenScans open;
-    open.scans.resize(std::size_t(parsed.valid.size()));
-    std::size_t current = 0;
-    QEventLoop loop;
-    const auto progress = [&](int collected) {
+    // The handles in order over one pool: the next handles' requests use the slots that the
+    // current handle's last, slow sites leave idle. Output stays handle by handle.
+    std::vector<ScanResult> results;
+    const auto progress = [&] {
+        const int collected = int(results.size());
         if (collected % 30 == 0 && collected < selected) {
             reporter.info(QStringLiteral("  %1/%2").arg(collected).arg(selected));
         }
     };
-    const auto listen = [&](std::size_t index) {
-        HandleScan& scan = open.scans[index];
-        scan.stream = pool.scan(parsed.valid[qsizetype(index)], selection);
-        scan.results.reserve(selection.size());
-        scan.listened = SteadyClock::now();
-        scan.stream->listen(
-            [&, index](ScanResult result) {
-                HandleScan& scan = open.scans[index];
-                const SteadyClock::time_point now = SteadyClock::now();
-                const SteadyClock::time_point asked = now - result.elapsed;
-                scan.firstRequest = std::min(scan.firstRequest.value_or(asked), asked);
-                scan.lastAnswer = now;
-                scan.results.push_back(std::move(result));
-                if (index == current) {
-                    progress(int(scan.results.size()));
-                }
-            },
-            [&, index] {
-                HandleScan& scan = open.scans[index];
-                scan.closed = true;
-                if (scan.results.empty()) {
-                    scan.lastAnswer = SteadyClock::now();
-                }
-                if (index == current) {
-                    loop.quit();
-                }
-            });
-    };
-    std::size_t listened = 0;
-
-    for (const QString& handle : parsed.valid) {
-        reporter.info(QStringLiteral("Scanning @%1 against %2 sites").arg(handle).arg(selected) +
-                      QChar(0x2026));
-        // This handle and the few after it take part in the schedule, in handle order.
-        while (listened < open.scans.size() && listened <= current + std::size_t(kScansAhead)) {
-            listen(listened++);
-        }
-        HandleScan& scan = open.scans[current];
-        // What arrived before its turn counts towards its progress now.
-        for (int collected = 1; collected <= int(scan.results.size()); ++collected) {
-            progress(collected);
-        }
-        // The stream may have closed already; otherwise wait for it.
-        if (!scan.closed) {
-            loop.exec();
-        }
-        std::vector<ScanResult> results = std::move(scan.results);
-        scan.results = {};
-        const std::chrono::microseconds elapsed = scan.elapsed();
-        ++current;
-
-        const TimePoint scanned = nowMicros();
-        for (ScanResult& result : results) {
-            applySiteHealth(result, health, scanned);
-        }
-        if (addManual) {
-            appendManualRows(results, catalog, handle, nowMicros());
+    const auto print = [&](const HandleScanned& scanned) {
+        for (const ScanResult& row : scanned.manualRows) {
+            results.push_back(row);
         }
         sortResults(catalog, results);
         const HandleSummary summary = HandleSummary::of(results);
         everything.insert(everything.end(), results.begin(), results.end());
         const int checked = summary.checkable();
-
         if (reporter.json) {
             for (const ScanResult& result : results) {
                 reporter.emit(resultJson(result));
             }
             nlohmann::ordered_json record;
             record["type"] = "summary";
-            record["handle"] = utf8(handle);
+            record["handle"] = utf8(scanned.handle);
             record["sites"] = summary.total;
             record["scanned"] = selected;
             record["checked"] = checked;
             putCounts(record, summary);
-            record["elapsedMs"] = millis(elapsed);
+            record["elapsedMs"] = millis(scanned.elapsed);
             reporter.emit(record);
         } else {
             if (several) {
@@ -353,17 +267,78 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
             }
             reporter.out(
                 QString::fromUtf8("@%1 — %2 found, %3 not found · %4 checked, %5 rows · %6")
-                    .arg(handle)
+                    .arg(scanned.handle)
                     .arg(summary.count(Verdict::found))
                     .arg(summary.count(Verdict::notFound))
                     .arg(checked)
                     .arg(summary.total)
-                    .arg(shortDuration(elapsed)));
+                    .arg(shortDuration(scanned.elapsed)));
             printRows(reporter, results, all);
         }
         // A handle's output is complete: let a reader of a pipe see it now.
         flushStandardOutput();
         totals += summary;
+        results.clear();
+    };
+
+    BatchScanOptions options;
+    options.open =
+        pooledScans(Scanner(concurrency, std::chrono::seconds(timeout), proxy), selection);
+    options.manualRowsFrom = addManual ? &catalog : nullptr;
+    options.health = [&health]() -> const SiteHealthBook& { return health; };
+    QEventLoop loop;
+    bool ended = false;
+    std::exception_ptr failure;
+    std::shared_ptr<BatchScan> scan;
+    // A failure while printing ends the batch; it is thrown again once the loop has returned.
+    const auto guarded = [&](auto step) {
+        if (failure) {
+            return;
+        }
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+            scan->cancel();
+            ended = true;
+            loop.quit();
+        }
+    };
+    BatchScanEvents events;
+    events.started = [&](const QString& handle, std::vector<ScanResult> early) {
+        guarded([&] {
+            reporter.info(
+                QStringLiteral("Scanning @%1 against %2 sites").arg(handle).arg(selected) +
+                QChar(0x2026));
+            results.reserve(selection.size() + catalog.manualSites().size());
+            // What arrived before its turn counts towards its progress now.
+            for (ScanResult& result : early) {
+                results.push_back(std::move(result));
+                progress();
+            }
+        });
+    };
+    events.result = [&](ScanResult result) {
+        guarded([&] {
+            results.push_back(std::move(result));
+            progress();
+        });
+    };
+    events.finished = [&](HandleScanned scanned) { guarded([&] { print(scanned); }); };
+    events.ended = [&] {
+        ended = true;
+        loop.quit();
+    };
+    scan = BatchScan::create(std::move(options), std::move(events));
+    for (const QString& handle : parsed.valid) {
+        scan->add(handle);
+    }
+    scan->start();
+    if (!ended) {
+        loop.exec();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 
     std::optional<QString> written;

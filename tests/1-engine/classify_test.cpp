@@ -55,7 +55,15 @@ TEST(Classify, DecisionTable) {
          R::browserCheck},
         {"403 even when listed", statusSite({403}), 403, {}, "", V::blocked, R::browserCheck},
         {"401", messageSite({"nope"}), 401, {}, "nope", V::blocked, R::browserCheck},
-        {"429", redirectSite(login), 429, {}, "", V::blocked, R::browserCheck},
+        // A request to slow down, whatever the page says.
+        {"429", redirectSite(login), 429, {}, "", V::blocked, R::rateLimited},
+        {"429 with a challenge page",
+         statusSite(),
+         429,
+         {},
+         "Just a moment...",
+         V::blocked,
+         R::rateLimited},
         {"999", statusSite(), 999, {}, "", V::blocked, R::browserCheck},
         {"marker beats message",
          messageSite({"nope"}),
@@ -167,10 +175,45 @@ TEST(Classify, DecisionTable) {
     };
     for (const auto& c : cases) {
         const auto site = c.site.make();
-        const Response response{c.status, c.location, c.body};
+        const Response response{c.status, c.location, c.body, {}};
         const auto [verdict, rule] = _classify(*site, "alice", kTarget, response);
         EXPECT_EQ(verdict, c.verdict) << c.name;
         EXPECT_EQ(rule, c.rule) << c.name;
+    }
+}
+
+TEST(Classify, A503AsksToSlowDownOnlyWithRetryAfter) {
+    const auto site = statusSite().make();
+    Response response{503, {}, "", {}};
+    EXPECT_EQ(_classify(*site, "alice", kTarget, response).second, DetectionRule::serverError);
+    response.retryAfter = std::chrono::seconds(0);
+    EXPECT_EQ(_classify(*site, "alice", kTarget, response),
+              std::pair(Verdict::blocked, DetectionRule::rateLimited));
+}
+
+TEST(Classify, RetryAfterInSecondsOrAsAnHttpDate) {
+    const QDateTime now(QDate(2015, 10, 21), QTime(7, 28, 0), Qt::UTC);
+    struct Case {
+        const char* value;
+        std::optional<long long> seconds;
+    };
+    const Case cases[] = {
+        {"120", 120},
+        {" 0 ", 0},
+        {"Wed, 21 Oct 2015 07:28:30 GMT", 30},
+        {"Wed Oct 21 07:28:05 2015", 5},
+        // A date already past asks for no pause; nonsense asks for nothing.
+        {"Wed, 21 Oct 2015 07:00:00 GMT", 0},
+        {"-5", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseRetryAfter(QByteArrayView(c.value), now);
+        ASSERT_EQ(parsed.has_value(), c.seconds.has_value()) << c.value;
+        if (parsed) {
+            EXPECT_EQ(parsed->count(), *c.seconds) << c.value;
+        }
     }
 }
 
@@ -183,11 +226,11 @@ TEST(Classify, EveryChallengeMarkerBlocksInAnyCase) {
                                  "checking your browser before accessing",
                                  "unusual traffic from your computer"};
     for (const auto& m : markers) {
-        EXPECT_TRUE(_looksBlocked({200, {}, "<p>" + m.toUpper() + "</p>"})) << m;
-        EXPECT_FALSE(_looksBlocked({200, {}, "<p>" + m.left(m.size() - 2) + "</p>"})) << m;
+        EXPECT_TRUE(_looksBlocked({200, {}, "<p>" + m.toUpper() + "</p>", {}})) << m;
+        EXPECT_FALSE(_looksBlocked({200, {}, "<p>" + m.left(m.size() - 2) + "</p>", {}})) << m;
     }
-    EXPECT_FALSE(_looksBlocked({200, {}, ""}));
-    EXPECT_FALSE(_looksBlocked({404, {}, "not here"}));
+    EXPECT_FALSE(_looksBlocked({200, {}, "", {}}));
+    EXPECT_FALSE(_looksBlocked({404, {}, "not here", {}}));
 }
 
 TEST(Classify, SameTarget) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <chrono>
+#include <functional>
 
 namespace tarnwick::test {
 namespace {
@@ -367,6 +370,118 @@ TEST_F(ScanPoolTest, CancellingALaterScanAbortsOnlyItsRequests) {
     QTest::qWait(100);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(server.requestCount(), 7);  // b's fourth site was never asked
+}
+
+// --- sites that ask for a pause
+
+struct PauseCase {
+    const char* name;
+    // The answer of /p0 to its n-th request (1-based); /p1 always answers at once.
+    std::function<Reply(int n)> p0;
+    Verdict a, b;
+    DetectionRule aRule, bRule;
+    int p0Requests;
+    // The least time between the first and the last request to /p0.
+    int minSpreadMs;
+};
+
+Reply asking(int status, QByteArray retryAfter = {}) {
+    Reply reply{.status = status};
+    if (!retryAfter.isEmpty()) {
+        reply.headers = {{"Retry-After", retryAfter}};
+    }
+    return reply;
+}
+
+TEST_F(ScanPoolTest, AHostThatAsksForAPauseGetsItForTheWholeBatch) {
+    using V = Verdict;
+    using R = DetectionRule;
+    const PauseCase cases[] = {
+        {"429 with Retry-After once, asked again after it",
+         [](int n) { return n == 1 ? asking(429, "1") : Reply{}; }, V::found, V::found,
+         R::claimedStatus, R::claimedStatus, 3, 1000},
+        {"429 with Retry-After every time: asked twice per handle",
+         [](int) { return asking(429, "1"); }, V::blocked, V::blocked, R::rateLimited,
+         R::rateLimited, 4, 3000},
+        {"503 with Retry-After 0, asked again at once",
+         [](int n) { return n == 1 ? asking(503, "0") : Reply{}; }, V::found, V::found,
+         R::claimedStatus, R::claimedStatus, 3, 0},
+        {"429 without Retry-After: the next request waits 2 s",
+         [](int n) { return n == 1 ? asking(429) : Reply{}; }, V::blocked, V::found, R::rateLimited,
+         R::claimedStatus, 2, 2000},
+        {"a pause longer than a request may wait: not waited for, nothing more sent",
+         [](int) { return asking(429, "60"); }, V::blocked, V::blocked, R::rateLimited,
+         R::rateLimited, 1, 0},
+        {"503 without Retry-After is a server error, not a pause", [](int) { return asking(503); },
+         V::unclear, V::unclear, R::serverError, R::serverError, 2, 0},
+    };
+    for (const PauseCase& c : cases) {
+        HttpServer server;
+        int p0 = 0;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> p0At;
+        std::vector<qint64> p1At;
+        server.setFallback([&](const Received& r) {
+            if (r.path() == "/p0") {
+                p0At.push_back(clock.elapsed());
+                return c.p0(++p0);
+            }
+            p1At.push_back(clock.elapsed());
+            return Reply{};
+        });
+        SiteList list;
+        for (int i = 0; i < 2; ++i) {
+            SiteEntry s;
+            s.id = QStringLiteral("p%1").arg(i);
+            s.url = QStringLiteral("http://%1.localhost:%2/%1?u={}").arg(s.id).arg(server.port());
+            s.errorType = "message";
+            list.push_back(s.make());
+        }
+        ScanPool pool(Scanner(4, 5s));
+        auto a = listenTo(pool.scan("a", list));
+        auto b = listenTo(pool.scan("b", list));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return a->done && b->done; }, 15000)) << c.name;
+        ASSERT_EQ(a->results.size(), 2u) << c.name;
+        ASSERT_EQ(b->results.size(), 2u) << c.name;
+        const auto onP0 = [](const Collected& out) {
+            return *std::find_if(out.results.begin(), out.results.end(),
+                                 [](const ScanResult& r) { return r.site->id() == "p0"; });
+        };
+        EXPECT_EQ(onP0(*a).verdict, c.a) << c.name;
+        EXPECT_EQ(onP0(*a).rule, c.aRule) << c.name;
+        EXPECT_EQ(onP0(*b).verdict, c.b) << c.name;
+        EXPECT_EQ(onP0(*b).rule, c.bRule) << c.name;
+        EXPECT_EQ(p0, c.p0Requests) << c.name;
+        ASSERT_FALSE(p0At.empty()) << c.name;
+        // Clocks of the two ends differ by a little; the pause is not shortened by more.
+        EXPECT_GE(p0At.back() - p0At.front(), c.minSpreadMs - 50) << c.name;
+        // The other host went on meanwhile.
+        ASSERT_EQ(p1At.size(), 2u) << c.name;
+        if (c.minSpreadMs > 0) {
+            EXPECT_LT(p1At.back(), p0At.back()) << c.name;
+        }
+        EXPECT_EQ(server.maxInFlight("/p0"), 1) << c.name;
+    }
+}
+
+TEST_F(ScanPoolTest, CancellingEndsAPauseAtOnceAndSendsNothingMore) {
+    server.setFallback([](const Received&) { return asking(429, "2"); });
+    const SiteList list = poolSites(1);
+    ScanPool pool(Scanner(4, 5s));
+    auto stream = pool.scan("a", list);
+    auto out = listenTo(stream);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
+    QTest::qWait(200);
+    stream->cancel();
+    auto later = listenTo(pool.scan("b", list));
+    // The next scan of the pool is not held by the cancelled one's wait, only by the host's.
+    QTest::qWait(2400);
+    EXPECT_EQ(out->done, 0);
+    EXPECT_TRUE(out->results.empty());
+    EXPECT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(handleOf(server.requests().back()), "b");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later->done == 1; }, 8000));
 }
 
 }  // namespace

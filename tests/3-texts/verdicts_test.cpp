@@ -20,7 +20,9 @@ TEST(Texts, LanguageSetting) {
     EXPECT_FALSE(chinese(interfaceLocale("en", platform)));
     EXPECT_TRUE(chinese(interfaceLocale("zh", platform)));
     for (const QString& other : {QString("system"), QString(), QString("fr"), QString("ZH")}) {
-        EXPECT_EQ(chinese(interfaceLocale(other, platform)), prefersChinese(platform)) << other;
+        EXPECT_EQ(chinese(interfaceLocale(other, platform)),
+                  chinese(interfaceLocale("system", platform)))
+            << other;
     }
 }
 

@@ -96,9 +96,6 @@ TEST(Startup, LanguageFromSettingElsePlatformPreferences) {
     for (const Case& c : cases) {
         SCOPED_TRACE((c.setting + " " + c.platform.join(',')).toStdString());
         EXPECT_EQ(nameOf(interfaceLocale(c.setting, c.platform)), c.language);
-        // The platform's own test of the language agrees with the interface's.
-        EXPECT_EQ(prefersChinese(c.platform),
-                  nameOf(interfaceLocale("system", c.platform)) == "zh");
     }
 }
 
