@@ -4,8 +4,8 @@
 //   build/bin/bench-report [repeats] [writer]
 #include "app_localizations.h"
 #include "bench_measure.h"
-#include "report.h"
 #include "report_file.h"
+#include "report_format.h"
 #include "site_asset.h"
 
 #include <QCoreApplication>

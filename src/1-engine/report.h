@@ -17,13 +17,10 @@ namespace tarnwick {
 
 class ReportSink;
 
-// Declaration order is the order of the save dialog's type groups.
+// The report formats; each one's extensions and writer are its row of reportFormats
+// (report_format.h), whose order is the order of the export buttons.
 enum class ExportFormat { csv, json, html };
-inline constexpr std::array<ExportFormat, 3> allExportFormats = {
-    ExportFormat::csv, ExportFormat::json, ExportFormat::html};
-
-// "csv", "json", "html": the file extension and the format's name.
-QString exportExtension(ExportFormat format);
+inline constexpr std::size_t exportFormatCount = 3;
 
 // The counts of one handle's results.
 struct HandleSummary {
@@ -50,8 +47,8 @@ struct HandleSummary {
 // The version written into the JSON and HTML reports.
 inline constexpr const char* reportAppVersion = appVersion;
 
-// The fixed texts of an HTML report in one language. The engine knows no interface texts: the
-// caller fills these from the texts layer.
+// The fixed texts of the reports meant for reading (HTML and Markdown) in one language. The
+// engine knows no interface texts: the caller fills these from the texts layer.
 struct HtmlReportTexts {
     CatalogueLanguage language = CatalogueLanguage::english;  // of the category names
     QString lang;                                             // the page's language tag

@@ -1,6 +1,6 @@
 #include "cli_support.h"
 #include "cli.h"
-#include "report.h"
+#include "report_format.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>

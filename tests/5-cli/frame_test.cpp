@@ -61,7 +61,7 @@ QStringList expectedMainHelp() {
         "  --category <id>         Only these categories (repeatable or comma-separated)",
         "  --timeout <seconds>     Per-request timeout (default 12)",
         "  --concurrency <n>       Parallel requests per handle (default 12, max 32)",
-        "  --out <file>            Also write .csv, .json or .html, as the app exports",
+        "  --out <file>            Also write a .csv, .json or .html report",
         "  --no-manual             Leave out the by-hand rows of a full scan (X, Facebook, VK, "
         "Minds)",
         "  --input <file>          Also scan the handles in a file, one a line (- is stdin)",
