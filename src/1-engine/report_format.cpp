@@ -16,11 +16,19 @@ void json(ReportSink& out, const ReportInput& in) {
 void html(ReportSink& out, const ReportInput& in) {
     Report::writeHtml(out, in.results, in.catalog, in.generated, in.texts);
 }
+void xlsx(ReportSink& out, const ReportInput& in) {
+    Report::writeXlsx(out, in.results, in.catalog, in.generated);
+}
+void markdown(ReportSink& out, const ReportInput& in) {
+    Report::writeMarkdown(out, in.results, in.catalog, in.generated, in.texts);
+}
 
 constexpr std::array<ReportFormat, exportFormatCount> formatTable = {{
     {ExportFormat::csv, "csv", {"csv", nullptr}, csv},
     {ExportFormat::json, "json", {"json", nullptr}, json},
     {ExportFormat::html, "html", {"html", "htm"}, html},
+    {ExportFormat::xlsx, "xlsx", {"xlsx", nullptr}, xlsx},
+    {ExportFormat::markdown, "markdown", {"md", "markdown"}, markdown},
 }};
 static_assert(rowsFollowEnum(formatTable, &ReportFormat::format),
               "one row per format, in declaration order");

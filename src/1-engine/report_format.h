@@ -34,15 +34,16 @@ extern const std::array<ReportFormat, exportFormatCount> reportFormats;
 
 // In the table's order, which is the order of the buttons and of the --out help.
 inline constexpr std::array<ExportFormat, exportFormatCount> allExportFormats = {
-    ExportFormat::csv, ExportFormat::json, ExportFormat::html};
+    ExportFormat::csv, ExportFormat::json, ExportFormat::html, ExportFormat::xlsx,
+    ExportFormat::markdown};
 
 const ReportFormat& reportFormat(ExportFormat format);
-// The extension a file of this format is given: "csv", "json", "html".
+// The extension a file of this format is given: "csv", "json", "html", "xlsx", "md".
 QString exportExtension(ExportFormat format);
 // The format whose extension the path's last component ends with; a name whose only dot is its
 // first character has no extension.
 std::optional<ExportFormat> exportFormatOfPath(const QString& path);
-// ".csv, .json or .html": the extensions that name a format, for messages.
+// ".csv, .json, .html, .xlsx or .md": the extensions that name a format, for messages.
 QString exportExtensionList();
 
 }  // namespace tarnwick

@@ -33,6 +33,8 @@ constexpr std::array<FormatName, exportFormatCount> formatNames = {{
     {ExportFormat::csv, QT_TRANSLATE_NOOP("ReportTexts", "CSV")},
     {ExportFormat::json, QT_TRANSLATE_NOOP("ReportTexts", "JSON")},
     {ExportFormat::html, QT_TRANSLATE_NOOP("ReportTexts", "HTML report")},
+    {ExportFormat::xlsx, QT_TRANSLATE_NOOP("ReportTexts", "Excel workbook")},
+    {ExportFormat::markdown, QT_TRANSLATE_NOOP("ReportTexts", "Markdown")},
 }};
 static_assert(rowsFollowEnum(formatNames, &FormatName::format),
               "a name for every report format, in declaration order");
