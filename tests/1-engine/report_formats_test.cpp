@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -197,10 +198,15 @@ TEST(MarkdownReport, InChineseWithTheHtmlReportsWords) {
     EXPECT_TRUE(text.contains(QString::fromUtf8("| 开发者 |")));
 }
 
-// The workbook as openpyxl reads it back.
+// The workbook as openpyxl reads it back, with Debian's Python, where python3-openpyxl is.
 nlohmann::json readWorkbook(const QString& path) {
+    QString interpreter =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (interpreter.isEmpty()) {
+        interpreter = QStringLiteral("python3");
+    }
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(interpreter,
                  {QStringLiteral(TARNWICK_SOURCE_DIR "/tests/1-engine/read_workbook.py"), path});
     EXPECT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

@@ -99,7 +99,7 @@ QStringList expectedMainHelp() {
 }
 
 QStringList expectedScanHelp() {
-    QStringList options = expectedMainHelp().mid(12, 15);
+    QStringList options = expectedMainHelp().mid(14, 15);
     return QStringList{
                QString::fromUtf8("tarnwick scan — check one or more handles"),
                "",
