@@ -146,6 +146,8 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
     }
     const QByteArray path = QFile::encodeName(file.fileName());
 
+    // Not the library's constant-memory mode: it keeps a temporary file open per sheet, and a
+    // batch of a thousand handles would run out of file descriptors.
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);

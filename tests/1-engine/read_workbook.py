@@ -5,7 +5,10 @@ each sheet's name, frozen cell, auto-filter range, column widths and cells (valu
 import json
 import sys
 
-import openpyxl
+try:
+    import openpyxl
+except ImportError as error:
+    sys.exit(f"{sys.executable}: {error} (Debian's python3-openpyxl, which scripts/setup installs)")
 
 book = openpyxl.load_workbook(sys.argv[1])
 sheets = []

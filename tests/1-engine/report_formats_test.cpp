@@ -7,9 +7,9 @@
 #include "texts_report.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST(ReportFormats, EveryFormatHasItsRowExtensionAndName) {
 
 TEST(ReportFormats, TheHtmlStyleSheetShowsTheReportColours) {
     const SiteCatalog catalog = SiteCatalog::decode(std::string(hostileCatalogJson));
-    const QString page = Report::html({}, catalog, generated, HtmlReportTexts{});
+    const QString page = Report::html({}, catalog, generated, ReportTexts().html());
     for (const Verdict verdict : allVerdicts) {
         const QString rule = QStringLiteral(".%1{color:#%2}")
                                  .arg(verdictName(verdict))
@@ -200,11 +200,9 @@ TEST(MarkdownReport, InChineseWithTheHtmlReportsWords) {
 
 // The workbook as openpyxl reads it back, with Debian's Python, where python3-openpyxl is.
 nlohmann::json readWorkbook(const QString& path) {
-    QString interpreter =
-        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    if (interpreter.isEmpty()) {
-        interpreter = QStringLiteral("python3");
-    }
+    const QString debian = QStringLiteral("/usr/bin/python3");
+    const QString interpreter =
+        QFileInfo(debian).isExecutable() ? debian : QStringLiteral("python3");
     QProcess python;
     python.start(interpreter,
                  {QStringLiteral(TARNWICK_SOURCE_DIR "/tests/1-engine/read_workbook.py"), path});
@@ -278,8 +276,11 @@ TEST(WorkbookReport, ReadBackSheetsTextsLinksAndFrozenHeader) {
             }
             const std::string verdict = rows[r][3]["value"];
             const std::string url = rows[r][4]["value"];
-            if (url.rfind("https://", 0) == 0) {
-                EXPECT_TRUE(rows[r][4]["link"].is_string()) << url;
+            // A link where the HTML report makes one: a valid web address, not the filled
+            // template of a handle the site's address cannot take.
+            const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+            if (Report::isWebAddress(address)) {
+                EXPECT_EQ(rows[r][4]["link"], address.toString(QUrl::FullyEncoded).toStdString());
             } else {
                 EXPECT_TRUE(rows[r][4]["link"].is_null()) << url;
             }
