@@ -1,11 +1,12 @@
 // Time of writing each report format into its file (rendered straight into the file, written
 // atomically) on 10,000 and 100,000 results of the built-in catalogue, side by side in one run,
-// and how the time grows with ten times the results.
+// and how the time grows with ten times the results; then each format against the JSON report
+// on a batch of 200 handles over the whole catalogue (the workbook and Markdown within 2x).
 //   build/bin/bench-report [repeats] [writer]
 #include "app_localizations.h"
 #include "bench_measure.h"
-#include "report.h"
 #include "report_file.h"
+#include "report_format.h"
 #include "site_asset.h"
 
 #include <QCoreApplication>
@@ -120,12 +121,13 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<qint64(const std::vector<ScanResult>&)> write;
     };
-    const std::vector<Writer> writers = {
-        {"csv", [&](const auto& r) { return file(ExportFormat::csv, r); }},
-        {"json", [&](const auto& r) { return file(ExportFormat::json, r); }},
-        {"html", [&](const auto& r) { return file(ExportFormat::html, r); }},
-        {"sortedFor", [&](const auto& r) { return qint64(Report::sortedFor(r, catalog).size()); }},
-    };
+    std::vector<Writer> writers;
+    for (const ReportFormat& row : reportFormats) {
+        const ExportFormat format = row.format;
+        writers.push_back({row.name, [&, format](const auto& r) { return file(format, r); }});
+    }
+    writers.push_back(
+        {"sortedFor", [&](const auto& r) { return qint64(Report::sortedFor(r, catalog).size()); }});
     std::printf("%-10s %10s %10s %7s %10s %10s %7s %12s\n", "writer", "10k ms", "100k ms", "ratio",
                 "10k cpu", "100k cpu", "ratio", "100k bytes");
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -142,6 +144,33 @@ int main(int argc, char** argv) {
         std::printf("%-10s %10.1f %10.1f %6.2fx %10.1f %10.1f %6.2fx %12lld  (target <= 11x)\n",
                     writer.name, a.wall, b.wall, b.wall / a.wall, a.cpu, b.cpu, b.cpu / a.cpu,
                     static_cast<long long>(largeSize));
+    }
+
+    // A batch of 200 handles, each over every site and the manual rows.
+    const std::size_t perHandle = catalog.sites.size() + catalog.manualSites().size();
+    const std::vector<ScanResult> batch = makeResults(catalog, 200 * perHandle);
+    std::printf("\n200 handles x %zu sites (%zu results)\n%-10s %10s %10s %10s %12s\n",
+                catalog.sites.size(), batch.size(), "writer", "ms", "cpu ms", "cpu/json", "bytes");
+    // The JSON report first: the others are measured against it.
+    std::vector<ExportFormat> order = {ExportFormat::json};
+    for (const ExportFormat format : allExportFormats) {
+        if (format != ExportFormat::json &&
+            (only.isEmpty() || only == QLatin1String(reportFormat(format).name))) {
+            order.push_back(format);
+        }
+    }
+    double jsonCpu = 0;
+    for (const ExportFormat format : order) {
+        qint64 size = 0;
+        const Timing t = bestOf(
+            repeats, [&] { return file(format, batch); }, size);
+        if (format == ExportFormat::json) {
+            jsonCpu = t.cpu;
+        }
+        const bool bounded = format == ExportFormat::xlsx || format == ExportFormat::markdown;
+        std::printf("%-10s %10.1f %10.1f %9.2fx %12lld%s\n", reportFormat(format).name, t.wall,
+                    t.cpu, t.cpu / jsonCpu, static_cast<long long>(size),
+                    bounded ? "  (target <= 2x)" : "");
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 // one, stops the build.
 
 #include "command_registry.h"
+#include "report_format.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -240,6 +241,19 @@ QString zshText(const QString& text) {
     return escaped;
 }
 
+// Every extension that names a report format, as the command line reads them.
+QStringList reportExtensions() {
+    QStringList extensions;
+    for (const ReportFormat& row : reportFormats) {
+        for (const char* extension : row.extensions) {
+            if (extension) {
+                extensions << QLatin1String(extension);
+            }
+        }
+    }
+    return extensions;
+}
+
 QString zshValue(const CommandOption& option) {
     switch (option.kind) {
         case ValueKind::siteIds:
@@ -247,7 +261,8 @@ QString zshValue(const CommandOption& option) {
         case ValueKind::categoryIds:
             return QStringLiteral(":category id:_tarnwick_categories");
         case ValueKind::reportFile:
-            return QStringLiteral(":report file:_files -g \"*.(csv|json|html|htm)(-.)\"");
+            return QStringLiteral(":report file:_files -g \"*.(%1)(-.)\"")
+                .arg(reportExtensions().join(QLatin1Char('|')));
         case ValueKind::file:
             return QStringLiteral(":%1:_files").arg(zshText(option.valueName));
         case ValueKind::proxy:

@@ -12,18 +12,6 @@
 
 namespace tarnwick {
 
-QString exportExtension(ExportFormat format) {
-    switch (format) {
-        case ExportFormat::csv:
-            return QStringLiteral("csv");
-        case ExportFormat::json:
-            return QStringLiteral("json");
-        case ExportFormat::html:
-            return QStringLiteral("html");
-    }
-    return {};
-}
-
 namespace {
 
 void countInto(HandleSummary& summary, const ScanResult& result) {

@@ -17,13 +17,10 @@ namespace tarnwick {
 
 class ReportSink;
 
-// Declaration order is the order of the save dialog's type groups.
-enum class ExportFormat { csv, json, html };
-inline constexpr std::array<ExportFormat, 3> allExportFormats = {
-    ExportFormat::csv, ExportFormat::json, ExportFormat::html};
-
-// "csv", "json", "html": the file extension and the format's name.
-QString exportExtension(ExportFormat format);
+// The report formats; each one's extensions and writer are its row of reportFormats
+// (report_format.h), whose order is the order of the export buttons.
+enum class ExportFormat { csv, json, html, xlsx, markdown };
+inline constexpr std::size_t exportFormatCount = 5;
 
 // The counts of one handle's results.
 struct HandleSummary {
@@ -50,8 +47,8 @@ struct HandleSummary {
 // The version written into the JSON and HTML reports.
 inline constexpr const char* reportAppVersion = appVersion;
 
-// The fixed texts of an HTML report in one language. The engine knows no interface texts: the
-// caller fills these from the texts layer.
+// The fixed texts of the reports meant for reading (HTML and Markdown) in one language. The
+// engine knows no interface texts: the caller fills these from the texts layer.
 struct HtmlReportTexts {
     CatalogueLanguage language = CatalogueLanguage::english;  // of the category names
     QString lang;                                             // the page's language tag
@@ -86,6 +83,10 @@ public:
     static QString htmlText(const QString& text);
     static QString htmlAttribute(const QString& text);
     static QString csvField(const QString& text);
+    // Data as Markdown text: nothing in it can end a table cell or become markup.
+    static QString markdownText(const QString& text);
+    // The line under each handle's heading in the reports meant for reading.
+    static QString summarySentence(const HandleSummary& summary, const HtmlReportTexts& texts);
 
     // Each writer streams its UTF-8 text into the sink, so that a report can go straight into
     // its file (see report_file.h); the functions that answer a text collect the same stream.
@@ -96,6 +97,14 @@ public:
     static void writeJson(ReportSink& out, const std::vector<ScanResult>& results,
                           const SiteCatalog& catalog, const QString& generated);
     static void writeCsv(ReportSink& out, const std::vector<ScanResult>& results);
+    // A workbook: a summary sheet, then one sheet per handle with the CSV report's columns.
+    static void writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
+                          const SiteCatalog& catalog, const QString& generated);
+    // GitHub-flavoured Markdown with the HTML report's words: one table per handle, its found
+    // rows first.
+    static void writeMarkdown(ReportSink& out, const std::vector<ScanResult>& results,
+                              const SiteCatalog& catalog, const QString& generated,
+                              const HtmlReportTexts& texts);
 
     static QString html(const std::vector<ScanResult>& results, const SiteCatalog& catalog,
                         const QString& generated, const HtmlReportTexts& texts);

@@ -1,6 +1,7 @@
 #include "report_file.h"
 
 #include "atomic_file.h"
+#include "report_format.h"
 #include "report_sink.h"
 
 namespace tarnwick {
@@ -11,17 +12,7 @@ std::optional<QString> writeReportFile(const QString& path, ExportFormat format,
                                        const HtmlReportTexts& texts) {
     return writeFileAtomically(path, [&](const ByteWriter& write) {
         ReportSink sink(write);
-        switch (format) {
-            case ExportFormat::csv:
-                Report::writeCsv(sink, results);
-                break;
-            case ExportFormat::json:
-                Report::writeJson(sink, results, catalog, generated);
-                break;
-            case ExportFormat::html:
-                Report::writeHtml(sink, results, catalog, generated, texts);
-                break;
-        }
+        reportFormat(format).write(sink, {results, catalog, generated, texts});
         sink.flush();
     });
 }

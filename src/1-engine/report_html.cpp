@@ -7,7 +7,8 @@ namespace tarnwick {
 
 namespace {
 
-// Same sheet in both languages; every line ends with a line feed.
+// Same sheet in both languages; every line ends with a line feed. The verdicts' colours are
+// report_colors.h's.
 constexpr const char* styleSheet =
     ":root{color-scheme:dark}*{box-sizing:border-box}\n"
     "body{margin:0;background:#0d100f;color:#e8ece8;font:14px/1.55 "
@@ -28,7 +29,9 @@ constexpr const char* styleSheet =
     ".note{margin-top:42px;padding-top:16px;border-top:1px solid #28312b;color:#7f8a82;"
     "font-size:11.5px;line-height:1.6}\n";
 
-QString summarySentence(const HandleSummary& s, const HtmlReportTexts& t) {
+}  // namespace
+
+QString Report::summarySentence(const HandleSummary& s, const HtmlReportTexts& t) {
     QString sentence = t.summary.arg(s.count(Verdict::found))
                            .arg(s.checkable())
                            .arg(int(s.categories.size()))
@@ -39,8 +42,6 @@ QString summarySentence(const HandleSummary& s, const HtmlReportTexts& t) {
     }
     return sentence;
 }
-
-}  // namespace
 
 void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
                        const SiteCatalog& catalog, const QString& generated,

@@ -1,6 +1,7 @@
 #include "texts_report.h"
 
 #include "app_localizations.h"
+#include "enum_table.h"
 #include "verdicts.h"
 
 namespace tarnwick {
@@ -21,16 +22,27 @@ QString ReportTexts::manualSummary() const {
     return tr(" %1 need a manual check.");
 }
 
+namespace {
+
+// Each format's name, on its export button and in the save dialog's type list.
+struct FormatName {
+    ExportFormat format;
+    const char* name;
+};
+constexpr std::array<FormatName, exportFormatCount> formatNames = {{
+    {ExportFormat::csv, QT_TRANSLATE_NOOP("ReportTexts", "CSV")},
+    {ExportFormat::json, QT_TRANSLATE_NOOP("ReportTexts", "JSON")},
+    {ExportFormat::html, QT_TRANSLATE_NOOP("ReportTexts", "HTML report")},
+    {ExportFormat::xlsx, QT_TRANSLATE_NOOP("ReportTexts", "Excel workbook")},
+    {ExportFormat::markdown, QT_TRANSLATE_NOOP("ReportTexts", "Markdown")},
+}};
+static_assert(rowsFollowEnum(formatNames, &FormatName::format),
+              "a name for every report format, in declaration order");
+
+}  // namespace
+
 QString ReportTexts::fileType(ExportFormat format) const {
-    switch (format) {
-        case ExportFormat::csv:
-            return tr("CSV");
-        case ExportFormat::json:
-            return tr("JSON");
-        case ExportFormat::html:
-            return tr("HTML report");
-    }
-    return {};
+    return tr(formatNames[std::size_t(format)].name);
 }
 
 HtmlReportTexts ReportTexts::html() const {

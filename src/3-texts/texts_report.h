@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
-#include "report.h"
+#include "report_format.h"
 
 namespace tarnwick {
 
@@ -26,7 +26,7 @@ public:
     // %1 rows that need a manual check.
     QString manualSummary() const;
 
-    // The save dialog's name for the format's files.
+    // The format's name: its export button and its files in the save dialog.
     QString fileType(ExportFormat format) const;
 
     // All of the above with the verdicts' report labels, as the report writer takes them.

@@ -94,15 +94,6 @@ QString ShellTexts::issueCountRich(const QString& countHtml) const {
 QString ShellTexts::exportLabel() const {
     return tr("Export");
 }
-QString ShellTexts::csv() const {
-    return tr("CSV");
-}
-QString ShellTexts::json() const {
-    return tr("JSON");
-}
-QString ShellTexts::htmlReport() const {
-    return tr("HTML report");
-}
 QString ShellTexts::savedTo(const QString& path) const {
     // A file name may hold a line feed or a control; the one line shows them as escapes.
     return tr("Saved to %1").arg(visibleControls(path));

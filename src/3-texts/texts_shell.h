@@ -47,9 +47,6 @@ public:
     // The same as rich text around the count, already written as rich text.
     QString issueCountRich(const QString& countHtml) const;
     QString exportLabel() const;
-    QString csv() const;
-    QString json() const;
-    QString htmlReport() const;
     QString savedTo(const QString& path) const;
     QString couldNotSave(const QString& error) const;
     // Said once when the program's own files cannot be read or written: the place and the

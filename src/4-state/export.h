@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report.h"
+#include "report_format.h"
 #include "scan_result.h"
 #include "state_context.h"
 

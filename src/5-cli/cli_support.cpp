@@ -1,6 +1,6 @@
 #include "cli_support.h"
 
-#include "report.h"
+#include "report_format.h"
 #include "scanner.h"
 #include "visible_text.h"
 
@@ -217,19 +217,10 @@ int boundedInt(const std::optional<QString>& text, const QString& name, int max)
 }
 
 ExportFormat exportFormat(const QString& path) {
-    const QString name = path.section(QLatin1Char('/'), -1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot > 0 ? name.mid(dot).toLower() : QString();
-    if (extension == QLatin1String(".csv")) {
-        return ExportFormat::csv;
+    if (const std::optional<ExportFormat> format = exportFormatOfPath(path)) {
+        return *format;
     }
-    if (extension == QLatin1String(".json")) {
-        return ExportFormat::json;
-    }
-    if (extension == QLatin1String(".html") || extension == QLatin1String(".htm")) {
-        return ExportFormat::html;
-    }
-    throw CliError::usage(QStringLiteral("--out needs a .csv, .json or .html file"));
+    throw CliError::usage(QStringLiteral("--out needs a %1 file").arg(exportExtensionList()));
 }
 
 QString shortDuration(std::chrono::microseconds duration) {

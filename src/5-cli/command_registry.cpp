@@ -1,6 +1,7 @@
 #include "command_registry.h"
 
 #include "help_command.h"
+#include "report_command.h"
 #include "scan_command.h"
 #include "sites_command.h"
 #include "version_command.h"
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<const Command>> makeCommands() {
     std::vector<std::unique_ptr<const Command>> all;
     all.push_back(std::make_unique<ScanCommand>());
     all.push_back(std::make_unique<SitesCommand>());
+    all.push_back(std::make_unique<ReportCommand>());
     all.push_back(std::make_unique<HelpCommand>());
     all.push_back(std::make_unique<VersionCommand>());
     return all;

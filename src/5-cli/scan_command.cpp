@@ -6,8 +6,8 @@
 #include "common_options.h"
 #include "handles.h"
 #include "proxy_check.h"
-#include "report.h"
 #include "report_file.h"
+#include "report_format.h"
 #include "scan_input.h"
 #include "scan_rows.h"
 #include "scanner.h"
@@ -66,8 +66,8 @@ std::vector<CommandOption> scanOptions() {
         {.name = QStringLiteral("out"),
          .shortName = QStringLiteral("-o"),
          .valueName = QStringLiteral("file"),
-         .help = QStringLiteral("Also write .csv, .json or .html, as the app exports"),
-         .summary = QStringLiteral("Also write a .csv, .json or .html report"),
+         .help = QStringLiteral("Also write a %1 report").arg(exportExtensionList()),
+         .summary = QStringLiteral("Also write a %1 report").arg(exportExtensionList()),
          .kind = ValueKind::reportFile},
         {.name = QStringLiteral("no-manual"),
          .help =

@@ -61,6 +61,8 @@ nlohmann::ordered_json resultJson(const ScanResult& result) {
     if (result.detail) {
         record["detail"] = utf8(*result.detail);
     }
+    // What `report` needs to write the CSV report of these lines as the scan would have.
+    record["checkedAt"] = utf8(Report::timestamp(result.checkedAt));
     return record;
 }
 

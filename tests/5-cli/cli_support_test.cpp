@@ -1,6 +1,6 @@
 #include "cli_support.h"
 #include "cli.h"
-#include "report.h"
+#include "report_format.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +70,11 @@ TEST(BoundedInt, RejectsEverythingElseWithTheBoundsInTheMessage) {
 
 TEST(ExportFormatFromPath, ExtensionOfTheLastComponentWithoutCase) {
     const std::vector<std::pair<QString, ExportFormat>> good = {
-        {"r.csv", ExportFormat::csv},        {"dir.d/r.JSON", ExportFormat::json},
-        {"/tmp/r.html", ExportFormat::html}, {"R.HTM", ExportFormat::html},
-        {"-x.csv", ExportFormat::csv},       {"..csv", ExportFormat::csv},
-        {"a.b.json", ExportFormat::json},
+        {"r.csv", ExportFormat::csv},         {"dir.d/r.JSON", ExportFormat::json},
+        {"/tmp/r.html", ExportFormat::html},  {"R.HTM", ExportFormat::html},
+        {"-x.csv", ExportFormat::csv},        {"..csv", ExportFormat::csv},
+        {"a.b.json", ExportFormat::json},     {"r.xlsx", ExportFormat::xlsx},
+        {"notes.MD", ExportFormat::markdown}, {"n.markdown", ExportFormat::markdown},
     };
     for (const auto& [path, format] : good) {
         EXPECT_EQ(exportFormat(path), format) << path.toStdString();
@@ -86,7 +87,7 @@ TEST(ExportFormatFromPath, ExtensionOfTheLastComponentWithoutCase) {
             ADD_FAILURE() << "accepted " << path.toStdString();
         } catch (const CliError& error) {
             EXPECT_EQ(error.exitCode, 2);
-            EXPECT_EQ(error.message, "--out needs a .csv, .json or .html file");
+            EXPECT_EQ(error.message, "--out needs a .csv, .json, .html, .xlsx or .md file");
         }
     }
 }

@@ -58,7 +58,7 @@ TEST(CommandRegistry, WordsAndOptionsAreUniqueAndComplete) {
         }
     }
     EXPECT_EQ(findCommand("frobnicate"), nullptr);
-    EXPECT_EQ(listedCommandNames(), "scan and sites");
+    EXPECT_EQ(listedCommandNames(), "scan, sites and report");
 }
 
 // The parser takes its flags, value options and short forms from the same rows.

@@ -47,11 +47,13 @@ QStringList expectedMainHelp() {
         "Usage:",
         "  tarnwick scan <handle>... [options]",
         "  tarnwick sites [options]",
+        "  tarnwick report <file>... --out <file>",
         "  tarnwick --help | --version",
         "",
         "Commands:",
         "  scan       Check one or more handles across the catalogue",
         "  sites      List the sites the scan can query",
+        "  report     Write the report of scans from their JSON lines",
         "",
         "Scan options:",
         "  --json                  One JSON object per line (results, summary, done)",
@@ -61,7 +63,7 @@ QStringList expectedMainHelp() {
         "  --category <id>         Only these categories (repeatable or comma-separated)",
         "  --timeout <seconds>     Per-request timeout (default 12)",
         "  --concurrency <n>       Parallel requests per handle (default 12, max 32)",
-        "  --out <file>            Also write .csv, .json or .html, as the app exports",
+        "  --out <file>            Also write a .csv, .json, .html, .xlsx or .md report",
         "  --no-manual             Leave out the by-hand rows of a full scan (X, Facebook, VK, "
         "Minds)",
         "  --input <file>          Also scan the handles in a file, one a line (- is stdin)",
@@ -77,6 +79,7 @@ QStringList expectedMainHelp() {
         "  tarnwick scan ravelin --site github,gitlab --json",
         "  tarnwick scan ravelin --category developer --out ravelin.csv",
         "  tarnwick sites --category social",
+        "  tarnwick report shard-*.jsonl --out cases.xlsx",
         "",
         "Exit codes:",
         "  0  scan finished and at least one profile was found",
@@ -98,7 +101,7 @@ QStringList expectedMainHelp() {
 }
 
 QStringList expectedScanHelp() {
-    QStringList options = expectedMainHelp().mid(12, 15);
+    QStringList options = expectedMainHelp().mid(14, 15);
     return QStringList{
                QString::fromUtf8("tarnwick scan — check one or more handles"),
                "",
@@ -295,7 +298,8 @@ TEST_F(Frame, UsageErrorsInTextAndJson) {
          "unknown option '--bogus' for 'sites' (see tarnwick sites --help)",
          true},
         {{"frobnicate", "--json"},
-         "unknown command 'frobnicate' (the commands are scan and sites; see tarnwick --help)",
+         "unknown command 'frobnicate' (the commands are scan, sites and report; see tarnwick "
+         "--help)",
          true},
         {{"sites", "--category", "SOCIAL,nope"},
          "unknown category 'nope' (see tarnwick sites)",

@@ -94,12 +94,19 @@ QStringList normalisedLines(const QString& text) {
 QStringList normalisedRecords(const QString& text) {
     static const QRegularExpression elapsed(QStringLiteral("\"elapsedMs\":\\d+"));
     static const QRegularExpression detail(QStringLiteral("\"detail\":\"Network: [^\"]+\""));
+    // The time a result was checked, last on its line, in the reports' form.
+    static const QRegularExpression checkedAt(QStringLiteral(
+        ",\"checkedAt\":\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?Z\"}$"));
     QStringList lines;
     for (QString line : linesOf(text)) {
         if (!line.contains(QLatin1String("\"rule\":\"manualCheck\""))) {
             line.replace(elapsed, QStringLiteral("\"elapsedMs\":N"));
         }
         line.replace(detail, QStringLiteral("\"detail\":\"Network: …\""));
+        if (line.contains(QLatin1String("\"type\":\"result\""))) {
+            EXPECT_TRUE(line.contains(checkedAt)) << line.toStdString();
+            line.replace(checkedAt, QStringLiteral("}"));
+        }
         lines << line;
     }
     return lines;
@@ -334,9 +341,9 @@ TEST_F(ScanCommand, UsageFailuresNeverReachTheNetwork) {
         {{"ravelin", "--timeout", "121"}, "--timeout must be a whole number from 1 to 120"},
         {{"ravelin", "--concurrency", "33"}, "--concurrency must be a whole number from 1 to 32"},
         {{"ravelin", "--concurrency", "-0x4"}, "--concurrency must be a whole number from 1 to 32"},
-        {{"ravelin", "--out", "report"}, "--out needs a .csv, .json or .html file"},
-        {{"ravelin", "-o", ".csv"}, "--out needs a .csv, .json or .html file"},
-        {{"ravelin", "--out", "r.txt"}, "--out needs a .csv, .json or .html file"},
+        {{"ravelin", "--out", "report"}, "--out needs a .csv, .json, .html, .xlsx or .md file"},
+        {{"ravelin", "-o", ".csv"}, "--out needs a .csv, .json, .html, .xlsx or .md file"},
+        {{"ravelin", "--out", "r.txt"}, "--out needs a .csv, .json, .html, .xlsx or .md file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

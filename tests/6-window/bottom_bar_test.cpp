@@ -8,6 +8,7 @@
 #include "controls/transient_line.h"
 #include "dialogs/file_save_dialog.h"
 #include "screens/shell/bottom_bar.h"
+#include "texts_report.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,12 +127,16 @@ TEST_F(BottomBarTest, ExportButtonsOnlyWithResults) {
         std::vector<const Node*> found;
         static std::vector<Node> shown;
         shown = nodes();
-        for (const char* name : {"CSV", "JSON", "HTML report"}) {
-            found.push_back(findNode(shown, QString::fromLatin1(name), QAccessible::Button));
+        // Every format of the table has its button, named as the save dialog names its files.
+        for (const ExportFormat format : allExportFormats) {
+            EXPECT_NE(exportButton(exportExtension(format).toLatin1().constData()), nullptr)
+                << exportExtension(format).toStdString();
+            found.push_back(findNode(shown, ReportTexts().fileType(format), QAccessible::Button));
         }
         return found;
     };
     EXPECT_NE(findNode(nodes(), QStringLiteral("Export")), nullptr);
+    EXPECT_EQ(exportNodes().size(), allExportFormats.size());
     for (const Node* node : exportNodes()) {
         ASSERT_NE(node, nullptr);
         EXPECT_TRUE(node->state.disabled);

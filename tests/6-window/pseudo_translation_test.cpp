@@ -244,7 +244,7 @@ TEST_F(PseudoTranslationTest, EveryTextOfEveryScreenGoesThroughTheTranslation) {
     dialog->reject();
 
     // The save dialog's name for each format.
-    for (const ExportFormat format : {ExportFormat::csv, ExportFormat::json, ExportFormat::html}) {
+    for (const ExportFormat format : allExportFormats) {
         const QString label = exportTypeGroup(format).label;
         if (escapes(label)) {
             escaped << QStringLiteral("export: ") + label;

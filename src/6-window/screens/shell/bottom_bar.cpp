@@ -6,6 +6,7 @@
 #include "controls/status_dot.h"
 #include "controls/transient_line.h"
 #include "dialogs/export_to_file.h"
+#include "texts_report.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
@@ -93,9 +94,9 @@ void BottomBar::refresh() {
     }
 
     _exportLabel->setText(texts.exportLabel());
-    const std::array<QString, 3> labels = {texts.csv(), texts.json(), texts.htmlReport()};
+    const ReportTexts reportTexts;
     for (std::size_t i = 0; i < _export.size(); ++i) {
-        _export[i]->setText(labels[i]);
+        _export[i]->setText(reportTexts.fileType(allExportFormats[i]));
         if (anyResult) {
             const ExportFormat format = allExportFormats[i];
             _export[i]->setOnPressed([this, format] { exportAs(format); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report.h"
+#include "report_format.h"
 
 #include <QWidget>
 
@@ -39,7 +39,7 @@ private:
     QLabel* _status;
     QLabel* _issues;
     QLabel* _exportLabel;
-    std::array<PushButton*, 3> _export;  // csv, json, html
+    std::array<PushButton*, exportFormatCount> _export;  // in allExportFormats order
 };
 
 }  // namespace tarnwick

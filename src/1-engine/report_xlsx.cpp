@@ -1,0 +1,277 @@
+#include "report.h"
+#include "report_colors.h"
+#include "report_sink.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace tarnwick {
+
+namespace {
+
+// Excel's limits: a sheet name of at most 31 characters, a cell text of at most 32,767 and an
+// address of at most 2,079.
+constexpr int sheetNameLimit = 31;
+constexpr qsizetype cellTextLimit = 32767;
+constexpr qsizetype urlLimit = 2079;
+constexpr double widestColumn = 60;
+
+void check(lxw_error error, const char* what) {
+    if (error != LXW_NO_ERROR) {
+        throw std::runtime_error(std::string("could not write the workbook (") + what +
+                                 "): " + lxw_strerror(error));
+    }
+}
+
+std::string utf8(const QString& text) {
+    return text.left(cellTextLimit).toStdString();
+}
+
+// A sheet name Excel takes for the handle: the characters it forbids replaced, not starting
+// or ending with an apostrophe, at most 31 characters, and unlike every name already used
+// (Excel compares them without case; it keeps "History" for itself).
+QString sheetName(const QString& handle, QSet<QString>& used) {
+    QString base;
+    for (const QChar c : handle) {
+        const bool forbidden = QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20 ||
+                               c.category() == QChar::Other_Format;
+        base += forbidden ? QLatin1Char('_') : c;
+    }
+    while (base.startsWith(QLatin1Char('\''))) {
+        base[0] = QLatin1Char('_');
+    }
+    while (base.endsWith(QLatin1Char('\''))) {
+        base[base.size() - 1] = QLatin1Char('_');
+    }
+    if (base.isEmpty()) {
+        base = QStringLiteral("handle");
+    }
+    // Counted in characters, never cutting a surrogate pair.
+    const auto cut = [](const QString& text, int characters) {
+        qsizetype end = 0;
+        for (int n = 0; n < characters && end < text.size(); ++n) {
+            end += text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        }
+        return text.left(end);
+    };
+    QString name = cut(base, sheetNameLimit);
+    for (int n = 2; used.contains(name.toLower()); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        name = cut(base, sheetNameLimit - int(suffix.size())) + suffix;
+    }
+    used.insert(name.toLower());
+    return name;
+}
+
+// Wide enough for its longest text, counting wide (East Asian) characters twice.
+double displayWidth(const QString& text) {
+    double width = 0;
+    for (const QChar c : text) {
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    }
+    return width;
+}
+
+class Widths {
+public:
+    explicit Widths(const std::vector<const char*>& headers) {
+        for (const char* header : headers) {
+            _widths.push_back(double(std::strlen(header)) + 2);
+        }
+    }
+    void fit(std::size_t column, const QString& text) {
+        _widths[column] = std::max(_widths[column], std::min(widestColumn, displayWidth(text) + 2));
+    }
+    void apply(lxw_worksheet* sheet) const {
+        for (std::size_t i = 0; i < _widths.size(); ++i) {
+            worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), _widths[i], nullptr);
+        }
+    }
+
+private:
+    std::vector<double> _widths;
+};
+
+void writeHeader(lxw_worksheet* sheet, const std::vector<const char*>& headers,
+                 lxw_format* format) {
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        worksheet_write_string(sheet, 0, lxw_col_t(i), headers[i], format);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+}
+
+void writeText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const QString& text,
+               lxw_format* format = nullptr) {
+    check(worksheet_write_string(sheet, row, column, utf8(text).c_str(), format), "cell");
+}
+
+// An internal link's target names the sheet between apostrophes, doubling its own.
+std::string sheetLink(const QString& name) {
+    return "internal:'" +
+           QString(name).replace(QLatin1Char('\''), QStringLiteral("''")).toStdString() + "'!A1";
+}
+
+// Data rows: every handle's sheet, with the CSV report's columns.
+const std::vector<const char*> resultColumns = {"handle", "site",        "category",  "verdict",
+                                                "url",    "http_status", "checked_at"};
+
+std::vector<const char*> summaryColumns() {
+    std::vector<const char*> columns = {"handle", "total"};
+    for (const Verdict verdict : allVerdicts) {
+        columns.push_back(traitsOf(verdict).name);
+    }
+    columns.push_back("categories");
+    return columns;
+}
+
+}  // namespace
+
+void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
+                       const SiteCatalog& catalog, const QString& generated) {
+    // The library writes to a file of its own; its bytes then go on into the sink like every
+    // other report's, so the target is still replaced in one piece.
+    QTemporaryFile file;
+    if (!file.open()) {
+        throw std::runtime_error("could not make a temporary file: " +
+                                 file.errorString().toStdString());
+    }
+    const QByteArray path = QFile::encodeName(file.fileName());
+
+    // Not the library's constant-memory mode: it keeps a temporary file open per sheet, and a
+    // batch of a thousand handles would run out of file descriptors.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+    if (book == nullptr) {
+        throw std::runtime_error("could not start the workbook");
+    }
+    const std::string version = std::string("Tarnwick ") + reportAppVersion;
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>("Tarnwick report");
+    properties.author = const_cast<char*>("Tarnwick");
+    properties.comments = const_cast<char*>(version.c_str());
+    const QDateTime made = QDateTime::fromString(generated, Qt::ISODateWithMs);
+    // The report's own time, so that the same results give the same workbook.
+    properties.created = made.isValid() ? time_t(made.toSecsSinceEpoch()) : 0;
+    workbook_set_properties(book, &properties);
+    workbook_set_custom_property_string(book, "Generator", version.c_str());
+
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bottom(header, LXW_BORDER_THIN);
+    lxw_format* link = workbook_add_format(book);
+    format_set_underline(link, LXW_UNDERLINE_SINGLE);
+    format_set_font_color(link, LXW_COLOR_BLUE);
+    std::array<lxw_format*, allVerdicts.size()> verdictFormats{};
+    for (const Verdict verdict : allVerdicts) {
+        lxw_format* format = workbook_add_format(book);
+        format_set_bg_color(format, lxw_color_t(reportVerdictColor(verdict)));
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        verdictFormats[std::size_t(verdict)] = format;
+    }
+
+    const std::vector<Section> sections = sectionsInOrder(results, catalog);
+    QSet<QString> used = {QStringLiteral("summary"), QStringLiteral("history")};
+    std::vector<QString> names;
+    names.reserve(sections.size());
+    for (const Section& section : sections) {
+        names.push_back(sheetName(section.handle, used));
+    }
+
+    lxw_worksheet* summary = workbook_add_worksheet(book, "Summary");
+    const std::vector<const char*> summaryHeaders = summaryColumns();
+    writeHeader(summary, summaryHeaders, header);
+    Widths summaryWidths(summaryHeaders);
+    for (std::size_t h = 0; h < sections.size(); ++h) {
+        const HandleSummary s = HandleSummary::of(sections[h].results);
+        const auto row = lxw_row_t(h + 1);
+        const std::string target = sheetLink(names[h]);
+        const std::string handle = utf8(sections[h].handle);
+        check(
+            worksheet_write_url_opt(summary, row, 0, target.c_str(), link, handle.c_str(), nullptr),
+            "link");
+        summaryWidths.fit(0, sections[h].handle);
+        worksheet_write_number(summary, row, 1, s.total, nullptr);
+        lxw_col_t column = 2;
+        for (const Verdict verdict : allVerdicts) {
+            worksheet_write_number(summary, row, column++, s.count(verdict), nullptr);
+        }
+        QStringList categories(s.categories.begin(), s.categories.end());
+        const QString joined = categories.join(QStringLiteral(", "));
+        writeText(summary, row, column, joined);
+        summaryWidths.fit(column, joined);
+    }
+    summaryWidths.apply(summary);
+    worksheet_autofilter(summary, 0, 0, lxw_row_t(sections.size()),
+                         lxw_col_t(summaryHeaders.size() - 1));
+
+    for (std::size_t h = 0; h < sections.size(); ++h) {
+        const Section& section = sections[h];
+        const std::string name = names[h].toStdString();
+        lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
+        if (sheet == nullptr) {
+            throw std::runtime_error("could not add the sheet " + name);
+        }
+        writeHeader(sheet, resultColumns, header);
+        Widths widths(resultColumns);
+        lxw_row_t row = 1;
+        for (const ScanResult* result : section.results) {
+            const QString site = result->site->name();
+            const QString category = result->site->category();
+            const QString verdict = verdictName(result->verdict);
+            const QString text = profileText(*result);
+            const QString status = result->code ? QString::number(*result->code) : QString();
+            writeText(sheet, row, 0, result->handle);
+            writeText(sheet, row, 1, site);
+            writeText(sheet, row, 2, category);
+            writeText(sheet, row, 3, verdict, verdictFormats[std::size_t(result->verdict)]);
+            const QUrl address(text, QUrl::StrictMode);
+            const QString encoded = address.toString(QUrl::FullyEncoded);
+            // Only web addresses become links, as in the HTML report.
+            if (isWebAddress(address) && encoded.size() <= urlLimit) {
+                const std::string url = encoded.toStdString();
+                const std::string shown = utf8(text);
+                check(worksheet_write_url_opt(sheet, row, 4, url.c_str(), link, shown.c_str(),
+                                              nullptr),
+                      "link");
+            } else {
+                writeText(sheet, row, 4, text);
+            }
+            if (!status.isEmpty()) {
+                writeText(sheet, row, 5, status);
+            }
+            writeText(sheet, row, 6, timestamp(result->checkedAt));
+            widths.fit(0, result->handle);
+            widths.fit(1, site);
+            widths.fit(2, category);
+            widths.fit(3, verdict);
+            widths.fit(4, text);
+            widths.fit(6, QStringLiteral("2025-03-04T09:05:07.120456Z"));
+            ++row;
+        }
+        widths.apply(sheet);
+        worksheet_autofilter(sheet, 0, 0, row - 1, lxw_col_t(resultColumns.size() - 1));
+    }
+
+    check(workbook_close(book), "close");
+    file.seek(0);
+    QByteArray chunk;
+    while (!(chunk = file.read(ReportSink::chunk)).isEmpty()) {
+        out << std::string_view(chunk.constData(), std::size_t(chunk.size()));
+    }
+    if (file.error() != QFileDevice::NoError) {
+        throw std::runtime_error("could not read the workbook back: " +
+                                 file.errorString().toStdString());
+    }
+}
+
+}  // namespace tarnwick
