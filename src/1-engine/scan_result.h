@@ -34,12 +34,14 @@ enum class DetectionRule {
     manualCheck,
     // A found or not-found answer turned unclear: the site's rule failed its latest self-check.
     unreliableSite,
+    // A site with presence texts answered a page that had neither those nor its not-found text.
+    noProfileMark,
 };
-inline constexpr int detectionRuleCount = 14;
+inline constexpr int detectionRuleCount = 15;
 // Tables indexed by these enumerations are sized by the two counts; a new last enumerator must
 // move them.
 static_assert(std::size_t(Verdict::manual) + 1 == allVerdicts.size());
-static_assert(int(DetectionRule::unreliableSite) + 1 == detectionRuleCount);
+static_assert(int(DetectionRule::noProfileMark) + 1 == detectionRuleCount);
 
 // Which of the results' filters shows a verdict besides "all". An issue is an answer that
 // could not say found or not found although the site was asked: blocked, unclear, failed.
