@@ -4,6 +4,7 @@
 #include "results_fixture.h"
 #include "screenshot.h"
 
+#include "controls/choice_chip.h"
 #include "controls/push_button.h"
 #include "controls/thin_progress.h"
 #include "controls/toggle_switch.h"
