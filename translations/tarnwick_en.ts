@@ -11,4 +11,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>SitesTexts</name>
+    <message numerus="yes">
+        <source>%1, %n site(s)</source>
+        <translation>
+            <numerusform>%1, %n site</numerusform>
+            <numerusform>%1, %n sites</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -308,8 +308,10 @@ QByteArray _method(const Site& site) {
     if (site.method()) {
         return site.method()->toUtf8();
     }
-    return site.errorType() == QLatin1String("status_code") ? QByteArray("HEAD")
-                                                            : QByteArray("GET");
+    // Presence and block texts are read from the page, so a site that has them needs its body.
+    const bool bodyless = site.errorType() == QLatin1String("status_code") &&
+                          site.presence().isEmpty() && site.blockMessages().isEmpty();
+    return bodyless ? QByteArray("HEAD") : QByteArray("GET");
 }
 
 QString timeoutDetail(std::chrono::microseconds timeout) {
@@ -330,27 +332,45 @@ bool _sameTarget(const QUrl& a, const QUrl& b) {
            withoutTrailingSlash(a.path()) == withoutTrailingSlash(b.path());
 }
 
+namespace {
+
+bool containsAny(const QString& page, const QString& loweredPage, const QStringList& texts) {
+    return std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
+        return containsLowered(page, loweredPage, text);
+    });
+}
+
+// A live answer is a profile only when the site's presence texts, if it has any, are on it.
+std::pair<Verdict, DetectionRule> liveAnswer(const Site& site, const Response& response,
+                                             const QString& lowered) {
+    if (!site.presence().isEmpty() && !containsAny(response.body, lowered, site.presence())) {
+        return {Verdict::unclear, DetectionRule::noProfileMark};
+    }
+    return {Verdict::found, DetectionRule::claimedStatus};
+}
+
+}  // namespace
+
 std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& handle,
                                             const QUrl& uri, const Response& response) {
-    // Lower-cased once; both the challenge markers and the messages search it.
+    // Lower-cased once; the challenge markers and every text of the site search it.
     const QString lowered = response.body.toLower();
     // A site that asks for a pause is refusing for now, whatever its page says.
     if (response.status == 429 || (response.status == 503 && response.retryAfter)) {
         return {Verdict::blocked, DetectionRule::rateLimited};
     }
-    if (looksBlocked(response, lowered)) {
+    if (looksBlocked(response, lowered) ||
+        containsAny(response.body, lowered, site.blockMessages())) {
         return {Verdict::blocked, DetectionRule::browserCheck};
     }
     const int status = response.status;
     const QString& type = site.errorType();
     if (type == QLatin1String("message")) {
-        for (const auto& message : site.errorMessages()) {
-            if (containsLowered(response.body, lowered, message)) {
-                return {Verdict::notFound, DetectionRule::missingMessage};
-            }
+        if (containsAny(response.body, lowered, site.errorMessages())) {
+            return {Verdict::notFound, DetectionRule::missingMessage};
         }
         if (status >= 200 && status <= 399) {
-            return {Verdict::found, DetectionRule::claimedStatus};
+            return liveAnswer(site, response, lowered);
         }
         return byStatus(status);
     }
@@ -367,7 +387,7 @@ std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& han
             return {Verdict::found, DetectionRule::claimedRedirect};
         }
         if (status >= 200 && status <= 299) {
-            return {Verdict::found, DetectionRule::claimedStatus};
+            return liveAnswer(site, response, lowered);
         }
         return byStatus(status);
     }
@@ -375,7 +395,7 @@ std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& han
         return {Verdict::notFound, DetectionRule::missingCode};
     }
     if (status >= 200 && status <= 399) {
-        return {Verdict::found, DetectionRule::claimedStatus};
+        return liveAnswer(site, response, lowered);
     }
     return byStatus(status);
 }

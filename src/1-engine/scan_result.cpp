@@ -22,7 +22,7 @@ static_assert(rowsFollowEnum(verdictTable, &VerdictTraits::verdict),
 constexpr std::array<const char*, detectionRuleCount> ruleNames = {
     "claimedStatus",   "missingStatus", "missingCode", "missingMessage", "claimedRedirect",
     "missingRedirect", "browserCheck",  "serverError", "networkProblem", "timeout",
-    "invalidUsername", "unexpected",    "manualCheck", "unreliableSite", "rateLimited"};
+    "invalidUsername", "unexpected",    "manualCheck", "unreliableSite", "noProfileMark", "rateLimited"};
 
 }  // namespace
 

@@ -34,6 +34,8 @@ enum class DetectionRule {
     manualCheck,
     // A found or not-found answer turned unclear: the site's rule failed its latest self-check.
     unreliableSite,
+    // A site with presence texts answered a page that had neither those nor its not-found text.
+    noProfileMark,
     // The site asked for a pause (429, or 503 with Retry-After) and still refused after it.
     rateLimited,
 };

@@ -1,9 +1,13 @@
 #include "site.h"
 
+#include "site_regions.h"
+
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +15,22 @@ namespace tarnwick {
 
 // Ordered: a site's extra headers are sent in the order the catalogue lists them.
 using json = nlohmann::ordered_json;
+
+// A site's handle pattern, compiled at once when its catalogue is decoded, or on first use when
+// the catalogue's patterns were compiled as it was built.
+class LazyPattern {
+public:
+    explicit LazyPattern(QString text) : _text(std::move(text)) {}
+    // None when the pattern does not compile.
+    const SitePattern* get();
+
+    std::shared_ptr<const SitePattern> compiled;
+
+private:
+    QString _text;
+    std::once_flag _once;
+    std::shared_ptr<const SitePattern> _late;
+};
 
 namespace {
 
@@ -119,6 +139,54 @@ bool isFieldValue(const QString& text) {
     return true;
 }
 
+// A string or an array of strings; other elements and other values add nothing.
+QStringList textList(const json& object, const char* key) {
+    QStringList texts;
+    if (const json* value = field(object, key)) {
+        if (value->is_string()) {
+            texts << qs(value->get<std::string>());
+        } else if (value->is_array()) {
+            for (const json& text : *value) {
+                if (text.is_string()) {
+                    texts << qs(text.get<std::string>());
+                }
+            }
+        }
+    }
+    return texts;
+}
+
+QStringList regionList(const json& object, const QString& context) {
+    QStringList regions;
+    const json* value = field(object, "regions");
+    if (!value) {
+        return regions;
+    }
+    if (!value->is_array()) {
+        fail(where(context, "regions") + QStringLiteral(" must be an array of country codes"));
+    }
+    for (const json& entry : *value) {
+        const QString code = entry.is_string() ? qs(entry.get<std::string>()).toLower() : QString();
+        if (!isRegionCode(code)) {
+            fail(where(context, "regions") +
+                 QStringLiteral(" holds %1, not a two-letter country code").arg(qs(entry.dump())));
+        }
+        if (!regions.contains(code)) {
+            regions << code;
+        }
+    }
+    return regions;
+}
+
+Upstream upstreamFromJson(const json& object, const QString& context) {
+    Upstream upstream;
+    upstream.name = optionalString(object, "name", context).value_or(QStringLiteral("Sherlock"));
+    upstream.id = optionalString(object, "id", context).value_or(upstream.name.toLower());
+    upstream.url = optionalString(object, "url", context).value_or(QString());
+    upstream.license = optionalString(object, "license", context).value_or(QStringLiteral("MIT"));
+    return upstream;
+}
+
 const QStringList& knownErrorTypes() {
     static const QStringList types = {QStringLiteral("status_code"), QStringLiteral("message"),
                                       QStringLiteral("response_url")};
@@ -149,6 +217,21 @@ const json& arrayOfObjects(const json& value, const char* key) {
 }
 
 }  // namespace
+
+const SitePattern* LazyPattern::get() {
+    // Set before the site was shared when it was compiled at once; otherwise the first caller
+    // compiles it and the others wait for that.
+    if (!compiled) {
+        std::call_once(_once, [this] {
+            try {
+                _late = SitePattern::compile(_text);
+            } catch (const std::invalid_argument&) {
+            }
+        });
+        return _late.get();
+    }
+    return compiled.get();
+}
 
 QUrl fillTemplate(const QString& templ, const QString& handle) {
     QString filled = templ;
@@ -185,10 +268,18 @@ Site::Site(Init init)
       _headers(std::move(init.headers)),
       _method(std::move(init.method)),
       _regexPattern(std::move(init.regexCheck)),
-      _claimed(std::move(init.claimed)) {
-    if (_regexPattern) {
+      _claimed(std::move(init.claimed)),
+      _presence(std::move(init.presence)),
+      _blockMessages(std::move(init.blockMessages)),
+      _regions(std::move(init.regions)),
+      _source(std::move(init.source)) {
+    if (!_regexPattern) {
+        return;
+    }
+    _regex = std::make_shared<LazyPattern>(*_regexPattern);
+    if (!init.patternChecked) {
         try {
-            _regex = SitePattern::compile(*_regexPattern);
+            _regex->compiled = SitePattern::compile(*_regexPattern);
         } catch (const std::invalid_argument& e) {
             fail(QStringLiteral("site '%1': regexCheck does not compile: %2")
                      .arg(_id, QString::fromUtf8(e.what())));
@@ -224,17 +315,11 @@ Site Site::fromJson(const json& object) {
         checkTemplate(*init.errorUrl, context, "errorUrl");
     }
 
-    if (const json* msg = field(object, "errorMsg")) {
-        if (msg->is_string()) {
-            init.errorMessages << qs(msg->get<std::string>());
-        } else if (msg->is_array()) {
-            for (const json& m : *msg) {
-                if (m.is_string()) {
-                    init.errorMessages << qs(m.get<std::string>());
-                }
-            }
-        }
-    }
+    init.errorMessages = textList(object, "errorMsg");
+    init.presence = textList(object, "presence");
+    init.blockMessages = textList(object, "blockMsg");
+    init.regions = regionList(object, context);
+    init.source = optionalString(object, "source", context);
     if (const json* code = field(object, "errorCode")) {
         if (code->is_number_integer()) {
             if (auto c = asCode(*code)) {
@@ -314,7 +399,13 @@ bool Site::accepts(const QString& handle) const {
 }
 
 PatternMatch Site::checkHandle(const QString& handle) const {
-    return _regex ? _regex->search(handle) : PatternMatch::accepted;
+    if (!_regex) {
+        return PatternMatch::accepted;
+    }
+    const SitePattern* pattern = _regex->get();
+    // A pattern that was checked when the catalogue was built compiles; should it not, the site
+    // cannot decide, as when a match gives up.
+    return pattern ? pattern->search(handle) : PatternMatch::overLimit;
 }
 
 ExcludedSite ExcludedSite::fromJson(const json& object) {
@@ -390,10 +481,20 @@ SiteCatalog SiteCatalog::_build(json& object, bool release) {
         if (!upstream->is_object()) {
             fail(QStringLiteral("key 'upstream' must be an object"));
         }
-        const QString context = QStringLiteral("upstream");
-        catalog.upstreamName = optionalString(*upstream, "name", context).value_or("Sherlock");
-        catalog.upstreamUrl = optionalString(*upstream, "url", context).value_or(QString());
-        catalog.upstreamLicense = optionalString(*upstream, "license", context).value_or("MIT");
+        catalog.upstreams.push_back(upstreamFromJson(*upstream, QStringLiteral("upstream")));
+    }
+    // The list replaces the single entry of older catalogues.
+    if (const json* upstreams = field(object, "upstreams")) {
+        catalog.upstreams.clear();
+        for (const json& u : arrayOfObjects(*upstreams, "upstreams")) {
+            catalog.upstreams.push_back(
+                upstreamFromJson(u, QStringLiteral("upstream %1").arg(catalog.upstreams.size())));
+        }
+    }
+    if (!catalog.upstreams.empty()) {
+        catalog.upstreamName = catalog.upstreams.front().name;
+        catalog.upstreamUrl = catalog.upstreams.front().url;
+        catalog.upstreamLicense = catalog.upstreams.front().license;
     }
     if (const json* categories = field(object, "categories")) {
         for (const json& c : arrayOfObjects(*categories, "categories")) {
@@ -487,6 +588,19 @@ const SiteList& SiteCatalog::inCategory(const QString& id) const {
     static const SiteList empty;
     auto it = _byCategory->find(id);
     return it != _byCategory->end() ? it->second : empty;
+}
+
+QStringList SiteCatalog::regions() const {
+    QStringList all;
+    for (const SitePtr& site : sites) {
+        for (const QString& region : site->regions()) {
+            if (!all.contains(region)) {
+                all << region;
+            }
+        }
+    }
+    all.sort();
+    return all;
 }
 
 QString SiteCatalog::categoryName(const QString& id, CatalogueLanguage language) const {

@@ -37,6 +37,8 @@ struct SiteCategory {
     static SiteCategory fromJson(const nlohmann::ordered_json& object);
 };
 
+class LazyPattern;
+
 class Site {
 public:
     struct Init {
@@ -55,9 +57,20 @@ public:
         std::optional<QString> method;
         // A handle known to have a profile on the site, for its self-check.
         std::optional<QString> claimed;
+        // Texts of which at least one is on a real profile page.
+        QStringList presence;
+        // Texts of the site's own block or captcha page.
+        QStringList blockMessages;
+        // Lower-case two-letter country codes; empty for a site with a worldwide audience.
+        QStringList regions;
+        // The id of the upstream list the site came from.
+        std::optional<QString> source;
+        // For a catalogue whose patterns were compiled when it was built: the pattern compiles
+        // when a handle is first checked, rather than now.
+        bool patternChecked = false;
     };
 
-    // Throws CatalogError when regexCheck does not compile.
+    // Throws CatalogError when regexCheck does not compile (unless init.patternChecked).
     explicit Site(Init init);
 
     static Site fromJson(const nlohmann::ordered_json& object);
@@ -79,6 +92,11 @@ public:
     const std::optional<QString>& method() const { return _method; }
     const std::optional<QString>& regexCheckPattern() const { return _regexPattern; }
     const std::optional<QString>& claimed() const { return _claimed; }
+    const QStringList& presence() const { return _presence; }
+    const QStringList& blockMessages() const { return _blockMessages; }
+    const QStringList& regions() const { return _regions; }
+    bool global() const { return _regions.isEmpty(); }
+    const std::optional<QString>& source() const { return _source; }
 
     // The address shown to the user and written to every report. Throws CatalogError when the
     // filled template is not a valid URI.
@@ -105,7 +123,12 @@ private:
     std::optional<QString> _method;
     std::optional<QString> _regexPattern;
     std::optional<QString> _claimed;
-    std::shared_ptr<const SitePattern> _regex;
+    QStringList _presence;
+    QStringList _blockMessages;
+    QStringList _regions;
+    std::optional<QString> _source;
+    // The compiled pattern, or the means to compile it once on first use.
+    std::shared_ptr<LazyPattern> _regex;
 };
 
 using SitePtr = std::shared_ptr<const Site>;
@@ -127,12 +150,22 @@ struct ExcludedSite {
     QString reasonText(CatalogueLanguage language) const;
 };
 
+// A public site list the catalogue derives from.
+struct Upstream {
+    QString id;
+    QString name;
+    QString url;
+    QString license = QStringLiteral("MIT");
+};
+
 class SiteCatalog {
 public:
     std::vector<SiteCategory> categories;
     SiteList sites;
     std::vector<ExcludedSite> excluded;
     QString generated;
+    // Every upstream list, in catalogue order; the three fields below name the first one.
+    std::vector<Upstream> upstreams;
     QString upstreamName = QStringLiteral("Sherlock");
     QString upstreamUrl;
     QString upstreamLicense = QStringLiteral("MIT");
@@ -153,6 +186,8 @@ public:
     const SiteList& inCategory(const QString& id) const;
     QString categoryName(const QString& id,
                          CatalogueLanguage language = CatalogueLanguage::english) const;
+    // Every region some site carries, sorted.
+    QStringList regions() const;
 
 private:
     static SiteCatalog _build(nlohmann::ordered_json& object, bool release);

@@ -7,9 +7,11 @@
 
 namespace tarnwick {
 
-// The catalogue text: the file named by TARNWICK_SITES when it is set, otherwise the asset
-// "assets/sites.json" compiled into the library. Throws CatalogError when it cannot be read.
+// The catalogue text of the file named by TARNWICK_SITES. Throws CatalogError when it cannot be
+// read.
 QByteArray readCatalogText();
+// The catalogue of the file named by TARNWICK_SITES when it is set, otherwise the built-in one
+// (assets/sites.json, compiled into the library when it was built). Throws CatalogError.
 SiteCatalog loadCatalog();
 
 }  // namespace tarnwick

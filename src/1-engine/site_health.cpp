@@ -105,6 +105,13 @@ QString ruleFingerprint(const Site& site) {
     }
     addOptional("method", site.method());
     addOptional("claimed", site.claimed());
+    // Later keys: a site without them keeps the digest it had before they existed.
+    for (const QString& text : site.presence()) {
+        add("presence", text);
+    }
+    for (const QString& text : site.blockMessages()) {
+        add("blockMsg", text);
+    }
     const QByteArray digest = QCryptographicHash::hash(parts.join(QLatin1Char('\n')).toUtf8(),
                                                        QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex().left(16));

@@ -99,13 +99,33 @@ QString Settings::supportDirectory() {
     return directory;
 }
 
-std::unique_ptr<Settings> Settings::load() {
-    const std::optional<QString> name = profile();
-    QString prefix = defaultPrefix();
-    const QString directory = supportDirectory();
-    if (name) {
+namespace {
+
+// The keys of the active profile start with it.
+QString profilePrefix() {
+    QString prefix = Settings::defaultPrefix();
+    if (const std::optional<QString> name = Settings::profile()) {
         prefix += QStringLiteral("profile.") + *name + QLatin1Char('.');
     }
+    return prefix;
+}
+
+}  // namespace
+
+std::optional<QString> Settings::storedScanRegions() {
+    const QString path = preferencesPath();
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    const QVariant value =
+        PreferencesFile(path).read().values.value(profilePrefix() + QStringLiteral("scanRegions"));
+    const QString text = value.isValid() ? value.toString() : QString();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+std::unique_ptr<Settings> Settings::load() {
+    const QString prefix = profilePrefix();
+    const QString directory = supportDirectory();
 
     const QString path = preferencesPath();
     std::optional<PreferencesFile> file;

@@ -79,6 +79,17 @@ public:
         return storedText(QStringLiteral("feedbackEmail"), defaultFeedbackEmail());
     }
 
+    // The regions scans cover besides the global sites, as "all", "none" or "cn,ru"; none until
+    // the person chooses, and then the locale's region stands.
+    std::optional<QString> scanRegions() const {
+        const QString value = storedText(QStringLiteral("scanRegions"), QString());
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    }
+    void setScanRegions(const QString& value) { store(QStringLiteral("scanRegions"), value); }
+    // The same stored choice read straight from the file, for a process that keeps no settings
+    // (the command line).
+    static std::optional<QString> storedScanRegions();
+
     // Where the main window was when it last moved, resized or closed: its normal geometry as
     // "x,y,width,height" (empty when never stored) and whether it was maximised. Both are
     // stored together, with one notification.

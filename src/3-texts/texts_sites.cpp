@@ -76,6 +76,20 @@ QString SitesTexts::needsAttention() const {
 QString SitesTexts::allHealthy() const {
     return tr("Every site that could be checked passed.");
 }
+QString SitesTexts::regions() const {
+    return tr("Regions");
+}
+QString SitesTexts::regionsExplanation() const {
+    return tr(
+        "A scan of all sites covers the sites used everywhere and the sites of the regions "
+        "switched on here. Until you choose, the region of your system's locale is on.");
+}
+QString SitesTexts::noRegions() const {
+    return tr("The catalogue has no regional sites.");
+}
+QString SitesTexts::regionSwitch(const QString& name, int count) const {
+    return tr("%1, %n site(s)", nullptr, count).arg(name);
+}
 QString SitesTexts::notSaved(const QString& reason) const {
     return tr("The check's outcome could not be saved: %1").arg(reason);
 }

@@ -33,6 +33,12 @@ public:
     QString needsAttention() const;
     QString allHealthy() const;
     QString notSaved(const QString& reason) const;
+    // The regions scans cover.
+    QString regions() const;
+    QString regionsExplanation() const;
+    QString noRegions() const;
+    // A region's switch as a screen reader says it: "China, 35 sites".
+    QString regionSwitch(const QString& name, int count) const;
 
     // What a check saw: "Known profile @blue: Not found (404)".
     QString claimedSeen(const QString& handle, const QString& outcome) const;

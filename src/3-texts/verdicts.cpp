@@ -92,6 +92,9 @@ constexpr std::array<RuleRow, detectionRuleCount> ruleRows = {{
      QT_TRANSLATE_NOOP(
          "Verdicts",
          "This site's rule failed its latest self-check, so its answer cannot be trusted.")},
+    {DetectionRule::noProfileMark,
+     QT_TRANSLATE_NOOP("Verdicts",
+                       "The page showed neither a profile nor the site's not-found text.")},
     {DetectionRule::rateLimited,
      QT_TRANSLATE_NOOP("Verdicts",
                        "The site asked to slow down. Try again later or from another address.")},

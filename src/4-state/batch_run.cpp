@@ -88,8 +88,17 @@ const BatchEntry* BatchRun::runningEntry() const {
     return const_cast<BatchRun*>(this)->_running();
 }
 
+const SiteList& BatchRun::allSites() const {
+    const RegionChoice regions = scanRegions(_context.settings);
+    if (!_allSites || !(regions == _allSitesRegions)) {
+        _allSites = sitesInRegions(_context.catalog.sites, regions);
+        _allSitesRegions = regions;
+    }
+    return *_allSites;
+}
+
 const SiteList& BatchRun::scanSites() const {
-    return _scanCore ? _context.catalog.coreSites() : _context.catalog.sites;
+    return _scanCore ? _context.catalog.coreSites() : allSites();
 }
 
 int BatchRun::scannedSites() const {

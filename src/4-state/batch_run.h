@@ -3,6 +3,7 @@
 #include "batch_entry.h"
 #include "batch_scan.h"
 #include "proxy_check.h"
+#include "scan_regions.h"
 #include "scanner.h"
 #include "site.h"
 #include "state_context.h"
@@ -69,6 +70,8 @@ public:
     void setScanCore(bool value);
 
     const BatchEntry* runningEntry() const;
+    // What "all sites" covers: the global sites and those of the chosen regions.
+    const SiteList& allSites() const;
     const SiteList& scanSites() const;
     int scannedSites() const;
     double scanProgress() const;
@@ -101,6 +104,9 @@ private:
     std::deque<BatchEntry> _batch;
 
     bool _scanCore = false;
+    // All sites as last worked out, and the regions they were worked out for.
+    mutable std::optional<SiteList> _allSites;
+    mutable RegionChoice _allSitesRegions;
     bool _scanning = false;
     // The run's scan of the queued handles, in batch order.
     std::shared_ptr<BatchScan> _batchScan;

@@ -43,6 +43,14 @@ CommandOption categoryOption() {
             .repeatable = true};
 }
 
+CommandOption regionOption() {
+    return {.name = QStringLiteral("region"),
+            .valueName = QStringLiteral("codes"),
+            .help = QStringLiteral("Regional sites besides the global ones: cn,ru, all or none\n"
+                                   "(default: the window's choice, else the locale's)"),
+            .summary = QStringLiteral("Regional sites besides the global ones")};
+}
+
 CommandOption timeoutOption() {
     return {.name = QStringLiteral("timeout"),
             .valueName = QStringLiteral("seconds"),

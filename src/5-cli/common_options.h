@@ -11,6 +11,7 @@ CommandOption quietOption();
 CommandOption coreOption();
 CommandOption siteOption();
 CommandOption categoryOption();
+CommandOption regionOption();
 CommandOption timeoutOption();
 CommandOption concurrencyOption(const QString& help, const QString& summary);
 CommandOption proxyOption(const QString& help);

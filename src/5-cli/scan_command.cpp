@@ -60,6 +60,7 @@ std::vector<CommandOption> scanOptions() {
         coreOption(),
         siteOption(),
         categoryOption(),
+        regionOption(),
         timeoutOption(),
         concurrencyOption(QStringLiteral("Parallel requests per handle (default %1, max 32)"),
                           QStringLiteral("Parallel requests per handle, 1 to 32")),
@@ -213,7 +214,8 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
     // a failure on every site.
     requireWorkingProxy(proxy, selection, std::chrono::seconds(timeout));
     const bool addManual =
-        !args.has(QStringLiteral("no-manual")) && selection.size() == catalog.sites.size();
+        !args.has(QStringLiteral("no-manual")) &&
+        (!narrowsSelection(args) || selection.size() == catalog.sites.size());
     const bool all = args.has(QStringLiteral("all"));
     const bool several = parsed.valid.size() > 1;
     const int selected = int(selection.size());

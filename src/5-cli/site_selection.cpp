@@ -1,16 +1,54 @@
 #include "site_selection.h"
 
+#include "settings.h"
+
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 namespace tarnwick {
+
+RegionChoice chosenRegions(const SiteCatalog& catalog, const Args& args) {
+    const std::optional<QString> given = args.value(QStringLiteral("region"));
+    if (!given) {
+        return defaultRegions(Settings::storedScanRegions(), QLocale::system());
+    }
+    const std::optional<RegionChoice> choice = parseRegionChoice(*given);
+    if (!choice) {
+        throw CliError::usage(
+            QStringLiteral("--region takes two-letter codes separated by commas, all or none, "
+                           "not '%1'")
+                .arg(*given));
+    }
+    const QStringList known = catalog.regions();
+    for (const QString& code : choice->codes) {
+        if (!known.contains(code)) {
+            throw CliError::usage(
+                QStringLiteral("no site of the catalogue is in region '%1' (regions: %2)")
+                    .arg(code, known.isEmpty() ? QStringLiteral("none")
+                                               : known.join(QLatin1String(", "))));
+        }
+    }
+    return *choice;
+}
+
+bool narrowsSelection(const Args& args) {
+    return !args.all(QStringLiteral("site")).isEmpty() ||
+           !args.all(QStringLiteral("category")).isEmpty() || args.has(QStringLiteral("core"));
+}
 
 SiteList selectSites(const SiteCatalog& catalog, const Args& args) {
     const QStringList siteIds = splitList(args.all(QStringLiteral("site")));
     const QStringList categoryIds = splitList(args.all(QStringLiteral("category")));
     const bool core = args.has(QStringLiteral("core"));
+    const RegionChoice regions = chosenRegions(catalog, args);
     if (siteIds.isEmpty() && categoryIds.isEmpty() && !core) {
-        return catalog.sites;
+        SiteList scope = sitesInRegions(catalog.sites, regions);
+        if (scope.empty()) {
+            throw CliError::usage(
+                QStringLiteral("that site selection is empty (see tarnwick sites)"));
+        }
+        return scope;
     }
     QSet<QString> chosen;
     if (core) {
@@ -41,7 +79,9 @@ SiteList selectSites(const SiteCatalog& catalog, const Args& args) {
                 QStringLiteral("unknown category '%1' (see tarnwick sites)").arg(id));
         }
         for (const SitePtr& site : inCategory) {
-            chosen.insert(site->id());
+            if (regions.covers(*site)) {
+                chosen.insert(site->id());
+            }
         }
     }
     SiteList selection;

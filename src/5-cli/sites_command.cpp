@@ -2,6 +2,8 @@
 
 #include "common_options.h"
 #include "site.h"
+#include "site_regions.h"
+#include "site_selection.h"
 #include "sites_check.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@ SitesCommand::SitesCommand() {
         {.name = QStringLiteral("json"), .summary = QStringLiteral("One JSON record")},
         coreOption(),
         categoryOption(),
+        regionOption(),
         helpOption(QStringLiteral("Show the help of sites")),
     };
     // `--check`: the self-check of the selected sites' rules, with options much like a scan's.
@@ -33,6 +36,7 @@ SitesCommand::SitesCommand() {
                 siteOption(),
                 categoryOption(),
                 coreOption(),
+                regionOption(),
                 timeoutOption(),
                 concurrencyOption(QStringLiteral("Parallel requests (default %1, max 32)"),
                                   QStringLiteral("Parallel requests, 1 to 32")),
@@ -64,7 +68,8 @@ QString SitesCommand::help() const {
                "  tarnwick sites --check [--site <id>] [--category <id>] [--core] [options]\n"
                "\n"
                "The first column is the id accepted by `scan --site`; the last is the\n"
-               "category id accepted by `scan --category`.\n"
+               "category id accepted by `scan --category`. A regional site's line ends with\n"
+               "its region codes; all sites are those used everywhere plus the chosen regions.\n"
                "\n"
                "--check tests each selected site's rule from this computer: a handle known to\n"
                "have a profile there must be found, and a made-up one must not be. Later\n"
@@ -105,12 +110,14 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
         }
     }
     const bool coreOnly = args.has(QStringLiteral("core"));
+    // The core set is the same everywhere; otherwise the chosen regions bound the list.
+    const RegionChoice regions = chosenRegions(catalog, args);
     SiteList listed;
     for (const SitePtr& site : catalog.sites) {
         if (!categoryIds.isEmpty() && !categoryIds.contains(site->category())) {
             continue;
         }
-        if (coreOnly && !site->core()) {
+        if (coreOnly ? !site->core() : !regions.covers(*site)) {
             continue;
         }
         listed.push_back(site);
@@ -128,7 +135,9 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
             nlohmann::ordered_json item;
             item["id"] = category.id.toStdString();
             item["name"] = category.name.toStdString();
-            item["count"] = catalog.inCategory(category.id).size();
+            const SiteList& members = catalog.inCategory(category.id);
+            item["count"] = std::count_if(members.begin(), members.end(),
+                                          [&](const SitePtr& site) { return regions.covers(*site); });
             categories.push_back(std::move(item));
         }
         record["categories"] = std::move(categories);
@@ -140,6 +149,11 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
             item["category"] = site->category().toStdString();
             item["core"] = site->core();
             item["url"] = site->url().toStdString();
+            auto siteRegions = nlohmann::ordered_json::array();
+            for (const QString& region : site->regions()) {
+                siteRegions.push_back(region.toStdString());
+            }
+            item["regions"] = std::move(siteRegions);
             sites.push_back(std::move(item));
         }
         record["sites"] = std::move(sites);
@@ -160,6 +174,9 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
                            QLatin1Char(' ') + terminalSafe(site->name());
             if (site->core()) {
                 line += QString::fromUtf8("  · core");
+            }
+            if (!site->global()) {
+                line += QString::fromUtf8("  · ") + terminalSafe(site->regions().join(u','));
             }
             reporter.out(line);
         }

@@ -2,6 +2,9 @@
 // sites and counts, and a template or pattern fault here would only show up in a scan.
 
 #include "site.h"
+#include "site_asset.h"
+#include "site_compiled.h"
+#include "site_health.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,10 +22,11 @@
 namespace tarnwick {
 namespace {
 
+// The source the library's compiled catalogue was built from.
 QByteArray builtInText() {
-    QFile file(QStringLiteral(":/assets/sites.json"));
+    QFile file(QStringLiteral(TARNWICK_SOURCE_DIR "/assets/sites.json"));
     if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "the built-in catalogue is not in the resources";
+        ADD_FAILURE() << "the catalogue's source cannot be read";
         return {};
     }
     return file.readAll();
@@ -61,6 +65,41 @@ TEST_F(BuiltInCatalog, HasTheCountsTheHelpTextPromises) {
     EXPECT_EQ(cat().upstreamLicense, "MIT");
     EXPECT_TRUE(cat().upstreamUrl.startsWith("https://")) << cat().upstreamUrl;
     EXPECT_FALSE(cat().generated.isEmpty());
+}
+
+// Every field a site has, in one comparable text.
+QStringList fieldsOf(const Site& site) {
+    QStringList fields = {site.id(),
+                          site.name(),
+                          site.category(),
+                          site.core() ? "core" : "-",
+                          site.regions().join(','),
+                          site.source().value_or("-"),
+                          ruleFingerprint(site)};
+    return fields;
+}
+
+TEST_F(BuiltInCatalog, TheCompiledFormIsTheSourceDecoded) {
+    qunsetenv("TARNWICK_SITES");
+    const SiteCatalog compiled = loadCatalog();
+    ASSERT_EQ(compiled.sites.size(), cat().sites.size());
+    for (std::size_t i = 0; i < compiled.sites.size(); ++i) {
+        EXPECT_EQ(fieldsOf(*compiled.sites[i]), fieldsOf(*cat().sites[i]));
+        EXPECT_EQ(compiled.sites[i]->presence(), cat().sites[i]->presence());
+        EXPECT_EQ(compiled.sites[i]->accepts("ravelin"), cat().sites[i]->accepts("ravelin"));
+        EXPECT_EQ(compiled.sites[i]->accepts("-"), cat().sites[i]->accepts("-"));
+    }
+    ASSERT_EQ(compiled.categories.size(), cat().categories.size());
+    EXPECT_EQ(compiled.categories.front().name, cat().categories.front().name);
+    EXPECT_EQ(compiled.excluded.size(), cat().excluded.size());
+    EXPECT_EQ(compiled.upstreamUrl, cat().upstreamUrl);
+    EXPECT_EQ(compiled.generated, cat().generated);
+    EXPECT_EQ(compiled.coreSites().size(), 45u);
+
+    // Damaged data is a loading error, never a partial catalogue.
+    const QByteArray data = compileCatalog(*text);
+    EXPECT_THROW(loadCompiledCatalog(data.left(data.size() / 2)), CatalogError);
+    EXPECT_THROW(loadCompiledCatalog(QByteArray("{}")), CatalogError);
 }
 
 TEST_F(BuiltInCatalog, IdsAreUniqueAcrossSitesAndManualSitesIgnoringCase) {

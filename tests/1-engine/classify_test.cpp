@@ -40,6 +40,17 @@ SiteEntry redirectSite(std::optional<QString> errorUrl) {
     return s;
 }
 
+// The same site with texts that are on a real profile page.
+SiteEntry withPresence(SiteEntry s, QStringList presence) {
+    s.presence = std::move(presence);
+    return s;
+}
+
+SiteEntry withBlockTexts(SiteEntry s, QStringList texts) {
+    s.blockMessages = std::move(texts);
+    return s;
+}
+
 TEST(Classify, DecisionTable) {
     using V = Verdict;
     using R = DetectionRule;
@@ -72,6 +83,27 @@ TEST(Classify, DecisionTable) {
          "nope CF-CHL-x",
          V::blocked,
          R::browserCheck},
+        {"site's own block text in any case",
+         withBlockTexts(messageSite({"nope"}), {"Access Denied By Guard"}),
+         200,
+         {},
+         "nope <h1>access denied by guard</h1>",
+         V::blocked,
+         R::browserCheck},
+        {"block text beats presence",
+         withBlockTexts(withPresence(statusSite(), {"profile-card"}), {"slow down"}),
+         200,
+         {},
+         "profile-card slow down",
+         V::blocked,
+         R::browserCheck},
+        {"empty block text never matches",
+         withBlockTexts(statusSite(), {""}),
+         200,
+         {},
+         "anything",
+         V::found,
+         R::claimedStatus},
         // status_code and unknown types.
         {"404 listed", statusSite({404}), 404, {}, "", V::notFound, R::missingCode},
         {"404 not listed", statusSite(), 404, {}, "", V::notFound, R::missingStatus},
@@ -140,6 +172,73 @@ TEST(Classify, DecisionTable) {
          "here",
          V::found,
          R::claimedStatus},
+        // presence texts.
+        {"presence text on the page",
+         withPresence(messageSite({"No such user"}), {"data-profile", "Followers"}),
+         200,
+         {},
+         "<b>FOLLOWERS</b>",
+         V::found,
+         R::claimedStatus},
+        {"neither presence nor not-found text",
+         withPresence(messageSite({"No such user"}), {"data-profile"}),
+         200,
+         {},
+         "<form>Log in to continue</form>",
+         V::unclear,
+         R::noProfileMark},
+        {"not-found text comes before presence",
+         withPresence(messageSite({"No such user"}), {"data-profile"}),
+         200,
+         {},
+         "data-profile No such user",
+         V::notFound,
+         R::missingMessage},
+        {"presence on a redirect answer",
+         withPresence(messageSite({"gone"}), {"data-profile"}),
+         302,
+         {},
+         "",
+         V::unclear,
+         R::noProfileMark},
+        {"presence does not rescue a 404",
+         withPresence(messageSite({"gone"}), {"data-profile"}),
+         404,
+         {},
+         "data-profile",
+         V::notFound,
+         R::missingStatus},
+        {"only empty presence texts: nothing to find",
+         withPresence(messageSite({"gone"}), {""}),
+         200,
+         {},
+         "a profile",
+         V::unclear,
+         R::noProfileMark},
+        {"status site with presence, mark missing",
+         withPresence(statusSite({404}), {"data-profile"}),
+         200,
+         {},
+         "<p>soft error</p>",
+         V::unclear,
+         R::noProfileMark},
+        {"status site with presence, listed code first",
+         withPresence(statusSite({200}), {"data-profile"}),
+         200,
+         {},
+         "data-profile",
+         V::notFound,
+         R::missingCode},
+        {"redirect site with presence, 200 without mark",
+         withPresence(redirectSite(login), {"data-profile"}),
+         200,
+         {},
+         "",
+         V::unclear,
+         R::noProfileMark},
+        {"redirect site with presence still follows its redirect",
+         withPresence(redirectSite(login), {"data-profile"}), 302, QStringLiteral("/u/alice/"), "",
+         V::found, R::claimedRedirect},
         // response_url.
         {"relative redirect to the error address, other query", redirectSite(login), 302,
          QStringLiteral("/login?next=%2Fu%2Falice"), "", V::notFound, R::missingRedirect},
@@ -300,6 +399,12 @@ TEST(Probe, RequestHeadersAndMethod) {
         s.method = c.method;
         EXPECT_EQ(_method(*s.make()), c.expected) << c.type;
     }
+    // Texts read from the page need the page.
+    EXPECT_EQ(_method(*withPresence(statusSite(), {"x"}).make()), "GET");
+    EXPECT_EQ(_method(*withBlockTexts(statusSite(), {"x"}).make()), "GET");
+    SiteEntry headAnyway = withPresence(statusSite(), {"x"});
+    headAnyway.method = QStringLiteral("HEAD");
+    EXPECT_EQ(_method(*headAnyway.make()), "HEAD");
 }
 
 TEST(Probe, TimeoutTextInWholeSeconds) {

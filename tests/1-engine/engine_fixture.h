@@ -23,6 +23,8 @@ struct SiteEntry {
     std::optional<QString> method{};
     std::optional<QString> regexCheck{};
     std::optional<std::vector<std::pair<QString, QString>>> headers{};
+    QStringList presence{};
+    QStringList blockMessages{};
     QString id = QStringLiteral("site");
 
     SitePtr make() const {
@@ -39,6 +41,8 @@ struct SiteEntry {
         init.method = method;
         init.regexCheck = regexCheck;
         init.headers = headers;
+        init.presence = presence;
+        init.blockMessages = blockMessages;
         return std::make_shared<const Site>(std::move(init));
     }
 };

@@ -102,6 +102,72 @@ TEST(Site, ErrorCodeForms) {
     }
 }
 
+TEST(Site, PageTextsTakeTheFormsOfTheNotFoundText) {
+    const std::vector<std::pair<json, QStringList>> cases = {
+        {"Followers", {"Followers"}},
+        {json::array({"Followers", 3, nullptr, "Posts"}), {"Followers", "Posts"}},
+        {3, {}},
+        {nullptr, {}},
+    };
+    for (const auto& [value, texts] : cases) {
+        EXPECT_EQ(decodeSite({{"presence", value}}).presence(), texts) << value.dump();
+        EXPECT_EQ(decodeSite({{"blockMsg", value}}).blockMessages(), texts) << value.dump();
+    }
+    const Site plain = decodeSite({});
+    EXPECT_TRUE(plain.presence().isEmpty());
+    EXPECT_TRUE(plain.blockMessages().isEmpty());
+}
+
+TEST(Site, RegionsAndSource) {
+    const std::vector<std::pair<json, QStringList>> cases = {
+        {json::array({"cn"}), {"cn"}},
+        {json::array({"RU", "by", "ru"}), {"ru", "by"}},  // read in either case, once each
+        {json::array(), {}},
+        {nullptr, {}},
+    };
+    for (const auto& [value, regions] : cases) {
+        const Site site = decodeSite({{"regions", value}});
+        EXPECT_EQ(site.regions(), regions) << value.dump();
+        EXPECT_EQ(site.global(), regions.isEmpty()) << value.dump();
+    }
+    EXPECT_TRUE(decodeSite({}).global());
+    EXPECT_EQ(decodeSite({{"source", "maigret"}}).source(), QStringLiteral("maigret"));
+    EXPECT_FALSE(decodeSite({}).source().has_value());
+}
+
+TEST(SiteCatalog, UpstreamListAndTheSingleUpstreamOfOlderFiles) {
+    const SiteCatalog old = decodeDoc(
+        {{"upstream", {{"name", "Sherlock"}, {"url", "https://s.example/"}, {"license", "MIT"}}}});
+    ASSERT_EQ(old.upstreams.size(), 1u);
+    EXPECT_EQ(old.upstreams[0].id, "sherlock");
+    EXPECT_EQ(old.upstreams[0].url, "https://s.example/");
+
+    const SiteCatalog both = decodeDoc(
+        {{"upstream", {{"name", "Old"}}},
+         {"upstreams",
+          json::array({{{"id", "maigret"}, {"name", "Maigret"}, {"url", "https://m.example/"}},
+                       {{"name", "Sherlock"}, {"license", "Apache-2.0"}}})}});
+    ASSERT_EQ(both.upstreams.size(), 2u);  // the list replaces the single entry
+    EXPECT_EQ(both.upstreams[0].id, "maigret");
+    EXPECT_EQ(both.upstreams[0].license, "MIT");
+    EXPECT_EQ(both.upstreams[1].id, "sherlock");
+    EXPECT_EQ(both.upstreams[1].license, "Apache-2.0");
+    // The first list names the catalogue's source where one name is shown.
+    EXPECT_EQ(both.upstreamName, "Maigret");
+    EXPECT_EQ(both.upstreamUrl, "https://m.example/");
+
+    EXPECT_TRUE(decodeDoc(json::object()).upstreams.empty());
+}
+
+TEST(SiteCatalog, RegionsOfTheCatalogue) {
+    const SiteCatalog catalog =
+        decodeDoc({{"sites", json::array({siteJson({{"id", "A"}, {"regions", {"ru", "cn"}}}),
+                                          siteJson({{"id", "B"}}),
+                                          siteJson({{"id", "C"}, {"regions", {"cn"}}})})}});
+    EXPECT_EQ(catalog.regions(), QStringList({"cn", "ru"}));
+    EXPECT_TRUE(decodeDoc(json::object()).regions().isEmpty());
+}
+
 TEST(Site, MethodIsUpperCased) {
     EXPECT_EQ(decodeSite({{"method", "head"}}).method(), QStringLiteral("HEAD"));
     EXPECT_EQ(decodeSite({{"method", "Get"}}).method(), QStringLiteral("GET"));
@@ -188,6 +254,16 @@ TEST(SiteCatalog, BadDocumentsFailNamingTheKeyAndTheSite) {
          {{"excluded", json::array({json{{"name", "Minds"}, {"url", 3}}})}},
          {"url", "Minds"}},
         {"upstream not an object", {{"upstream", "Sherlock"}}, {"upstream"}},
+        {"upstreams not an array", {{"upstreams", json::object()}}, {"upstreams"}},
+        {"numeric upstream url",
+         {{"upstreams", json::array({{{"id", "m"}, {"url", 5}}})}},
+         {"url", "upstream"}},
+        {"regions as a string", withSite(siteJson({{"regions", "cn"}})), {"regions", "Alpha"}},
+        {"region that is not a code",
+         withSite(siteJson({{"regions", {"cn", "china"}}})),
+         {"regions", "Alpha", "china"}},
+        {"numeric region", withSite(siteJson({{"regions", {86}}})), {"regions", "Alpha", "86"}},
+        {"numeric source", withSite(siteJson({{"source", 1}})), {"source", "Alpha"}},
         {"numeric generated", {{"generated", 5}}, {"generated"}},
     };
     for (const BadDocument& bad : cases) {

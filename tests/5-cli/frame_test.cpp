@@ -61,6 +61,8 @@ QStringList expectedMainHelp() {
         "  --core                  Only the 45 core sites",
         "  --site <id>             Only these sites (repeatable or comma-separated)",
         "  --category <id>         Only these categories (repeatable or comma-separated)",
+        "  --region <codes>        Regional sites besides the global ones: cn,ru, all or none",
+        "                          (default: the window's choice, else the locale's)",
         "  --timeout <seconds>     Per-request timeout (default 12)",
         "  --concurrency <n>       Parallel requests per handle (default 12, max 32)",
         "  --out <file>            Also write a .csv, .json, .html, .xlsx or .md report",
@@ -101,7 +103,7 @@ QStringList expectedMainHelp() {
 }
 
 QStringList expectedScanHelp() {
-    QStringList options = expectedMainHelp().mid(14, 15);
+    QStringList options = expectedMainHelp().mid(14, 17);
     return QStringList{
                QString::fromUtf8("tarnwick scan — check one or more handles"),
                "",
@@ -150,11 +152,12 @@ const QStringList expectedSitesHelp = {
     QString::fromUtf8("tarnwick sites — list the sites a scan can query"),
     "",
     "Usage:",
-    "  tarnwick sites [--json] [--core] [--category <id>]",
+    "  tarnwick sites [--json] [--core] [--category <id>] [--region <codes>]",
     "  tarnwick sites --check [--site <id>] [--category <id>] [--core] [options]",
     "",
     "The first column is the id accepted by `scan --site`; the last is the",
-    "category id accepted by `scan --category`.",
+    "category id accepted by `scan --category`. A regional site's line ends with",
+    "its region codes; all sites are those used everywhere plus the chosen regions.",
     "",
     "--check tests each selected site's rule from this computer: a handle known to",
     "have a profile there must be found, and a made-up one must not be. Later",
@@ -164,6 +167,8 @@ const QStringList expectedSitesHelp = {
     "  --site <id>             Only these sites (repeatable or comma-separated)",
     "  --category <id>         Only these categories (repeatable or comma-separated)",
     "  --core                  Only the 45 core sites",
+    "  --region <codes>        Regional sites besides the global ones: cn,ru, all or none",
+    "                          (default: the window's choice, else the locale's)",
     "  --timeout <seconds>     Per-request timeout (default 12)",
     "  --concurrency <n>       Parallel requests (default 12, max 32)",
     "  --json                  One JSON object per line (check, checkSummary)",
@@ -475,8 +480,8 @@ TEST_F(Frame, SitesJsonRecord) {
         R"({"id":"developer","name":"Developer","count":2},)"
         R"({"id":"social","name":"Social","count":1},)"
         R"({"id":"empty","name":"Nothing here","count":0}],)"
-        R"("sites":[{"id":"GitHub","name":"GitHub","category":"developer","core":true,"url":"https://github.com/{}"},)"
-        R"({"id":"Orphan","name":"Orphan","category":"nowhere","core":true,"url":"https://orphan.example/{}"}]})"
+        R"("sites":[{"id":"GitHub","name":"GitHub","category":"developer","core":true,"url":"https://github.com/{}","regions":[]},)"
+        R"({"id":"Orphan","name":"Orphan","category":"nowhere","core":true,"url":"https://orphan.example/{}","regions":[]}]})"
         "\n");
     EXPECT_EQ(run.out, expected);
 }

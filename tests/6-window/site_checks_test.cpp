@@ -4,8 +4,10 @@
 #include "results_fixture.h"
 #include "screenshot.h"
 
+#include "controls/choice_chip.h"
 #include "controls/push_button.h"
 #include "controls/thin_progress.h"
+#include "controls/toggle_switch.h"
 #include "screens/detail/detail_pane.h"
 #include "screens/rail/batch_rail.h"
 #include "screens/settings/settings_dialog.h"
@@ -206,6 +208,60 @@ TEST_F(SiteChecksWindow, TheSitesPageShowsTheKeptCheckInBothLanguages) {
         QStringLiteral("虚构用户名 @qmvtrazkplwe：已找到 (200)")));
     EXPECT_EQ(page->checkButton()->text(), QStringLiteral("检查所有站点"));
     screenshot(QStringLiteral("settings-sites-zh"));
+}
+
+TEST_F(SiteChecksWindow, TheSitesPageChoosesTheRegionsThatAllSitesCover) {
+    catalog = SiteCatalog::decode(QByteArray(R"({
+  "categories": [{"id": "social", "name": "Social", "nameZh": "社交"}],
+  "sites": [
+    {"id": "g1", "name": "G1", "category": "social", "url": "https://g1.example/{}",
+     "errorType": "status_code"},
+    {"id": "g2", "name": "G2", "category": "social", "url": "https://g2.example/{}",
+     "errorType": "status_code"},
+    {"id": "cn1", "name": "CN1", "category": "social", "url": "https://cn1.example/{}",
+     "errorType": "status_code", "regions": ["cn"]},
+    {"id": "cn2", "name": "CN2", "category": "social", "url": "https://cn2.example/{}",
+     "errorType": "status_code", "regions": ["cn"]},
+    {"id": "ru1", "name": "RU1", "category": "social", "url": "https://ru1.example/{}",
+     "errorType": "status_code", "regions": ["ru", "by"]},
+    {"id": "xq1", "name": "XQ1", "category": "social", "url": "https://xq1.example/{}",
+     "errorType": "status_code", "regions": ["xq"]}
+  ]
+})"));
+    settings->setScanRegions(QStringLiteral("ru"));
+    buildWindow(false);
+    EXPECT_EQ(state->queue().allSites().size(), 3u);  // g1, g2, ru1
+    SettingsSitesPage* page = openSites();
+    ASSERT_NE(page, nullptr);
+    const std::vector<ToggleSwitch*>& switches = page->regionSwitches();
+    ASSERT_EQ(switches.size(), 4u);  // by, cn, ru, xq: sorted by code
+    const QStringList names = {"Belarus, 1 site", "China, 2 sites", "Russia, 1 site", "XQ, 1 site"};
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        EXPECT_EQ(switches[i]->accessibleName(), names[qsizetype(i)]);
+        EXPECT_EQ(switches[i]->value(), i == 2) << i;
+    }
+    screenshot(QStringLiteral("settings-sites-regions-en"));
+
+    switches[1]->press();  // China on
+    EXPECT_EQ(settings->scanRegions(), QStringLiteral("cn,ru"));
+    EXPECT_EQ(state->queue().allSites().size(), 5u);
+    EXPECT_EQ(rail->allChoice()->caption(), QStringLiteral("All sites · 5"));
+    EXPECT_TRUE(switches[1]->value());
+    switches[2]->press();  // Russia off
+    EXPECT_EQ(settings->scanRegions(), QStringLiteral("cn"));
+    EXPECT_EQ(state->queue().allSites().size(), 4u);
+    switches[1]->press();
+    EXPECT_EQ(settings->scanRegions(), QStringLiteral("none"));
+    EXPECT_EQ(state->queue().allSites().size(), 2u);
+    // Every region on, as the command line's "all" stores it: one off leaves the others named.
+    settings->setScanRegions(QStringLiteral("all"));
+    EXPECT_TRUE(switches[3]->value());
+    switches[3]->press();
+    EXPECT_EQ(settings->scanRegions(), QStringLiteral("by,cn,ru"));
+
+    language("zh");
+    EXPECT_EQ(switches[1]->accessibleName(), QStringLiteral("中国，2 个站点"));
+    screenshot(QStringLiteral("settings-sites-regions-zh"));
 }
 
 TEST_F(SiteChecksWindow, NeverCheckedAndWhileAScanRuns) {

@@ -408,7 +408,7 @@ void BatchRail::_refreshScope() {
     const SiteCatalog& catalog = _state.catalog();
     _scopeLabel->setCaption(texts.scanScope());
     _core->setCaption(texts.coreScope(int(catalog.coreSites().size())));
-    _all->setCaption(texts.allScope(int(catalog.sites.size())));
+    _all->setCaption(texts.allScope(int(_state.queue().allSites().size())));
     _core->setSelected(_state.queue().scanCore());
     _all->setSelected(!_state.queue().scanCore());
     if (_state.queue().scanning()) {

@@ -9,6 +9,7 @@
 #include "controls/push_button.h"
 #include "controls/toggle_switch.h"
 #include "proxy_settings.h"
+#include "scan_regions.h"
 #include "screens/settings/choice_row.h"
 #include "screens/settings/settings_about.h"
 #include "screens/settings/settings_general.h"
@@ -16,6 +17,7 @@
 #include "screens/settings/settings_rail_item.h"
 #include "screens/settings/settings_sites.h"
 #include "settings.h"
+#include "texts_regions.h"
 #include "theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -183,8 +185,10 @@ QWidget* SettingsDialog::_buildPages() {
                  _refresh();
              },
          .test = [this] { _testProxy(); }});
-    _sites = new SettingsSitesPage({.checkAll = [this] { _state.siteChecks().checkSites(); },
-                                    .stop = [this] { _state.siteChecks().stopSiteCheck(); }});
+    _sites = new SettingsSitesPage(
+        {.checkAll = [this] { _state.siteChecks().checkSites(); },
+         .stop = [this] { _state.siteChecks().stopSiteCheck(); },
+         .setRegion = [this](const QString& code, bool on) { _setRegion(code, on); }});
     // In the order of SettingsTab.
     _pages = new QStackedWidget(column);
     _pages->addWidget(plainScrollArea(_general, _pages));
@@ -234,6 +238,7 @@ SettingsDialog::Shown SettingsDialog::_shownNow() const {
     shown.proxyAddress = storedProxyAddress(settings);
     shown.proxyPassword = _state.scanProxy().passwords().password(shown.proxyAddress);
     shown.sessionOnly = _state.scanProxy().passwords().sessionOnly();
+    shown.regions = regionChoiceText(scanRegions(settings));
     return shown;
 }
 
@@ -277,6 +282,13 @@ void SettingsDialog::_refresh() {
     sites.total = _state.siteChecks().siteCheckTotal();
     sites.scanning = _shown.scanning;
     sites.error = _shown.checkError;
+    const RegionChoice regions = scanRegions(_state.settings());
+    for (const QString& code : _state.catalog().regions()) {
+        sites.regions.push_back({.code = code,
+                                 .name = regionName(code),
+                                 .count = regionSiteCount(_state.catalog().sites, code),
+                                 .chosen = regions.all || regions.codes.contains(code)});
+    }
     _sites->refresh(sites);
     SettingsNetworkPage::View view;
     view.choice = ProxyChoice(_shown.proxyChoice);
@@ -294,6 +306,20 @@ void SettingsDialog::_refresh() {
         }
     }
     _network->refresh(network, view);
+}
+
+void SettingsDialog::_setRegion(const QString& code, bool on) {
+    RegionChoice regions = scanRegions(_state.settings());
+    if (regions.all) {
+        // Every region is on: switching one off leaves the others named.
+        regions = RegionChoice{false, _state.catalog().regions()};
+    }
+    regions.codes.removeAll(code);
+    if (on) {
+        regions.codes << code;
+        regions.codes.sort();
+    }
+    _state.settings().setScanRegions(regionChoiceText(regions));
 }
 
 void SettingsDialog::_setProxyAddress(const QString& typed) {

@@ -89,6 +89,8 @@ private:
         QString proxyAddress;
         QString proxyPassword;
         bool sessionOnly = false;
+        // The regions scans cover, as stored ("cn,ru").
+        QString regions;
         bool operator==(const Shown&) const = default;
     };
     Shown _shownNow() const;
@@ -97,6 +99,7 @@ private:
     void _checkNow();
     void _testProxy();
     void _setProxyAddress(const QString& typed);
+    void _setRegion(const QString& code, bool on);
     void _open(const QString& address);
 
     AppState& _state;

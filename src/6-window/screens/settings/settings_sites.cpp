@@ -5,12 +5,14 @@
 #include "controls/push_button.h"
 #include "controls/section_label.h"
 #include "controls/thin_progress.h"
+#include "controls/toggle_switch.h"
 #include "texts_sites.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "verdicts.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -96,6 +98,20 @@ SettingsSitesPage::SettingsSitesPage(Actions actions, QWidget* parent)
     column->addSpacing(14);
     column->addWidget(new HLine(paletteColor(PaletteRole::line), this));
     column->addSpacing(14);
+    _regionsLabel = new SectionLabel(QString(), this);
+    column->addWidget(_regionsLabel);
+    column->addSpacing(4);
+    _regionsExplanation = wrapped(this, sans(12, paletteColor(PaletteRole::faint)));
+    column->addWidget(_regionsExplanation);
+    column->addSpacing(8);
+    _regionGrid = new QGridLayout();
+    _regionGrid->setHorizontalSpacing(12);
+    _regionGrid->setVerticalSpacing(8);
+    column->addLayout(_regionGrid);
+
+    column->addSpacing(14);
+    column->addWidget(new HLine(paletteColor(PaletteRole::line), this));
+    column->addSpacing(14);
     _attention = new SectionLabel(QString(), this);
     column->addWidget(_attention);
     column->addSpacing(4);
@@ -107,7 +123,58 @@ SettingsSitesPage::SettingsSitesPage(Actions actions, QWidget* parent)
     column->addStretch(1);
 }
 
+void SettingsSitesPage::_refreshRegions(const View& view) {
+    const SitesTexts texts;
+    _regionsLabel->setCaption(texts.regions());
+    _regionsExplanation->setText(view.regions.empty() ? texts.noRegions()
+                                                      : texts.regionsExplanation());
+    // The rows are made once per region; the catalogue does not change while the window lives.
+    constexpr int perColumn = 2;
+    while (_regionSwitches.size() < view.regions.size()) {
+        const int index = int(_regionSwitches.size());
+        const int row = index / perColumn;
+        const int column = (index % perColumn) * 3;
+        auto* name = new QLabel(this);
+        applyTextStyle(name, sans(13));
+        auto* count = new QLabel(this);
+        applyTextStyle(count, mono(11, paletteColor(PaletteRole::faint)));
+        auto* toggle = new ToggleSwitch(this);
+        toggle->setObjectName(QStringLiteral("regionSwitch"));
+        _regionGrid->addWidget(toggle, row, column, Qt::AlignVCenter);
+        _regionGrid->addWidget(name, row, column + 1, Qt::AlignVCenter);
+        _regionGrid->addWidget(count, row, column + 2, Qt::AlignVCenter);
+        _regionNames.push_back(name);
+        _regionCounts.push_back(count);
+        _regionSwitches.push_back(toggle);
+        _regionCodes.emplace_back();
+        toggle->setAction([this, index](bool on) {
+            if (_actions.setRegion) {
+                _actions.setRegion(_regionCodes[std::size_t(index)], on);
+            }
+        });
+    }
+    for (int c = 0; c < perColumn; ++c) {
+        _regionGrid->setColumnStretch(c * 3 + 2, 1);
+    }
+    for (std::size_t i = 0; i < _regionSwitches.size(); ++i) {
+        const bool shown = i < view.regions.size();
+        _regionNames[i]->setVisible(shown);
+        _regionCounts[i]->setVisible(shown);
+        _regionSwitches[i]->setVisible(shown);
+        if (!shown) {
+            continue;
+        }
+        const Region& region = view.regions[i];
+        _regionCodes[i] = region.code;
+        _regionNames[i]->setText(region.name);
+        _regionCounts[i]->setText(QLocale().toString(region.count));
+        _regionSwitches[i]->setAccessibleName(texts.regionSwitch(region.name, region.count));
+        _regionSwitches[i]->setValue(region.chosen);
+    }
+}
+
 void SettingsSitesPage::refresh(const View& view) {
+    _refreshRegions(view);
     const SitesTexts texts;
     _section->setCaption(texts.siteChecks());
     _explanation->setText(texts.explanation());
