@@ -873,6 +873,10 @@
         <translation>%1 个公开站点，来自 %2 目录，许可证：%3。</translation>
     </message>
     <message>
+        <source>%1 public sites from these public site lists, each under its own licence:</source>
+        <translation>%1 个公开站点，来自以下公开站点列表，各自遵循其许可证：</translation>
+    </message>
+    <message>
         <source>Catalogue generated %1.</source>
         <translation>目录生成于 %1。</translation>
     </message>

@@ -39,7 +39,7 @@ enum class DetectionRule {
     // The site asked for a pause (429, or 503 with Retry-After) and still refused after it.
     rateLimited,
 };
-inline constexpr int detectionRuleCount = 15;
+inline constexpr int detectionRuleCount = 16;
 // Tables indexed by these enumerations are sized by the two counts; a new last enumerator must
 // move them.
 static_assert(std::size_t(Verdict::manual) + 1 == allVerdicts.size());

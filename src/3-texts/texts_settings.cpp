@@ -79,6 +79,10 @@ QString SettingsTexts::sitesFrom(int count, const QString& upstream, const QStri
     return tr("%1 public sites from the %2 catalogue, licensed %3.")
         .arg(QString::number(count), upstream, license);
 }
+QString SettingsTexts::sitesFromLists(int count) const {
+    return tr("%1 public sites from these public site lists, each under its own licence:")
+        .arg(QString::number(count));
+}
 QString SettingsTexts::catalogueGenerated(const QString& generated) const {
     return tr("Catalogue generated %1.").arg(generated);
 }

@@ -39,6 +39,8 @@ public:
     QString feedbackSubject() const;  // the product name, put into the mail's subject
     QString dataSources() const;
     QString sitesFrom(int count, const QString& upstream, const QString& license) const;
+    // For a catalogue made from several lists, which follow one a line.
+    QString sitesFromLists(int count) const;
     QString catalogueGenerated(const QString& generated) const;
     QString manualAndNotIncluded() const;
     QString manualExplanation() const;

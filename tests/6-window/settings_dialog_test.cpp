@@ -297,6 +297,37 @@ TEST_F(SettingsDialogTest, AnOutcomeArrivingAfterTheDialogClosedIsDropped) {
     EXPECT_FALSE(dialog->generalPage()->outcomeLabel()->isVisible());
 }
 
+TEST_F(SettingsDialogTest, AboutNamesEveryUpstreamListWithItsLicenceAndLink) {
+    catalog = SiteCatalog::decode(QByteArray(R"({
+  "upstreams": [
+    {"id": "sherlock", "name": "Sherlock", "url": "https://github.com/sherlock-project/sherlock",
+     "license": "MIT"},
+    {"id": "maigret", "name": "Maigret", "url": "https://github.com/soxoj/maigret",
+     "license": "MIT"}
+  ],
+  "categories": [{"id": "social", "name": "Social", "nameZh": "社交"}],
+  "sites": [{"id": "a", "name": "A", "category": "social", "url": "http://127.0.0.1:9/a/{}",
+             "errorType": "status_code"}]
+})"));
+    build();
+    SettingsDialog* dialog = open();
+    click(dialog->railItem(SettingsTab::about));
+    SettingsAboutPage* about = dialog->aboutPage();
+    EXPECT_EQ(about->sourcesLabel()->text(),
+              QStringLiteral("1 public sites from these public site lists, each under its own "
+                             "licence:"));
+    const QString links = about->upstreamLink()->text();
+    EXPECT_TRUE(links.contains(QStringLiteral("Sherlock · MIT")));
+    EXPECT_TRUE(links.contains(QStringLiteral("Maigret · MIT")));
+    EXPECT_TRUE(links.contains(QStringLiteral("href=\"https://github.com/soxoj/maigret\"")));
+    EXPECT_TRUE(about->upstreamLink()->accessibleName().contains(QStringLiteral("Maigret")));
+    screenshot(dialog, QStringLiteral("settings-about-upstreams-en"));
+    settings->setLanguage(QStringLiteral("zh"));
+    EXPECT_EQ(about->sourcesLabel()->text(),
+              QStringLiteral("1 个公开站点，来自以下公开站点列表，各自遵循其许可证："));
+    screenshot(dialog, QStringLiteral("settings-about-upstreams-zh"));
+}
+
 TEST_F(SettingsDialogTest, AboutListsSourcesAndExcludedEntriesInTheInterfaceLanguage) {
     build();
     settings->store(QStringLiteral("privacyPolicyUrl"),

@@ -130,14 +130,33 @@ void SettingsAboutPage::refresh(const SettingsTexts& texts, const QString& priva
     _feedback->setText(texts.feedback());
 
     _sourcesTitle->setCaption(texts.dataSources());
-    _sources->setText(texts.sitesFrom(int(_catalog.sites.size()), _catalog.upstreamName,
-                                      _catalog.upstreamLicense));
-    const QString url = _catalog.upstreamUrl.toHtmlEscaped();
-    _upstream->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">"
-                                      "%1</a>")
-                           .arg(url, paletteColor(PaletteRole::accentDim).name()));
-    _upstream->setAccessibleName(_catalog.upstreamUrl);
-    _upstream->setVisible(!_catalog.upstreamUrl.isEmpty());
+    const QString linkColor = paletteColor(PaletteRole::accentDim).name();
+    const auto link = [&](const QString& url) {
+        return QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%1</a>")
+            .arg(url.toHtmlEscaped(), linkColor);
+    };
+    if (_catalog.upstreams.size() > 1) {
+        // Each list with its own licence, so that every notice the catalogue carries is shown.
+        _sources->setText(texts.sitesFromLists(int(_catalog.sites.size())));
+        QStringList lines;
+        QStringList names;
+        for (const Upstream& upstream : _catalog.upstreams) {
+            lines << QStringLiteral("%1 · %2 · %3")
+                         .arg(upstream.name.toHtmlEscaped(), upstream.license.toHtmlEscaped(),
+                              link(upstream.url));
+            names
+                << QStringLiteral("%1, %2, %3").arg(upstream.name, upstream.license, upstream.url);
+        }
+        _upstream->setText(lines.join(QStringLiteral("<br>")));
+        _upstream->setAccessibleName(names.join(QStringLiteral("; ")));
+        _upstream->setVisible(true);
+    } else {
+        _sources->setText(texts.sitesFrom(int(_catalog.sites.size()), _catalog.upstreamName,
+                                          _catalog.upstreamLicense));
+        _upstream->setText(link(_catalog.upstreamUrl));
+        _upstream->setAccessibleName(_catalog.upstreamUrl);
+        _upstream->setVisible(!_catalog.upstreamUrl.isEmpty());
+    }
     _generated->setText(texts.catalogueGenerated(_catalog.generated));
 
     _manualTitle->setCaption(texts.manualAndNotIncluded());
