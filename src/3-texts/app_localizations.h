@@ -35,9 +35,10 @@ struct InterfaceLanguageRow {
 };
 
 // In the order the settings list them, after "Follow the system"; the first is the fallback.
-inline constexpr std::array<InterfaceLanguageRow, 2> interfaceLanguages{{
+inline constexpr std::array<InterfaceLanguageRow, 3> interfaceLanguages{{
     {"en", QLocale::English, QLocale::LatinScript, QLocale::UnitedStates, "English"},
     {"zh", QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China, "简体中文"},
+    {"ru", QLocale::Russian, QLocale::CyrillicScript, QLocale::Russia, "Русский"},
 }};
 
 // The interface texts are written in English with tr() in the classes above; their translations
