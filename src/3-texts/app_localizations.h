@@ -53,8 +53,13 @@ QLocale interfaceLocale(const QString& setting, const QStringList& preferredLang
 // Whether the first of the preferred languages that is English or Chinese is Chinese.
 bool prefersChinese(const QStringList& preferredLanguages);
 
-// The catalogue's own texts (category names, reasons) are data in English and Chinese: the
-// language they are read in for an interface locale.
-CatalogueLanguage catalogueLanguage(const QLocale& locale);
+// The language code the catalogue's own texts (category names, reasons) are read in for an
+// interface locale: the locale's own ("en", "zh", "ru").
+QString catalogueLanguage(const QLocale& locale);
+
+// A category's name as the interface shows it in a locale: the catalogue's name in the locale's
+// language, English where the catalogue has none, the id where no category declares it. The
+// window asks it with the state's locale.
+QString categoryDisplayName(const SiteCatalog& catalog, const QString& id, const QLocale& locale);
 
 }  // namespace tarnwick

@@ -93,7 +93,7 @@ TEST_F(BuiltInCatalog, EverySiteBelongsToADeclaredLowerCaseCategory) {
     EXPECT_EQ(listed, cat().sites.size());
 }
 
-TEST_F(BuiltInCatalog, EveryCategoryHasAChineseName) {
+TEST_F(BuiltInCatalog, EveryCategoryHasAChineseAndARussianName) {
     // The decoder falls back to the English name, so look at the document itself.
     for (const auto& category : rawList("categories")) {
         const std::string id = category.value("id", "");
@@ -101,6 +101,12 @@ TEST_F(BuiltInCatalog, EveryCategoryHasAChineseName) {
         const QString zh = QString::fromStdString(category["nameZh"].get<std::string>());
         EXPECT_TRUE(zh.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
             << id << ": " << zh;
+        ASSERT_TRUE(category.contains("names") && category["names"].contains("ru") &&
+                    category["names"]["ru"].is_string())
+            << id;
+        const QString ru = QString::fromStdString(category["names"]["ru"].get<std::string>());
+        EXPECT_TRUE(ru.contains(QRegularExpression(QStringLiteral("^[\\x{0400}-\\x{04ff}]"))))
+            << id << ": " << ru;
     }
 }
 
@@ -127,10 +133,15 @@ TEST_F(BuiltInCatalog, HasTheSitesAndCategoryTheHelpTextUses) {
     }
 }
 
-TEST_F(BuiltInCatalog, ExcludedEntriesExplainThemselvesInBothLanguages) {
+TEST_F(BuiltInCatalog, ExcludedEntriesExplainThemselvesInEveryLanguage) {
     for (const ExcludedSite& entry : cat().excluded) {
-        EXPECT_FALSE(entry.reasonText(CatalogueLanguage::english).isEmpty()) << entry.name;
-        EXPECT_NE(entry.reason.find(QStringLiteral("zh")), entry.reason.end()) << entry.name;
+        EXPECT_FALSE(entry.reasonText(QStringLiteral("en")).isEmpty()) << entry.name;
+        for (const char* language : {"zh", "ru"}) {
+            const auto reason = entry.reason.find(QString::fromLatin1(language));
+            ASSERT_NE(reason, entry.reason.end()) << entry.name << " " << language;
+            EXPECT_NE(reason->second, entry.reason.at(QStringLiteral("en")))
+                << entry.name << " " << language;
+        }
     }
 }
 

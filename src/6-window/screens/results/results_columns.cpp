@@ -1,5 +1,6 @@
 #include "screens/results/results_columns.h"
 
+#include "app_localizations.h"
 #include "enum_table.h"
 #include "screens/results/results_delegate.h"
 #include "screens/results/results_model.h"
@@ -36,23 +37,23 @@ const CellStyles& cellStyles() {
     return shared;
 }
 
-QString handleText(const ScanResult& result, const SiteCatalog&) {
+QString handleText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     return TableTexts().handle(result.handle);
 }
 
-QString statusText(const ScanResult& result, const SiteCatalog&) {
+QString statusText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     return verdictLabel(result.verdict);
 }
 
-QString siteText(const ScanResult& result, const SiteCatalog&) {
+QString siteText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     return result.site->name();
 }
 
-QString categoryText(const ScanResult& result, const SiteCatalog& catalog) {
-    return categoryDisplayName(catalog, result.site->category());
+QString categoryText(const ScanResult& result, const SiteCatalog& catalog, const QLocale& locale) {
+    return categoryDisplayName(catalog, result.site->category(), locale);
 }
 
-QString profileText(const ScanResult& result, const SiteCatalog&) {
+QString profileText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     try {
         return result.site->profileUri(result.handle).host();
     } catch (const CatalogError&) {
@@ -60,7 +61,7 @@ QString profileText(const ScanResult& result, const SiteCatalog&) {
     }
 }
 
-QString noText(const ScanResult&, const SiteCatalog&) {
+QString noText(const ScanResult&, const SiteCatalog&, const QLocale&) {
     return {};
 }
 
