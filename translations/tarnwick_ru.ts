@@ -262,7 +262,7 @@
     </message>
     <message>
         <source>Open profile</source>
-        <translation>Открыть профиль</translation>
+        <translation>Открыть</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -302,7 +302,7 @@
     </message>
     <message>
         <source>Handle</source>
-        <translation>Имя пользователя</translation>
+        <translation>Имя</translation>
     </message>
     <message>
         <source>Detection</source>
@@ -357,7 +357,7 @@
     </message>
     <message>
         <source>Stopped · %1 found</source>
-        <translation>Остановлено · найдено: %1</translation>
+        <translation>Прервано · найдено: %1</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -373,11 +373,11 @@
     </message>
     <message>
         <source>Stopped</source>
-        <translation>Остановлено</translation>
+        <translation>Прервано</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation>dd.MM.yyyy</translation>
     </message>
     <message>
         <source>%1 · %2 · %3</source>
@@ -893,7 +893,7 @@
     </message>
     <message>
         <source>Handle</source>
-        <translation>Имя пользователя</translation>
+        <translation>Имя</translation>
     </message>
     <message>
         <source>Status</source>

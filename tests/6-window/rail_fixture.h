@@ -33,7 +33,7 @@ class RailTest : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        languages = std::make_unique<ScreenshotLanguages>(*settings);
+        languages = std::make_unique<ScreenshotLanguages>(settings);
     }
 
     void TearDown() override {

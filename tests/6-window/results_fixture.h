@@ -71,7 +71,7 @@ class WindowStateTest : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        languages = std::make_unique<ScreenshotLanguages>(*settings);
+        languages = std::make_unique<ScreenshotLanguages>(settings);
     }
 
     std::unique_ptr<ScreenshotLanguages> languages;

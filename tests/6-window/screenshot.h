@@ -11,19 +11,23 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 namespace tarnwick::test {
 
 // The settings of the window a test draws, while it has one: a picture of a Chinese screen is
 // then also taken in Russian (see saveScreenshot). The window fixtures set it up.
-inline Settings*& screenshotSettings() {
-    static Settings* settings = nullptr;
+inline std::unique_ptr<Settings>*& screenshotSettings() {
+    static std::unique_ptr<Settings>* settings = nullptr;
     return settings;
 }
 
-// Sets the settings for a fixture's lifetime.
+// Sets the settings for a fixture's lifetime; a test may load them anew meanwhile.
 class ScreenshotLanguages {
 public:
-    explicit ScreenshotLanguages(Settings& settings) { screenshotSettings() = &settings; }
+    explicit ScreenshotLanguages(std::unique_ptr<Settings>& settings) {
+        screenshotSettings() = &settings;
+    }
     ~ScreenshotLanguages() { screenshotSettings() = nullptr; }
     ScreenshotLanguages(const ScreenshotLanguages&) = delete;
     ScreenshotLanguages& operator=(const ScreenshotLanguages&) = delete;
@@ -65,7 +69,7 @@ inline QString saveScreenshot(QWidget& widget, const QString& name) {
     const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     const QString path = detail::saveGrab(widget, dir, name);
-    Settings* settings = screenshotSettings();
+    Settings* settings = screenshotSettings() ? screenshotSettings()->get() : nullptr;
     if (settings && name.endsWith(QLatin1String("-zh")) &&
         settings->language() == QLatin1String("zh")) {
         settings->setLanguage(QStringLiteral("ru"));

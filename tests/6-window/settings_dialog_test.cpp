@@ -75,7 +75,7 @@ protected:
     void SetUp() override {
         StateTest::SetUp();
         catalog = aboutCatalog();
-        languages = std::make_unique<ScreenshotLanguages>(*settings);
+        languages = std::make_unique<ScreenshotLanguages>(settings);
     }
 
     void TearDown() override {

@@ -93,7 +93,7 @@ protected:
         StateTest::SetUp();
         ASSERT_TRUE(server.listening());
         catalog = smallCatalog(server.url(QStringLiteral("/")));
-        languages = std::make_unique<ScreenshotLanguages>(*settings);
+        languages = std::make_unique<ScreenshotLanguages>(settings);
     }
 
     void TearDown() override {
