@@ -50,8 +50,8 @@ inline constexpr const char* reportAppVersion = appVersion;
 // The fixed texts of the reports meant for reading (HTML and Markdown) in one language. The
 // engine knows no interface texts: the caller fills these from the texts layer.
 struct HtmlReportTexts {
-    CatalogueLanguage language = CatalogueLanguage::english;  // of the category names
-    QString lang;                                             // the page's language tag
+    QString language = QLatin1String(catalogueEnglish);  // the category names' language code
+    QString lang;                                        // the page's language tag
     QString title;
     QString generated;
     QString sites;  // "%1 sites"

@@ -250,8 +250,27 @@ SiteCategory SiteCategory::fromJson(const json& object) {
     category.id = requiredString(object, "id", QStringLiteral("category"));
     const QString context = QStringLiteral("category '%1'").arg(category.id);
     category.name = requiredString(object, "name", context);
-    category.nameZh = optionalString(object, "nameZh", context).value_or(category.name);
+    if (std::optional<QString> zh = optionalString(object, "nameZh", context)) {
+        category.names[QStringLiteral("zh")] = *zh;
+    }
+    if (const json* names = field(object, "names")) {
+        if (!names->is_object()) {
+            fail(where(context, "names") + QStringLiteral(" must be an object"));
+        }
+        const QString namesContext = where(context, "names");
+        for (auto it = names->begin(); it != names->end(); ++it) {
+            if (std::optional<QString> name =
+                    optionalString(*names, it.key().c_str(), namesContext)) {
+                category.names[qs(it.key())] = *name;
+            }
+        }
+    }
     return category;
+}
+
+QString SiteCategory::nameIn(const QString& language) const {
+    auto it = names.find(language);
+    return it != names.end() && !it->second.isEmpty() ? it->second : name;
 }
 
 Site::Site(Init init)
@@ -431,13 +450,11 @@ ExcludedSite ExcludedSite::fromJson(const json& object) {
     return site;
 }
 
-QString ExcludedSite::reasonText(CatalogueLanguage language) const {
-    if (language == CatalogueLanguage::chinese) {
-        if (auto it = reason.find(QStringLiteral("zh")); it != reason.end()) {
-            return it->second;
-        }
+QString ExcludedSite::reasonText(const QString& language) const {
+    if (auto it = reason.find(language); it != reason.end() && !it->second.isEmpty()) {
+        return it->second;
     }
-    auto it = reason.find(QStringLiteral("en"));
+    auto it = reason.find(QLatin1String(catalogueEnglish));
     return it != reason.end() ? it->second : QString();
 }
 
@@ -603,10 +620,10 @@ QStringList SiteCatalog::regions() const {
     return all;
 }
 
-QString SiteCatalog::categoryName(const QString& id, CatalogueLanguage language) const {
+QString SiteCatalog::categoryName(const QString& id, const QString& language) const {
     for (const SiteCategory& category : categories) {
         if (category.id == id) {
-            return language == CatalogueLanguage::chinese ? category.nameZh : category.name;
+            return category.nameIn(language);
         }
     }
     return id;

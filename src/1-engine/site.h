@@ -19,9 +19,10 @@
 
 namespace tarnwick {
 
-// The language the catalogue's own texts (category names, reasons) are read in: they are data
-// in English and, where the catalogue has them, Chinese.
-enum class CatalogueLanguage { english, chinese };
+// The catalogue's own texts (category names, the manual platforms' reasons) are data in English
+// and in any further language the catalogue names by its code ("zh", "ru"); a text that a
+// language lacks is read in English.
+inline constexpr const char* catalogueEnglish = "en";
 
 // Raised when a catalogue document cannot be decoded, or a filled template is not a URI.
 class CatalogError : public std::runtime_error {
@@ -31,10 +32,13 @@ public:
 
 struct SiteCategory {
     QString id;
-    QString name;
-    QString nameZh;
+    QString name;  // English
+    // Language code -> name, for the languages besides English: "nameZh" and the "names" object.
+    std::map<QString, QString> names;
 
     static SiteCategory fromJson(const nlohmann::ordered_json& object);
+    // The name in the language, English where it has none.
+    QString nameIn(const QString& language) const;
 };
 
 class LazyPattern;
@@ -146,8 +150,8 @@ struct ExcludedSite {
     QString category = QStringLiteral("manual");
 
     static ExcludedSite fromJson(const nlohmann::ordered_json& object);
-    // The reason in the language: "zh" falls back to "en"; empty when neither exists.
-    QString reasonText(CatalogueLanguage language) const;
+    // The reason in the language, else in English; empty when neither exists.
+    QString reasonText(const QString& language) const;
 };
 
 // A public site list the catalogue derives from.
@@ -184,8 +188,10 @@ public:
     const SiteList& manualSites() const;
     // Empty when no category declares the id, even when sites carry it.
     const SiteList& inCategory(const QString& id) const;
+    // The declared category's name in the language (see SiteCategory::nameIn); the id itself
+    // when no category declares it.
     QString categoryName(const QString& id,
-                         CatalogueLanguage language = CatalogueLanguage::english) const;
+                         const QString& language = QLatin1String(catalogueEnglish)) const;
     // Every region some site carries, sorted.
     QStringList regions() const;
 

@@ -19,9 +19,12 @@ QLocale interfaceLocale(const QString& setting, const QStringList& preferredLang
     return interfaceLanguages.front().locale();
 }
 
-CatalogueLanguage catalogueLanguage(const QLocale& locale) {
-    return locale.language() == QLocale::Chinese ? CatalogueLanguage::chinese
-                                                 : CatalogueLanguage::english;
+QString catalogueLanguage(const QLocale& locale) {
+    return QLocale::languageToCode(locale.language());
+}
+
+QString categoryDisplayName(const SiteCatalog& catalog, const QString& id, const QLocale& locale) {
+    return catalog.categoryName(id, catalogueLanguage(locale));
 }
 
 }  // namespace tarnwick

@@ -35,9 +35,10 @@ struct InterfaceLanguageRow {
 };
 
 // In the order the settings list them, after "Follow the system"; the first is the fallback.
-inline constexpr std::array<InterfaceLanguageRow, 2> interfaceLanguages{{
+inline constexpr std::array<InterfaceLanguageRow, 3> interfaceLanguages{{
     {"en", QLocale::English, QLocale::LatinScript, QLocale::UnitedStates, "English"},
     {"zh", QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China, "简体中文"},
+    {"ru", QLocale::Russian, QLocale::CyrillicScript, QLocale::Russia, "Русский"},
 }};
 
 // The interface texts are written in English with tr() in the classes above; their translations
@@ -49,8 +50,13 @@ inline constexpr std::array<InterfaceLanguageRow, 2> interfaceLanguages{{
 // when there is none. The locale serves the texts, dates and numbers and Qt's own texts alike.
 QLocale interfaceLocale(const QString& setting, const QStringList& preferredLanguages);
 
-// The catalogue's own texts (category names, reasons) are data in English and Chinese: the
-// language they are read in for an interface locale.
-CatalogueLanguage catalogueLanguage(const QLocale& locale);
+// The language code the catalogue's own texts (category names, reasons) are read in for an
+// interface locale: the locale's own ("en", "zh", "ru").
+QString catalogueLanguage(const QLocale& locale);
+
+// A category's name as the interface shows it in a locale: the catalogue's name in the locale's
+// language, English where the catalogue has none, the id where no category declares it. The
+// window asks it with the state's locale.
+QString categoryDisplayName(const SiteCatalog& catalog, const QString& id, const QLocale& locale);
 
 }  // namespace tarnwick

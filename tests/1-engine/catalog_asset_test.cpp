@@ -177,10 +177,15 @@ TEST_F(BuiltInCatalog, HasTheSitesAndCategoryTheHelpTextUses) {
     }
 }
 
-TEST_F(BuiltInCatalog, ExcludedEntriesExplainThemselvesInBothLanguages) {
+TEST_F(BuiltInCatalog, ExcludedEntriesExplainThemselvesInEveryLanguage) {
     for (const ExcludedSite& entry : cat().excluded) {
-        EXPECT_FALSE(entry.reasonText(CatalogueLanguage::english).isEmpty()) << entry.name;
-        EXPECT_NE(entry.reason.find(QStringLiteral("zh")), entry.reason.end()) << entry.name;
+        EXPECT_FALSE(entry.reasonText(QStringLiteral("en")).isEmpty()) << entry.name;
+        for (const char* language : {"zh", "ru"}) {
+            const auto reason = entry.reason.find(QString::fromLatin1(language));
+            ASSERT_NE(reason, entry.reason.end()) << entry.name << " " << language;
+            EXPECT_NE(reason->second, entry.reason.at(QStringLiteral("en")))
+                << entry.name << " " << language;
+        }
     }
 }
 

@@ -287,10 +287,17 @@ TEST(SiteCatalog, TextThatIsNotAJsonObjectFails) {
 }
 
 const json viewsDocument = {
-    {"categories", json::array({{{"id", "social"}, {"name", "Social"}, {"nameZh", "社交"}},
-                                {{"id", "developer"}, {"name", "Developer"}},
-                                {{"id", "empty"}, {"name", "Empty"}, {"nameZh", nullptr}},
-                                {{"id", "social"}, {"name", "Social again"}}})},
+    {"categories",
+     json::array({{{"id", "social"},
+                   {"name", "Social"},
+                   {"nameZh", "社交"},
+                   {"names", {{"ru", "Соцсети"}, {"de", "Soziales"}}}},
+                  {{"id", "developer"}, {"name", "Developer"}, {"names", {{"zh", "开发者"}}}},
+                  {{"id", "empty"},
+                   {"name", "Empty"},
+                   {"nameZh", nullptr},
+                   {"names", {{"ru", ""}, {"de", nullptr}}}},
+                  {{"id", "social"}, {"name", "Social again"}}})},
     {"sites", json::array({siteJson({{"id", "A"}, {"core", true}}),
                            siteJson({{"id", "B"}, {"category", "developer"}}),
                            siteJson({{"id", "C"}, {"category", "undeclared"}, {"core", true}}),
@@ -305,15 +312,38 @@ QStringList idsOf(const SiteList& sites) {
     return ids;
 }
 
+// Names by language code: "nameZh" and the "names" object alike; what a language lacks (no
+// key, null, empty) is the English name; an undeclared category is its id.
 TEST(SiteCatalog, CategoryNames) {
     const SiteCatalog catalog = decodeDoc(viewsDocument);
-    EXPECT_EQ(catalog.categoryName("social"), "Social");  // the first declaration wins
-    EXPECT_EQ(catalog.categoryName("social", CatalogueLanguage::chinese), "社交");
-    EXPECT_EQ(catalog.categoryName("developer", CatalogueLanguage::chinese),
-              "Developer");                                                         // no nameZh
-    EXPECT_EQ(catalog.categoryName("empty", CatalogueLanguage::chinese), "Empty");  // null nameZh
-    EXPECT_EQ(catalog.categoryName("undeclared"), "undeclared");
-    EXPECT_EQ(catalog.categoryName("undeclared", CatalogueLanguage::chinese), "undeclared");
+    struct Case {
+        const char* id;
+        const char* language;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"social", "en", "Social"},  // the first declaration wins
+        {"social", "zh", "社交"},           {"social", "ru", "Соцсети"},
+        {"social", "de", "Soziales"},  // a further language needs no code
+        {"social", "fr", "Social"},         {"developer", "zh", "开发者"},  // from "names" alone
+        {"developer", "ru", "Developer"},   {"empty", "zh", "Empty"},
+        {"empty", "ru", "Empty"},           {"empty", "de", "Empty"},
+        {"undeclared", "en", "undeclared"}, {"undeclared", "ru", "undeclared"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(catalog.categoryName(QString::fromUtf8(c.id), QString::fromUtf8(c.language)),
+                  QString::fromUtf8(c.name))
+            << c.id << " " << c.language;
+    }
+    EXPECT_EQ(catalog.categoryName("social"), "Social");
+}
+
+TEST(SiteCatalog, CategoryNamesThatAreNotTextFail) {
+    for (const json& names : {json("Соцсети"), json::array({"ru"}), json({{"ru", 5}})}) {
+        json document = viewsDocument;
+        document["categories"][0]["names"] = names;
+        EXPECT_THROW(decodeDoc(document), CatalogError) << names.dump();
+    }
 }
 
 TEST(SiteCatalog, ViewsKeepCatalogueOrderAndAreComputedOnce) {
@@ -367,23 +397,35 @@ TEST(ExcludedSite, ReasonForms) {
         std::map<QString, QString> map;
         QString en;
         QString zh;
+        QString ru;
     };
     const std::vector<Case> cases = {
-        {"Sign-in needed", {{"en", "Sign-in needed"}}, "Sign-in needed", "Sign-in needed"},
-        {{{"en", "Sign-in needed"}, {"zh", "需要登录"}},
-         {{"en", "Sign-in needed"}, {"zh", "需要登录"}},
+        {"Sign-in needed",
+         {{"en", "Sign-in needed"}},
          "Sign-in needed",
-         "需要登录"},
-        {{{"zh", "需要登录"}}, {{"zh", "需要登录"}}, "", "需要登录"},
-        {{{"en", 5}}, {{"en", "5"}}, "5", "5"},
-        {5, {}, "", ""},
-        {nullptr, {}, "", ""},
+         "Sign-in needed",
+         "Sign-in needed"},
+        {{{"en", "Sign-in needed"}, {"zh", "需要登录"}, {"ru", "Нужен вход"}},
+         {{"en", "Sign-in needed"}, {"zh", "需要登录"}, {"ru", "Нужен вход"}},
+         "Sign-in needed",
+         "需要登录",
+         "Нужен вход"},
+        {{{"en", "Sign-in needed"}, {"ru", ""}},
+         {{"en", "Sign-in needed"}, {"ru", ""}},
+         "Sign-in needed",
+         "Sign-in needed",
+         "Sign-in needed"},
+        {{{"zh", "需要登录"}}, {{"zh", "需要登录"}}, "", "需要登录", ""},
+        {{{"en", 5}}, {{"en", "5"}}, "5", "5", "5"},
+        {5, {}, "", "", ""},
+        {nullptr, {}, "", "", ""},
     };
     for (const Case& c : cases) {
         const ExcludedSite entry = ExcludedSite::fromJson({{"name", "P"}, {"reason", c.reason}});
         EXPECT_EQ(entry.reason, c.map) << c.reason.dump();
-        EXPECT_EQ(entry.reasonText(CatalogueLanguage::english), c.en) << c.reason.dump();
-        EXPECT_EQ(entry.reasonText(CatalogueLanguage::chinese), c.zh) << c.reason.dump();
+        EXPECT_EQ(entry.reasonText(QStringLiteral("en")), c.en) << c.reason.dump();
+        EXPECT_EQ(entry.reasonText(QStringLiteral("zh")), c.zh) << c.reason.dump();
+        EXPECT_EQ(entry.reasonText(QStringLiteral("ru")), c.ru) << c.reason.dump();
     }
 }
 

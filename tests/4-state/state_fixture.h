@@ -44,9 +44,9 @@ inline SiteCatalog smallCatalog(const QString& base = QStringLiteral("http://127
     const QString text = QStringLiteral(R"({
   "generated": "2025-03-01",
   "categories": [
-    {"id": "developer", "name": "Developer", "nameZh": "开发者"},
-    {"id": "social", "name": "Social", "nameZh": "社交"},
-    {"id": "media", "name": "Media", "nameZh": "媒体"}
+    {"id": "developer", "name": "Developer", "nameZh": "开发者", "names": {"ru": "Разработка"}},
+    {"id": "social", "name": "Social", "nameZh": "社交", "names": {"ru": "Соцсети"}},
+    {"id": "media", "name": "Media", "nameZh": "媒体", "names": {"ru": "Медиа"}}
   ],
   "sites": [
     {"id": "alpha", "name": "Alpha Code", "category": "developer", "core": true,

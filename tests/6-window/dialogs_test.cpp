@@ -229,10 +229,10 @@ TEST(PanelDialog, NarrowWindowNarrowsThePanelAndActionsWrapRightAligned) {
 }
 
 TEST(MessageDialogs, MessageIsTitledTarnwickSelectableWithOneClose) {
-    for (const char* language : {"en", "zh"}) {
+    for (const auto& [language, caption] :
+         {std::pair{"en", "Close"}, {"zh", "关闭"}, {"ru", "Закрыть"}}) {
         SCOPED_TRACE(language);
         const test::TextsIn texts(language);
-        const bool zh = QLatin1String(language) == QLatin1String("zh");
         Behind window;
         bool closed = false;
         const QString address = QStringLiteral("https://example.org/@ravelin");
@@ -243,7 +243,7 @@ TEST(MessageDialogs, MessageIsTitledTarnwickSelectableWithOneClose) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), address);
         EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
-        EXPECT_EQ(actionCaptions(dialog), QStringList{zh ? "关闭" : "Close"});
+        EXPECT_EQ(actionCaptions(dialog), QStringList{QString::fromUtf8(caption)});
         auto* close = dialog->panel()->findChild<PushButton*>();
         EXPECT_EQ(close->tone(), ButtonTone::primary);
         test::saveScreenshot(window, QStringLiteral("message-dialog-") + QLatin1String(language));
@@ -269,6 +269,11 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
          {QStringLiteral("zeta?"), QStringLiteral("名字")},
          QStringLiteral("仅支持字母、数字、点、短横线和下划线，最长 64 个字符：zeta?, 名字"),
          QStringLiteral("部分输入已跳过")},
+        {"ru",
+         {QStringLiteral("zeta?"), QStringLiteral("имя пользователя")},
+         QStringLiteral("Допустимы буквы, цифры, точки, дефисы и подчёркивания, не длиннее 64 "
+                        "символов: zeta?, имя пользователя"),
+         QStringLiteral("Некоторые записи пропущены")},
         {"en",
          {QStringLiteral("only#one")},
          QStringLiteral("Use letters, numbers, dots, dashes or underscores, up to 64 characters: "

@@ -71,10 +71,16 @@ protected:
             data << site->name() << site->id() << site->category();
         }
         for (const SiteCategory& category : catalog.categories) {
-            data << category.name << category.nameZh;
+            data << category.name;
+            for (const auto& [language, name] : category.names) {
+                data << name;
+            }
         }
         for (const ExcludedSite& site : catalog.excluded) {
-            data << site.name << site.reasonText(CatalogueLanguage::english) << site.category;
+            data << site.name << site.category;
+            for (const auto& [language, reason] : site.reason) {
+                data << reason;
+            }
             if (site.url) {
                 data << QUrl(QString(*site.url).replace(QStringLiteral("{}"), QStringLiteral("x")))
                             .host();

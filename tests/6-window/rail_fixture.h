@@ -31,6 +31,11 @@ inline HistoryEntry record(const QString& handle, int found = 0,
 
 class RailTest : public StateTest {
 protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        languages = std::make_unique<ScreenshotLanguages>(settings);
+    }
+
     void TearDown() override {
         rail.reset();
         state.reset();
@@ -98,6 +103,7 @@ protected:
 
     std::unique_ptr<AppState> state;
     std::unique_ptr<BatchRail> rail;
+    std::unique_ptr<ScreenshotLanguages> languages;
 };
 
 inline QAccessibleInterface* accessible(QWidget* widget) {

@@ -53,6 +53,20 @@ TEST(ResultColumns, FixedColumnsGiveWayProportionallyOnlyWhenSiteAndProfileNeedI
     }
 }
 
+// Verdict labels longer than the status column's usual width (Russian): the column grows to
+// show them whole and never gives way below them.
+TEST(ResultColumns, StatusColumnTakesTheWidthOfItsLongestLabel) {
+    const int measured = m::statusWidth + 30;
+    const int full = m::handleWidth + measured + m::categoryWidth + m::buttonWidth;
+    const ResultColumns roomy = resultColumns(full + 350, true, measured);
+    EXPECT_EQ(roomy[ResultColumn::status], measured);
+    EXPECT_EQ(roomy[ResultColumn::site], 200);
+    const ResultColumns narrow = resultColumns(full + 140, true, measured);
+    EXPECT_EQ(narrow[ResultColumn::status], measured);
+    EXPECT_EQ(narrow[ResultColumn::site], 120);
+    EXPECT_LT(narrow[ResultColumn::handle], m::handleWidth);
+}
+
 TEST(DetailPaneWidth, NarrowsEvenlyFromTheRoomyWindowToTheNarrowest) {
     EXPECT_EQ(DetailPane::widthIn(1600), DetailPane::paneWidth);
     EXPECT_EQ(DetailPane::widthIn(DetailPane::roomyWindow), DetailPane::paneWidth);

@@ -6,6 +6,7 @@
 #include "4-state/state_fixture.h"
 
 #include "app_state.h"
+#include "screenshot.h"
 
 #include <QtTest/QTest>
 #include <nlohmann/json.hpp>
@@ -22,17 +23,20 @@ struct SiteEntry {
     bool core = false;
 };
 
-// A catalogue of the given sites in three categories: "dev" (with a Chinese name), "social"
-// (without one) and "media", and of the given platforms that are checked by hand. Profile
-// addresses are https://<id>.example/<handle>.
+// A catalogue of the given sites in three categories: "dev" (with a Chinese and a Russian name),
+// "social" (without either) and "media", and of the given platforms that are checked by hand.
+// Profile addresses are https://<id>.example/<handle>.
 inline SiteCatalog catalogOf(const std::vector<SiteEntry>& sites,
                              const std::vector<SiteEntry>& manual = {}) {
     nlohmann::ordered_json doc;
     doc["generated"] = "2025-03-01";
-    doc["categories"] =
-        nlohmann::ordered_json::array({{{"id", "dev"}, {"name", "Developer"}, {"nameZh", "开发者"}},
-                                       {{"id", "social"}, {"name", "Social"}},
-                                       {{"id", "media"}, {"name", "Media"}, {"nameZh", "媒体"}}});
+    doc["categories"] = nlohmann::ordered_json::array(
+        {{{"id", "dev"},
+          {"name", "Developer"},
+          {"nameZh", "开发者"},
+          {"names", {{"ru", "Разработка"}}}},
+         {{"id", "social"}, {"name", "Social"}},
+         {{"id", "media"}, {"name", "Media"}, {"nameZh", "媒体"}, {"names", {{"ru", "Медиа"}}}}});
     doc["sites"] = nlohmann::ordered_json::array();
     for (const SiteEntry& site : sites) {
         doc["sites"].push_back({{"id", site.id.toStdString()},
@@ -65,6 +69,13 @@ inline SiteCatalog mixedCaseCatalog() {
 
 class WindowStateTest : public StateTest {
 protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        languages = std::make_unique<ScreenshotLanguages>(settings);
+    }
+
+    std::unique_ptr<ScreenshotLanguages> languages;
+
     void language(const char* code) { settings->setLanguage(QString::fromLatin1(code)); }
 
     // Starts the queue and waits for the stream of the next entry.

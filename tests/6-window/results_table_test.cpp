@@ -305,7 +305,7 @@ TEST_F(ResultsTableTest, ColumnPositionsFollowTheShownColumns) {
     }
 }
 
-TEST_F(ResultsTableTest, ChineseHeadingsFallBackToTheEnglishName) {
+TEST_F(ResultsTableTest, TranslatedHeadingsFallBackToTheEnglishName) {
     build();
     scanMixed();
     language("zh");
@@ -317,6 +317,17 @@ TEST_F(ResultsTableTest, ChineseHeadingsFallBackToTheEnglishName) {
     EXPECT_EQ(model().data(model().index(1, 2)).toString(), QStringLiteral("开发者"));
     table->refresh();
     test::saveScreenshot(*table, QStringLiteral("results-table-zh"));
+    language("ru");
+    EXPECT_EQ(rowsOf(model()).first(), QStringLiteral("# Разработка 4"));
+    EXPECT_EQ(model().headingName(5), QStringLiteral("Social"));
+    EXPECT_EQ(model().data(model().index(1, 0)).toString(), QStringLiteral("Найдено"));
+    // The names follow the state's language, whatever the default locale says meanwhile.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(model().data(model().index(1, 2)).toString(), QStringLiteral("Разработка"));
+    QLocale::setDefault(before);
+    table->refresh();
+    test::saveScreenshot(*table, QStringLiteral("results-table-ru"));
     language("en");
     EXPECT_EQ(model().headingName(0), QStringLiteral("Developer"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -9,25 +11,73 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 namespace tarnwick::test {
 
+// The settings of the window a test draws, while it has one: a picture of a Chinese screen is
+// then also taken in Russian (see saveScreenshot). The window fixtures set it up.
+inline std::unique_ptr<Settings>*& screenshotSettings() {
+    static std::unique_ptr<Settings>* settings = nullptr;
+    return settings;
+}
+
+// Sets the settings for a fixture's lifetime; a test may load them anew meanwhile.
+class ScreenshotLanguages {
+public:
+    explicit ScreenshotLanguages(std::unique_ptr<Settings>& settings) {
+        screenshotSettings() = &settings;
+    }
+    ~ScreenshotLanguages() { screenshotSettings() = nullptr; }
+    ScreenshotLanguages(const ScreenshotLanguages&) = delete;
+    ScreenshotLanguages& operator=(const ScreenshotLanguages&) = delete;
+};
+
+namespace detail {
+
+inline QString saveGrab(QWidget& widget, const QString& dir, const QString& name) {
+    const QString platform = QGuiApplication::platformName();
+    const QString path =
+        dir + QLatin1Char('/') + name +
+        (platform == QLatin1String("offscreen") ? QString() : QLatin1Char('-') + platform) +
+        QStringLiteral(".png");
+    // Lay out what changed since the last turn of the event loop, as it would be before the
+    // next paint: a label whose text just changed still has its old size until then.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    widget.grab().save(path);
+    return path;
+}
+
+// Lets the window follow a change of the language: the notification, the frame that redraws,
+// the layouts.
+inline void settle() {
+    QTest::qWait(40);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace detail
+
 // Saves what a widget shows as <build>/screenshots/<name>.png for people to look at; name it
-// after the screen state and the language ("consent-gate-en"). On a platform other than the
-// offscreen one the platform's name is added ("-xcb", "-wayland"), and where the tests run on a
+// after the screen state and the language ("consent-gate-en"). A Chinese picture ("-zh") of a
+// window whose settings the test has set up (ScreenshotLanguages) is also taken in Russian
+// ("-ru"): the language switches to Russian for it and back to Chinese. On a platform other than
+// the offscreen one the platform's name is added ("-xcb", "-wayland"), and where the tests run on a
 // compositor that offers its own screenshooter (under_weston.sh), the whole screen as the
 // compositor shows it is saved beside, as <name>-weston.png. Returns the file written.
 inline QString saveScreenshot(QWidget& widget, const QString& name) {
     const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    const QString platform = QGuiApplication::platformName();
-    const QString base =
-        dir + QLatin1Char('/') + name +
-        (platform == QLatin1String("offscreen") ? QString() : QLatin1Char('-') + platform);
-    const QString path = base + QStringLiteral(".png");
-    // Lay out what changed since the last turn of the event loop, as it would be before the
-    // next paint: a label whose text just changed still has its old size until then.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    widget.grab().save(path);
+    const QString path = detail::saveGrab(widget, dir, name);
+    Settings* settings = screenshotSettings() ? screenshotSettings()->get() : nullptr;
+    if (settings && name.endsWith(QLatin1String("-zh")) &&
+        settings->language() == QLatin1String("zh")) {
+        settings->setLanguage(QStringLiteral("ru"));
+        detail::settle();
+        detail::saveGrab(widget, dir, name.chopped(3) + QStringLiteral("-ru"));
+        settings->setLanguage(QStringLiteral("zh"));
+        detail::settle();
+    }
     const QString shooter = qEnvironmentVariable("TARNWICK_COMPOSITOR_SHOT");
     if (!shooter.isEmpty()) {
         // Let the compositor receive and show the last frame first.

@@ -75,6 +75,7 @@ protected:
     void SetUp() override {
         StateTest::SetUp();
         catalog = aboutCatalog();
+        languages = std::make_unique<ScreenshotLanguages>(settings);
     }
 
     void TearDown() override {
@@ -125,6 +126,7 @@ protected:
     std::unique_ptr<Updates> updates;
     std::unique_ptr<AppState> state;
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<ScreenshotLanguages> languages;
     BatchRail* rail = nullptr;
     QStringList opened;
 };

@@ -93,6 +93,7 @@ protected:
         StateTest::SetUp();
         ASSERT_TRUE(server.listening());
         catalog = smallCatalog(server.url(QStringLiteral("/")));
+        languages = std::make_unique<ScreenshotLanguages>(settings);
     }
 
     void TearDown() override {
@@ -146,14 +147,14 @@ protected:
         QTest::keyClick(target, key, modifiers);
     }
 
+    // Named after the screen state and the language ("-en", "-zh", "-ru").
     void shot(const QString& name) {
         QCoreApplication::processEvents();
-        saveScreenshot(*window, name + (state().locale().language() == QLocale::Chinese
-                                            ? QStringLiteral("-zh")
-                                            : QStringLiteral("-en")));
+        saveScreenshot(*window, name + QLatin1Char('-') + catalogueLanguage(state().locale()));
     }
 
     HttpServer server;
+    std::unique_ptr<ScreenshotLanguages> languages;
     std::unique_ptr<AppState> appState;
     std::unique_ptr<MainWindow> window;
     Shell* shell = nullptr;

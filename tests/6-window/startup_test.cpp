@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -45,6 +46,7 @@ TEST(Startup, EnvironmentOverridesAreExactAndStored) {
         {"zh", "", "zh", false},       {"en", "1", "en", true},      {"fr", "", "system", false},
         {"ZH", "", "system", false},   {"zh ", "", "system", false}, {"", "yes", "system", false},
         {"", "true", "system", false}, {"", "1", "system", true},    {"", "01", "system", false},
+        {"ru", "", "ru", false},       {"RU", "", "system", false},  {"ru_RU", "", "system", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + "/" + c.accept);
@@ -70,9 +72,9 @@ TEST(Startup, EnvironmentOverridesAreExactAndStored) {
     }
 }
 
-// "en" or "zh", as the setting names them.
+// "en", "zh" or "ru", as the setting names them.
 QString nameOf(const QLocale& locale) {
-    return locale.language() == QLocale::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
+    return QLocale::languageToCode(locale.language());
 }
 
 TEST(Startup, LanguageFromSettingElsePlatformPreferences) {
@@ -92,6 +94,11 @@ TEST(Startup, LanguageFromSettingElsePlatformPreferences) {
         {"system", {}, "en"},
         {"system", {"C"}, "en"},
         {"fr", {"zh"}, "zh"},
+        {"ru", {"zh-CN"}, "ru"},
+        {"system", {"ru-RU"}, "ru"},
+        {"system", {"fr_FR", "ru_RU.UTF-8", "zh-CN"}, "ru"},
+        {"system", {"de-DE", "ru"}, "ru"},
+        {"system", {"uk-UA", "be-BY"}, "en"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.setting + " " + c.platform.join(',')).toStdString());
@@ -130,6 +137,19 @@ TEST(Startup, RootFollowsTheLanguageWithQtTextsAndLocaleAtOnce) {
 
         settings->setLanguage(QStringLiteral("system"));
         EXPECT_EQ(nameOf(app.locale()), "zh");
+
+        // Russian, and its dates and numbers through the same locale.
+        settings->setLanguage(QStringLiteral("ru"));
+        EXPECT_EQ(nameOf(app.locale()), "ru");
+        EXPECT_EQ(QLocale().language(), QLocale::Russian);
+        EXPECT_TRUE(app.qtTranslationsInstalled());
+        EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Copy"),
+                  QString::fromUtf8("&Копировать"));
+        EXPECT_EQ(QLocale().toString(1234567), QString::fromUtf8("1\u00a0234\u00a0567"));
+        EXPECT_EQ(QLocale().toString(QDate(2026, 3, 5), QStringLiteral("d MMMM yyyy")),
+                  QString::fromUtf8("5 марта 2026"));
+
+        settings->setLanguage(QStringLiteral("system"));
         platform = {QStringLiteral("fr-FR")};
         settings->setLanguage(QStringLiteral("system"));
         EXPECT_EQ(nameOf(app.locale()), "en");

@@ -148,9 +148,8 @@ bool drawsFocusFrame(QWidget* widget) {
 // desktop offers none, keeps outlined fields, focus frames and full scroll bars, while the
 // program's own fields stay borderless beside it.
 TEST(Theme, QtsOwnFileDialogKeepsItsOutlines) {
-    for (const char* language : {"en", "zh"}) {
+    for (const char* language : {"en", "zh", "ru"}) {
         SCOPED_TRACE(language);
-        const bool zh = QLatin1String(language) == QLatin1String("zh");
         const test::TextsIn texts(language);
         QWidget window;
         window.resize(1000, 640);
@@ -163,8 +162,9 @@ TEST(Theme, QtsOwnFileDialogKeepsItsOutlines) {
 
         // Qt's own texts in the interface language, as the program loads them.
         QTranslator qtTexts;
-        if (zh && qtTexts.load(QStringLiteral("qtbase_zh_CN"),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (QLocale().language() != QLocale::English &&
+            qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(&qtTexts);
         }
         FileSaveDialog saver(screen);

@@ -82,8 +82,10 @@ class LoopbackSites:
             sites.append(site)
         return {
             "categories": [
-                {"id": "developer", "name": "Developer", "nameZh": "开发者"},
-                {"id": "social", "name": "Social networks", "nameZh": "社交网络"},
+                {"id": "developer", "name": "Developer", "nameZh": "开发者",
+                 "names": {"ru": "Разработка"}},
+                {"id": "social", "name": "Social networks", "nameZh": "社交网络",
+                 "names": {"ru": "Социальные сети"}},
             ],
             "sites": sites,
             "excluded": [],

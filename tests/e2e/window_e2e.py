@@ -54,6 +54,8 @@ TEXTS = {
         "profile_url": "Profile URL",
         "copied": "Copied to the clipboard.",
         "html": "HTML report",
+        "report_lang": "en",
+        "report_category": "Developer",
         "saved": "Saved to ",
         "history": "HISTORY",
         "general": "General",
@@ -89,6 +91,8 @@ TEXTS = {
         "profile_url": "资料地址",
         "copied": "已复制到剪贴板。",
         "html": "HTML 报告",
+        "report_lang": "zh-CN",
+        "report_category": "开发者",
         "saved": "已保存到 ",
         "history": "历史",
         "general": "通用",
@@ -102,6 +106,43 @@ TEXTS = {
         "needs_port": "地址需要 1 到 65535 之间的端口号。",
         "sites_page": "站点",
         "check_sites": "检查所有站点",
+        "switch_to": "English",
+        "other": "en",
+    },
+    "ru": {
+        "locale": "ru_RU.UTF-8",
+        "consent_title": "Прежде чем начать",
+        "understand": "Понятно",
+        "hint": "Добавьте имя пользователя или вставьте список через запятую",
+        "intro": "Где встречается это имя пользователя?",
+        "skipped_title": "Некоторые записи пропущены",
+        "close": "Закрыть",
+        "queued": "В очереди",
+        "found": "Найдено: {}",
+        "running": "Проверено {} из {}",
+        "stopped": "Прервано · найдено: {}",
+        "stopped_word": "Прервано",
+        "scan": "Проверить список",
+        "stop": "Остановить",
+        "copy": "Копировать",
+        "profile_url": "Адрес профиля",
+        "copied": "Скопировано в буфер обмена.",
+        "html": "Отчёт HTML",
+        "report_lang": "ru",
+        "report_category": "Разработка",
+        "saved": "Сохранено в ",
+        "history": "ИСТОРИЯ",
+        "general": "Общие",
+        "about": "О программе",
+        "settings": "Настройки",
+        "version": "Версия",
+        "network": "Сеть",
+        "manual_proxy": "Прокси вручную",
+        "system_proxy": "Системные настройки прокси",
+        "proxy_address": "Адрес прокси",
+        "needs_port": "В адресе нужен порт от 1 до 65535.",
+        "sites_page": "Сайты",
+        "check_sites": "Проверить все сайты",
         "switch_to": "English",
         "other": "en",
     },
@@ -332,6 +373,9 @@ def check_report(s, path, extension):
             raise StepFailed(f"{path.name} does not hold the batch's results")
     elif address not in text or not text.lstrip().lower().startswith("<!doctype html"):
         raise StepFailed(f"{path.name} is not a report naming {address}")
+    elif (f'lang="{s.texts["report_lang"]}"' not in text
+          or s.texts["report_category"] not in text):
+        raise StepFailed(f"{path.name} is not in the window's language")
 
 
 def restart_and_recheck(s):

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_localizations.h"
 #include "interface_language.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,12 @@ namespace tarnwick::test {
 
 // The interface texts of one language for a test's scope, as the language setting installs
 // them: the program's translation (built into the state library, which the test links) and the
-// default locale. "en" or "zh"; the English is the code's own, with its plural forms.
+// default locale. A value of the language setting ("en", "zh", "ru"); the English is the code's
+// own, with its plural forms.
 class TextsIn {
 public:
     explicit TextsIn(const char* language)
-        : _locale(QLatin1String(language) == QLatin1String("zh")
-                      ? QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China)
-                      : QLocale(QLocale::English, QLocale::UnitedStates)),
-          _previous(QLocale()) {
+        : _locale(interfaceLocale(QLatin1String(language), {})), _previous(QLocale()) {
         if (loadInterfaceTexts(_translator, _locale)) {
             QCoreApplication::installTranslator(&_translator);
         }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catalog.coreSites();
     for (const SiteCategory& category : catalog.categories) {
         catalog.inCategory(category.id);
-        catalog.categoryName(category.id, CatalogueLanguage::chinese);
+        catalog.categoryName(category.id, QStringLiteral("zh"));
     }
     std::vector<ScanResult> results;
     const QStringList handles = {QStringLiteral("alice"), QStringLiteral("a-"),

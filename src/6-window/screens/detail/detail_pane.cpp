@@ -238,7 +238,8 @@ void DetailPane::_show(const ScanResult& result) {
     _dot->setHollow(result.verdict == Verdict::skipped);
     _verdict->setText(verdictLabel(result.verdict).toUpper());
     applyTextStyle(_verdict, sans(11, colour, QFont::Bold, 1.0));
-    _category->setText(categoryDisplayName(_state.catalog(), result.site->category()).toUpper());
+    _category->setText(
+        categoryDisplayName(_state.catalog(), result.site->category(), _state.locale()).toUpper());
     _site->setText(result.site->name());
     _site->setToolTip(result.site->name());
     _handle->setText(texts.handle(result.handle));

@@ -37,11 +37,11 @@ CategoryMenu::CategoryMenu(AppState& state, QWidget* parent) : QComboBox(parent)
 }
 
 void CategoryMenu::refresh() {
-    const CatalogueLanguage language = catalogueLanguage(_state.locale());
     setItemText(0, ShellTexts().allCategories());
     const auto& categories = _state.catalog().categories;
     for (int i = 0; i < int(categories.size()); ++i) {
-        setItemText(i + 2, _state.catalog().categoryName(categories[i].id, language));
+        setItemText(i + 2,
+                    categoryDisplayName(_state.catalog(), categories[i].id, _state.locale()));
     }
     const std::optional<QString>& chosen = _state.selection().categoryFilter();
     const int index = chosen ? findData(*chosen) : 0;

@@ -1,5 +1,6 @@
 #include "screens/results/results_columns.h"
 
+#include "app_localizations.h"
 #include "enum_table.h"
 #include "screens/results/results_delegate.h"
 #include "screens/results/results_model.h"
@@ -36,23 +37,23 @@ const CellStyles& cellStyles() {
     return shared;
 }
 
-QString handleText(const ScanResult& result, const SiteCatalog&) {
+QString handleText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     return TableTexts().handle(result.handle);
 }
 
-QString statusText(const ScanResult& result, const SiteCatalog&) {
+QString statusText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     return verdictLabel(result.verdict);
 }
 
-QString siteText(const ScanResult& result, const SiteCatalog&) {
+QString siteText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     return result.site->name();
 }
 
-QString categoryText(const ScanResult& result, const SiteCatalog& catalog) {
-    return categoryDisplayName(catalog, result.site->category());
+QString categoryText(const ScanResult& result, const SiteCatalog& catalog, const QLocale& locale) {
+    return categoryDisplayName(catalog, result.site->category(), locale);
 }
 
-QString profileText(const ScanResult& result, const SiteCatalog&) {
+QString profileText(const ScanResult& result, const SiteCatalog&, const QLocale&) {
     try {
         return result.site->profileUri(result.handle).host();
     } catch (const CatalogError&) {
@@ -60,7 +61,7 @@ QString profileText(const ScanResult& result, const SiteCatalog&) {
     }
 }
 
-QString noText(const ScanResult&, const SiteCatalog&) {
+QString noText(const ScanResult&, const SiteCatalog&, const QLocale&) {
     return {};
 }
 
@@ -170,8 +171,13 @@ void drawElidedLine(QPainter* painter, const QRect& rect, const TextStyle& style
 ResultColumns resultColumns(int room, bool handleShown, int measured) {
     ResultColumns widths;
     const auto shown = [&](const ColumnTraits& row) { return handleShown || !row.severalHandles; };
+    // A measured column is as wide as its widest text where that is wider than its usual width
+    // (a language with longer words).
+    const auto fullOf = [&](const ColumnTraits& row) {
+        return row.width.measured ? std::max(row.width.full, measured) : row.width.full;
+    };
     const auto least = [&](const ColumnTraits& row) {
-        return row.width.measured ? std::clamp(measured, row.width.least, row.width.full)
+        return row.width.measured ? std::clamp(measured, row.width.least, fullOf(row))
                                   : row.width.least;
     };
     int full = 0;
@@ -182,8 +188,8 @@ ResultColumns resultColumns(int room, bool handleShown, int measured) {
         if (!shown(row)) {
             continue;
         }
-        full += row.width.full;
-        spare += row.width.full - (row.width.share == 0 ? least(row) : 0);
+        full += fullOf(row);
+        spare += fullOf(row) - (row.width.share == 0 ? least(row) : 0);
         wanted += row.width.minimum;
         shares += row.width.share;
     }
@@ -197,9 +203,9 @@ ResultColumns resultColumns(int room, bool handleShown, int measured) {
         if (!shown(row) || row.width.share != 0) {
             continue;
         }
-        spareSoFar += row.width.full - least(row);
+        spareSoFar += fullOf(row) - least(row);
         const int upTo = spare > 0 ? given * spareSoFar / spare : 0;
-        widths[row.column] = row.width.full - (upTo - givenSoFar);
+        widths[row.column] = fullOf(row) - (upTo - givenSoFar);
         givenSoFar = upTo;
         taken += widths[row.column];
     }

@@ -2,6 +2,7 @@
 
 #include "scan_result.h"
 
+#include <QLocale>
 #include <QRect>
 #include <QString>
 
@@ -46,8 +47,8 @@ struct ColumnTraits {
     // Shown only while the batch holds more than one handle.
     bool severalHandles;
     WidthRule width;
-    // A line's text in this column, also what assistive technology reads.
-    QString (*text)(const ScanResult& result, const SiteCatalog& catalog);
+    // A line's text in this column in the interface locale, also what assistive technology reads.
+    QString (*text)(const ScanResult& result, const SiteCatalog& catalog, const QLocale& locale);
     // Paints a line's cell within `content` (the cell less its padding), over the background
     // and stripes the delegate has painted; `text` is the column's text of the line.
     void (*paint)(QPainter* painter, QRect content, const QString& text, const ScanResult& result);

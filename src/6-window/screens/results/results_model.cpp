@@ -126,18 +126,8 @@ const ScanResult* ResultsModel::resultAt(int row) const {
     return &_state.queue().batch()[std::size_t(line.entry)].results[std::size_t(line.index)];
 }
 
-QString categoryDisplayName(const SiteCatalog& catalog, const QString& id) {
-    const bool chinese = catalogueLanguage(QLocale()) == CatalogueLanguage::chinese;
-    for (const SiteCategory& category : catalog.categories) {
-        if (category.id == id) {
-            return chinese && !category.nameZh.isEmpty() ? category.nameZh : category.name;
-        }
-    }
-    return id;
-}
-
 QString ResultsModel::categoryName(const QString& id) const {
-    return categoryDisplayName(_state.catalog(), id);
+    return categoryDisplayName(_state.catalog(), id, _state.locale());
 }
 
 QString ResultsModel::headingName(int row) const {
@@ -184,7 +174,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     }
     const ScanResult& result =
         _state.queue().batch()[std::size_t(row.entry)].results[std::size_t(row.index)];
-    return columnTraits(columnAt(index.column())).text(result, _state.catalog());
+    return columnTraits(columnAt(index.column())).text(result, _state.catalog(), _state.locale());
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {

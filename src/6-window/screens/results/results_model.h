@@ -13,11 +13,6 @@
 
 namespace tarnwick {
 
-// The display name of a category in the interface language: its Chinese name when the
-// interface is Chinese and the category has one, its English name otherwise; the id itself
-// when no category declares it.
-QString categoryDisplayName(const SiteCatalog& catalog, const QString& id);
-
 // The order of the lines within a category: failed before skipped, unlike the declaration
 // order of Verdict.
 int verdictRank(Verdict verdict);

@@ -9,12 +9,13 @@ QString feedbackMailto(const QString& address, const SettingsTexts& texts) {
            QString::fromLatin1(QUrl::toPercentEncoding(texts.feedbackSubject()));
 }
 
-ExcludedLine excludedLine(const ExcludedSite& site, const SettingsTexts& texts) {
+ExcludedLine excludedLine(const ExcludedSite& site, const SettingsTexts& texts,
+                          const QLocale& locale) {
     // A profile address with a place for the handle is what gives the platform a manual row.
     const bool manual = site.url && site.url->contains(QStringLiteral("{}"));
     return {texts.excludedName(site.name, manual),
             manual ? PaletteRole::lavender : PaletteRole::muted,
-            site.reasonText(catalogueLanguage(QLocale()))};
+            site.reasonText(catalogueLanguage(locale))};
 }
 
 }  // namespace tarnwick

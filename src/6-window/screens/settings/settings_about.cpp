@@ -117,8 +117,8 @@ SettingsAboutPage::SettingsAboutPage(const SiteCatalog& catalog, Open open, QWid
     column->addStretch(1);
 }
 
-void SettingsAboutPage::refresh(const SettingsTexts& texts, const QString& privacyUrl,
-                                const QString& feedbackEmail) {
+void SettingsAboutPage::refresh(const SettingsTexts& texts, const QLocale& locale,
+                                const QString& privacyUrl, const QString& feedbackEmail) {
     _privacyUrl = privacyUrl;
     _mailto = feedbackMailto(feedbackEmail, texts);
 
@@ -162,7 +162,7 @@ void SettingsAboutPage::refresh(const SettingsTexts& texts, const QString& priva
     _manualTitle->setCaption(texts.manualAndNotIncluded());
     _manualText->setText(texts.manualExplanation());
     for (qsizetype i = 0; i < _excluded.size(); ++i) {
-        const ExcludedLine line = excludedLine(_catalog.excluded[std::size_t(i)], texts);
+        const ExcludedLine line = excludedLine(_catalog.excluded[std::size_t(i)], texts, locale);
         // The two runs keep their spaces; the reason follows in the label's own faint colour.
         _excluded[i]->setText(QStringLiteral("<p style=\"white-space:pre-wrap\">") +
                               span(line.name, line.nameColor, 700) + line.reason.toHtmlEscaped() +

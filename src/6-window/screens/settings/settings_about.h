@@ -3,6 +3,7 @@
 #include "texts_settings.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QWidget>
 
@@ -29,7 +30,7 @@ public:
     SettingsAboutPage(const SiteCatalog& catalog, Open open, QWidget* parent = nullptr);
 
     // The two addresses are program settings, read anew on every refresh.
-    void refresh(const SettingsTexts& texts, const QString& privacyUrl,
+    void refresh(const SettingsTexts& texts, const QLocale& locale, const QString& privacyUrl,
                  const QString& feedbackEmail);
 
     PushButton* privacyButton() const { return _privacy; }

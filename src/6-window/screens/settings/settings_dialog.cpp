@@ -270,7 +270,7 @@ void SettingsDialog::_refresh() {
     _close->setText(texts.close());
     _pages->setCurrentIndex(int(_tab));
     _general->refresh(texts, _shown.language, _shown.automatic, _outcome);
-    _about->refresh(texts, _shown.privacyUrl, _shown.feedbackEmail);
+    _about->refresh(texts, _state.locale(), _shown.privacyUrl, _shown.feedbackEmail);
     SettingsSitesPage::View sites;
     for (const SitePtr& site : _state.catalog().sites) {
         if (const SiteHealthEntry* entry = _state.siteChecks().siteHealthOf(*site)) {
