@@ -2,7 +2,7 @@
 
 #include "common_options.h"
 #include "site.h"
-#include "sites_check.h"
+#include "sites_check_mode.h"
 
 #include <algorithm>
 
