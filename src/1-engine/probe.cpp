@@ -96,7 +96,7 @@ public:
         request.url = uri;
         request.followRedirects = site.errorType() != QLatin1String("response_url");
         request.maxRedirects = kRedirectLimit;
-        request.headers = _requestHeaders(site);
+        request.headers = requestHeaders(site);
 
         std::weak_ptr<SendOp> weak = weak_from_this();
         HttpHandlers handlers;
@@ -274,7 +274,7 @@ QByteArray probeUserAgent() {
         "Chrome/131.0.0.0 Safari/537.36");
 }
 
-HttpHeaders _requestHeaders(const Site& site) {
+HttpHeaders requestHeaders(const Site& site) {
     HttpHeaders headers = {
         {"user-agent", probeUserAgent()},
         {"accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
@@ -304,7 +304,7 @@ HttpHeaders _requestHeaders(const Site& site) {
     return headers;
 }
 
-QByteArray _method(const Site& site) {
+QByteArray requestMethod(const Site& site) {
     if (site.method()) {
         return site.method()->toUtf8();
     }
@@ -319,15 +319,15 @@ QString timeoutDetail(std::chrono::microseconds timeout) {
     return QStringLiteral("No answer within %1 s").arg(seconds);
 }
 
-bool _contains(const QString& page, const QString& searched) {
+bool contains(const QString& page, const QString& searched) {
     return containsLowered(page, searched.isEmpty() ? QString() : page.toLower(), searched);
 }
 
-bool _looksBlocked(const Response& response) {
+bool looksBlocked(const Response& response) {
     return looksBlocked(response, response.body.toLower());
 }
 
-bool _sameTarget(const QUrl& a, const QUrl& b) {
+bool sameTarget(const QUrl& a, const QUrl& b) {
     return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
            withoutTrailingSlash(a.path()) == withoutTrailingSlash(b.path());
 }
@@ -351,8 +351,8 @@ std::pair<Verdict, DetectionRule> liveAnswer(const Site& site, const Response& r
 
 }  // namespace
 
-std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& handle,
-                                            const QUrl& uri, const Response& response) {
+std::pair<Verdict, DetectionRule> classify(const Site& site, const QString& handle, const QUrl& uri,
+                                           const Response& response) {
     // Lower-cased once; the challenge markers and every text of the site search it.
     const QString lowered = response.body.toLower();
     // A site that asks for a pause is refusing for now, whatever its page says.
@@ -381,7 +381,7 @@ std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& han
             }
             const QUrl resolved = uri.resolved(QUrl(*response.location));
             const auto errorAddress = site.errorUri(handle);
-            if (errorAddress && _sameTarget(resolved, *errorAddress)) {
+            if (errorAddress && sameTarget(resolved, *errorAddress)) {
                 return {Verdict::notFound, DetectionRule::missingRedirect};
             }
             return {Verdict::found, DetectionRule::claimedRedirect};
@@ -411,19 +411,19 @@ bool BodyReader::take(QByteArrayView chunk) {
     return _bytes.size() < kBodyLimit;
 }
 
-void _send(const std::shared_ptr<HttpClient>& client, const Site& site, const QUrl& uri,
-           const QByteArray& method, std::chrono::microseconds timeout, SendDone done) {
+void send(const std::shared_ptr<HttpClient>& client, const Site& site, const QUrl& uri,
+          const QByteArray& method, std::chrono::microseconds timeout, SendDone done) {
     auto op = std::make_shared<SendOp>(client, method, timeout, std::move(done));
     op->start(site, uri);
 }
 
-void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
-            std::chrono::microseconds timeout, CheckDone done) {
-    _check(client, site, handle, timeout,
-           CheckAnswered([done = std::move(done)](std::optional<ScanResult> result,
-                                                  std::optional<std::chrono::seconds>) {
-               done(std::move(result));
-           }));
+void check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
+           std::chrono::microseconds timeout, CheckDone done) {
+    check(client, site, handle, timeout,
+          CheckAnswered([done = std::move(done)](std::optional<ScanResult> result,
+                                                 std::optional<std::chrono::seconds>) {
+              done(std::move(result));
+          }));
 }
 
 std::optional<std::chrono::seconds> parseRetryAfter(QByteArrayView value, const QDateTime& now) {
@@ -457,8 +457,8 @@ std::optional<std::chrono::seconds> parseRetryAfter(QByteArrayView value, const 
     return std::chrono::seconds(std::max<qint64>(left, 0));
 }
 
-void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
-            std::chrono::microseconds timeout, CheckAnswered done) {
+void check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
+           std::chrono::microseconds timeout, CheckAnswered done) {
     const auto started = std::chrono::steady_clock::now();
     // Answers that need no request still arrive from the loop, like every other result.
     auto later = [](CheckAnswered done, std::optional<ScanResult> result) {
@@ -501,7 +501,7 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
                            since(started)));
         return;
     }
-    const QByteArray method = _method(*site);
+    const QByteArray method = requestMethod(*site);
 
     auto finish = [site, handle, target, started, done](const std::optional<Response>& response,
                                                         const SendFailure& failure) {
@@ -511,7 +511,7 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
         }
         std::pair<Verdict, DetectionRule> decided;
         try {
-            decided = _classify(*site, handle, target, *response);
+            decided = classify(*site, handle, target, *response);
         } catch (const std::exception& e) {
             // An error address whose template does not fill into a URI.
             done(failedResult(handle, site, {SendFailure::Kind::other, QString::fromUtf8(e.what())},
@@ -531,18 +531,18 @@ void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, cons
         done(std::move(r), response->retryAfter);
     };
 
-    _send(client, *site, target, method, timeout,
-          [client, site, target, method, timeout, finish](std::optional<Response> response,
-                                                          SendFailure failure) {
-              const bool retry = method == "HEAD" && response &&
-                                 std::find(kRetryWithGet.begin(), kRetryWithGet.end(),
-                                           response->status) != kRetryWithGet.end();
-              if (!retry) {
-                  finish(response, failure);
-                  return;
-              }
-              _send(client, *site, target, QByteArray("GET"), timeout, finish);
-          });
+    send(client, *site, target, method, timeout,
+         [client, site, target, method, timeout, finish](std::optional<Response> response,
+                                                         SendFailure failure) {
+             const bool retry = method == "HEAD" && response &&
+                                std::find(kRetryWithGet.begin(), kRetryWithGet.end(),
+                                          response->status) != kRetryWithGet.end();
+             if (!retry) {
+                 finish(response, failure);
+                 return;
+             }
+             send(client, *site, target, QByteArray("GET"), timeout, finish);
+         });
 }
 
 }  // namespace tarnwick

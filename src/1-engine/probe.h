@@ -38,17 +38,17 @@ inline constexpr int kRedirectLimit = 6;
 QByteArray probeUserAgent();
 // The four browser headers, then the site's own (a site header replaces a default of the same
 // name in any letter case; `host` is never sent).
-HttpHeaders _requestHeaders(const Site& site);
+HttpHeaders requestHeaders(const Site& site);
 // The site's method, else HEAD for status-code sites and GET for the others.
-QByteArray _method(const Site& site);
+QByteArray requestMethod(const Site& site);
 // "No answer within 12 s".
 QString timeoutDetail(std::chrono::microseconds timeout);
 
-std::pair<Verdict, DetectionRule> _classify(const Site& site, const QString& handle,
-                                            const QUrl& uri, const Response& response);
-bool _looksBlocked(const Response& response);
-bool _sameTarget(const QUrl& a, const QUrl& b);
-bool _contains(const QString& page, const QString& searched);
+std::pair<Verdict, DetectionRule> classify(const Site& site, const QString& handle, const QUrl& uri,
+                                           const Response& response);
+bool looksBlocked(const Response& response);
+bool sameTarget(const QUrl& a, const QUrl& b);
+bool contains(const QString& page, const QString& searched);
 
 // The bounded body: chunks are taken whole until the limit is reached, then reading stops.
 class BodyReader {
@@ -72,18 +72,18 @@ struct SendFailure {
 // One request with the three waits (connection, head, body) each limited to `timeout`.
 // `done` is called exactly once, from the event loop.
 using SendDone = std::function<void(std::optional<Response>, SendFailure)>;
-void _send(const std::shared_ptr<HttpClient>& client, const Site& site, const QUrl& uri,
-           const QByteArray& method, std::chrono::microseconds timeout, SendDone done);
+void send(const std::shared_ptr<HttpClient>& client, const Site& site, const QUrl& uri,
+          const QByteArray& method, std::chrono::microseconds timeout, SendDone done);
 
 // The whole check; `done` gets the result, or nothing when the site's template does not make
 // a valid address. Called exactly once, from the event loop (or at once when nothing is sent).
 using CheckDone = std::function<void(std::optional<ScanResult>)>;
-void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
-            std::chrono::microseconds timeout, CheckDone done);
+void check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
+           std::chrono::microseconds timeout, CheckDone done);
 // The same, also telling the pause the site asked for with its answer, if any.
 using CheckAnswered =
     std::function<void(std::optional<ScanResult>, std::optional<std::chrono::seconds> retryAfter)>;
-void _check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
-            std::chrono::microseconds timeout, CheckAnswered done);
+void check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,
+           std::chrono::microseconds timeout, CheckAnswered done);
 
 }  // namespace tarnwick

@@ -227,12 +227,12 @@ private:
             });
             _client->setProxy(_schedule->proxy);
         }
-        _check(_client, site, _handle, _schedule->timeout,
-               CheckAnswered([self = shared_from_this(), site, index](
-                                 std::optional<ScanResult> result,
-                                 std::optional<std::chrono::seconds> retryAfter) {
-                   self->probeFinished(index, *site, std::move(result), retryAfter);
-               }));
+        check(_client, site, _handle, _schedule->timeout,
+              CheckAnswered([self = shared_from_this(), site, index](
+                                std::optional<ScanResult> result,
+                                std::optional<std::chrono::seconds> retryAfter) {
+                  self->probeFinished(index, *site, std::move(result), retryAfter);
+              }));
     }
 
     ScanResult pausedResult(const SitePtr& site, std::chrono::microseconds left) const {

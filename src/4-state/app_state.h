@@ -6,7 +6,7 @@
 #include "interface_language.h"
 #include "scan_proxy.h"
 #include "selection.h"
-#include "site_checks.h"
+#include "site_check_state.h"
 #include "state_change.h"
 #include "state_context.h"
 
@@ -57,8 +57,8 @@ public:
     HistoryBook& history() { return _history; }
     const HistoryBook& history() const { return _history; }
     const ResultExport& exports() const { return _export; }
-    SiteChecks& siteChecks() { return _siteChecks; }
-    const SiteChecks& siteChecks() const { return _siteChecks; }
+    SiteCheckState& siteChecks() { return _siteChecks; }
+    const SiteCheckState& siteChecks() const { return _siteChecks; }
     ScanProxy& scanProxy() { return _proxy; }
     const ScanProxy& scanProxy() const { return _proxy; }
 
@@ -84,7 +84,7 @@ private:
     // The run is built before the parts it refers to; it uses none of them until it is asked.
     BatchRun _run;
     Selection _selection;
-    SiteChecks _siteChecks;
+    SiteCheckState _siteChecks;
     HistoryBook _history;
     ResultExport _export;
     int _settingsToken = 0;

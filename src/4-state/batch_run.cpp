@@ -3,7 +3,7 @@
 #include "history_book.h"
 #include "scan_proxy.h"
 #include "selection.h"
-#include "site_checks.h"
+#include "site_check_state.h"
 
 #include "debug_log.h"
 #include "handles.h"
@@ -18,7 +18,7 @@
 namespace tarnwick {
 
 BatchRun::BatchRun(StateContext& context, Selection& selection, HistoryBook& history,
-                   const SiteChecks& siteChecks, const ScanProxy& proxy,
+                   const SiteCheckState& siteChecks, const ScanProxy& proxy,
                    std::optional<Scanner> scanner, ScanFunction scan, int scansAhead)
     : _context(context),
       _selection(selection),

@@ -24,7 +24,7 @@ namespace tarnwick {
 class HistoryBook;
 class ScanProxy;
 class Selection;
-class SiteChecks;
+class SiteCheckState;
 
 // The batch and the queue that scans it, one entry after another.
 class BatchRun {
@@ -41,8 +41,8 @@ public:
     // entries' streams ahead of their turn. The other parts must outlive the run; they need
     // not be constructed yet.
     BatchRun(StateContext& context, Selection& selection, HistoryBook& history,
-             const SiteChecks& siteChecks, const ScanProxy& proxy, std::optional<Scanner> scanner,
-             ScanFunction scan, int scansAhead);
+             const SiteCheckState& siteChecks, const ScanProxy& proxy,
+             std::optional<Scanner> scanner, ScanFunction scan, int scansAhead);
     ~BatchRun();
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
@@ -94,7 +94,7 @@ private:
     StateContext& _context;
     Selection& _selection;
     HistoryBook& _history;
-    const SiteChecks& _siteChecks;
+    const SiteCheckState& _siteChecks;
     const ScanProxy& _proxy;
     ScanFunction _scan;
     // Over a scanner, each run's streams share one pool.

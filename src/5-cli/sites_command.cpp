@@ -4,7 +4,7 @@
 #include "site.h"
 #include "site_regions.h"
 #include "site_selection.h"
-#include "sites_check.h"
+#include "sites_check_mode.h"
 
 #include <algorithm>
 
@@ -136,8 +136,9 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
             item["id"] = category.id.toStdString();
             item["name"] = category.name.toStdString();
             const SiteList& members = catalog.inCategory(category.id);
-            item["count"] = std::count_if(members.begin(), members.end(),
-                                          [&](const SitePtr& site) { return regions.covers(*site); });
+            item["count"] = std::count_if(members.begin(), members.end(), [&](const SitePtr& site) {
+                return regions.covers(*site);
+            });
             categories.push_back(std::move(item));
         }
         record["categories"] = std::move(categories);

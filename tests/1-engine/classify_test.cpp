@@ -275,7 +275,7 @@ TEST(Classify, DecisionTable) {
     for (const auto& c : cases) {
         const auto site = c.site.make();
         const Response response{c.status, c.location, c.body, {}};
-        const auto [verdict, rule] = _classify(*site, "alice", kTarget, response);
+        const auto [verdict, rule] = classify(*site, "alice", kTarget, response);
         EXPECT_EQ(verdict, c.verdict) << c.name;
         EXPECT_EQ(rule, c.rule) << c.name;
     }
@@ -284,9 +284,9 @@ TEST(Classify, DecisionTable) {
 TEST(Classify, A503AsksToSlowDownOnlyWithRetryAfter) {
     const auto site = statusSite().make();
     Response response{503, {}, "", {}};
-    EXPECT_EQ(_classify(*site, "alice", kTarget, response).second, DetectionRule::serverError);
+    EXPECT_EQ(classify(*site, "alice", kTarget, response).second, DetectionRule::serverError);
     response.retryAfter = std::chrono::seconds(0);
-    EXPECT_EQ(_classify(*site, "alice", kTarget, response),
+    EXPECT_EQ(classify(*site, "alice", kTarget, response),
               std::pair(Verdict::blocked, DetectionRule::rateLimited));
 }
 
@@ -325,11 +325,11 @@ TEST(Classify, EveryChallengeMarkerBlocksInAnyCase) {
                                  "checking your browser before accessing",
                                  "unusual traffic from your computer"};
     for (const auto& m : markers) {
-        EXPECT_TRUE(_looksBlocked({200, {}, "<p>" + m.toUpper() + "</p>", {}})) << m;
-        EXPECT_FALSE(_looksBlocked({200, {}, "<p>" + m.left(m.size() - 2) + "</p>", {}})) << m;
+        EXPECT_TRUE(looksBlocked({200, {}, "<p>" + m.toUpper() + "</p>", {}})) << m;
+        EXPECT_FALSE(looksBlocked({200, {}, "<p>" + m.left(m.size() - 2) + "</p>", {}})) << m;
     }
-    EXPECT_FALSE(_looksBlocked({200, {}, "", {}}));
-    EXPECT_FALSE(_looksBlocked({404, {}, "not here", {}}));
+    EXPECT_FALSE(looksBlocked({200, {}, "", {}}));
+    EXPECT_FALSE(looksBlocked({404, {}, "not here", {}}));
 }
 
 TEST(Classify, SameTarget) {
@@ -348,21 +348,21 @@ TEST(Classify, SameTarget) {
         {"https://ex.com/a/login", "https://ex.com/login", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(_sameTarget(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " vs " << c.b;
+        EXPECT_EQ(sameTarget(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " vs " << c.b;
     }
 }
 
 TEST(Classify, Contains) {
-    EXPECT_FALSE(_contains("anything", ""));
-    EXPECT_TRUE(_contains("Page Not Found", "Page Not Found"));
-    EXPECT_TRUE(_contains("PAGE NOT FOUND", "page not found"));
-    EXPECT_TRUE(_contains(QString::fromUtf8("ÄRGER IM ÖL"), QString::fromUtf8("ärger im öl")));
-    EXPECT_FALSE(_contains("page not", "page not found"));
+    EXPECT_FALSE(contains("anything", ""));
+    EXPECT_TRUE(contains("Page Not Found", "Page Not Found"));
+    EXPECT_TRUE(contains("PAGE NOT FOUND", "page not found"));
+    EXPECT_TRUE(contains(QString::fromUtf8("ÄRGER IM ÖL"), QString::fromUtf8("ärger im öl")));
+    EXPECT_FALSE(contains("page not", "page not found"));
 }
 
 TEST(Probe, RequestHeadersAndMethod) {
     SiteEntry plain = statusSite();
-    const auto defaults = _requestHeaders(*plain.make());
+    const auto defaults = requestHeaders(*plain.make());
     ASSERT_EQ(defaults.size(), 4u);
     EXPECT_EQ(defaults[0].first, "user-agent");
     EXPECT_EQ(defaults[0].second, probeUserAgent());
@@ -375,7 +375,7 @@ TEST(Probe, RequestHeadersAndMethod) {
     SiteEntry custom = statusSite();
     custom.headers = std::vector<std::pair<QString, QString>>{
         {"Host", "evil.example"}, {"USER-AGENT", "bot/1"}, {"X-Extra", "1"}, {"hOsT", "x"}};
-    const auto headers = _requestHeaders(*custom.make());
+    const auto headers = requestHeaders(*custom.make());
     ASSERT_EQ(headers.size(), 5u);
     EXPECT_EQ(headers[0].second, "bot/1");
     EXPECT_EQ(headers[4], std::make_pair(QByteArray("X-Extra"), QByteArray("1")));
@@ -397,7 +397,7 @@ TEST(Probe, RequestHeadersAndMethod) {
         SiteEntry s = statusSite();
         s.errorType = c.type;
         s.method = c.method;
-        EXPECT_EQ(_method(*s.make()), c.expected) << c.type;
+        EXPECT_EQ(requestMethod(*s.make()), c.expected) << c.type;
     }
     // Texts read from the page need the page.
     EXPECT_EQ(_method(*withPresence(statusSite(), {"x"}).make()), "GET");

@@ -33,7 +33,7 @@ struct Checked {
 Checked check(const std::shared_ptr<HttpClient>& client, const SitePtr& site,
               const QString& handle = "alice", std::chrono::microseconds timeout = 5s) {
     auto out = std::make_shared<Checked>();
-    _check(client, site, handle, timeout, [out](std::optional<ScanResult> r) {
+    tarnwick::check(client, site, handle, timeout, [out](std::optional<ScanResult> r) {
         ++out->calls;
         out->result = std::move(r);
     });

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QUrl uri(text(200));
     response.body = QString::fromStdString(input.ConsumeRemainingBytesAsString());
     try {
-        _classify(site, handle, uri, response);
+        classify(site, handle, uri, response);
     } catch (const CatalogError&) {
         // An error address that the handle does not fill into a URI: the probe reports it.
     }

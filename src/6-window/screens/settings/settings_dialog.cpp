@@ -116,18 +116,12 @@ QWidget* SettingsDialog::_buildRail() {
     brand->addWidget(_railTitle, 1);
     column->addLayout(brand);
     column->addSpacing(18);
-    _generalItem = new SettingsRailItem(
-        Glyph::sliders, [this] { showTab(SettingsTab::general); }, rail);
-    _aboutItem = new SettingsRailItem(
-        Glyph::information, [this] { showTab(SettingsTab::about); }, rail);
-    _networkItem = new SettingsRailItem(
-        Glyph::globe, [this] { showTab(SettingsTab::network); }, rail);
-    _sitesItem = new SettingsRailItem(
-        Glyph::checkMark, [this] { showTab(SettingsTab::sites); }, rail);
-    column->addWidget(_generalItem);
-    column->addWidget(_networkItem);
-    column->addWidget(_sitesItem);
-    column->addWidget(_aboutItem);
+    for (const Page& page : _pageTable()) {
+        auto* item = new SettingsRailItem(
+            page.glyph, [this, tab = page.tab] { showTab(tab); }, rail);
+        _railItems.push_back(item);
+        column->addWidget(item);
+    }
     column->addStretch(1);
     _version = new QLabel(rail);
     applyTextStyle(_version, mono(11, paletteColor(PaletteRole::faint)));
@@ -156,6 +150,41 @@ QWidget* SettingsDialog::_buildPages() {
     layout->addWidget(titleBar);
     layout->addWidget(new HLine(paletteColor(PaletteRole::line), column));
 
+    _pages = new QStackedWidget(column);
+    for (const Page& page : _pageTable()) {
+        _pages->addWidget(plainScrollArea((this->*page.make)(), _pages));
+    }
+    layout->addWidget(_pages, 1);
+    return column;
+}
+
+SettingsRailItem* SettingsDialog::railItem(SettingsTab tab) const {
+    return _railItems[std::size_t(_rowOf(tab))];
+}
+
+const std::vector<SettingsDialog::Page>& SettingsDialog::_pageTable() {
+    static const std::vector<Page> pages{
+        {SettingsTab::general, Glyph::sliders, [] { return SettingsTexts().general(); },
+         &SettingsDialog::_makeGeneral, &SettingsDialog::_refreshGeneral},
+        {SettingsTab::network, Glyph::globe, [] { return NetworkTexts().page(); },
+         &SettingsDialog::_makeNetwork, &SettingsDialog::_refreshNetwork},
+        {SettingsTab::sites, Glyph::checkMark, [] { return SitesTexts().page(); },
+         &SettingsDialog::_makeSites, &SettingsDialog::_refreshSites},
+        {SettingsTab::about, Glyph::information, [] { return SettingsTexts().about(); },
+         &SettingsDialog::_makeAbout, &SettingsDialog::_refreshAbout},
+    };
+    return pages;
+}
+
+int SettingsDialog::_rowOf(SettingsTab tab) {
+    const std::vector<Page>& pages = _pageTable();
+    const auto found = std::find_if(pages.begin(), pages.end(),
+                                    [tab](const Page& page) { return page.tab == tab; });
+    Q_ASSERT(found != pages.end());
+    return int(found - pages.begin());
+}
+
+QWidget* SettingsDialog::_makeGeneral() {
     _general = new SettingsGeneralPage(
         {.chooseLanguage = [this](const QString& value) { _state.settings().setLanguage(value); },
          .setAutomatic =
@@ -167,8 +196,10 @@ QWidget* SettingsDialog::_buildPages() {
                  }
              },
          .checkNow = [this] { _checkNow(); }});
-    _about =
-        new SettingsAboutPage(_state.catalog(), [this](const QString& address) { _open(address); });
+    return _general;
+}
+
+QWidget* SettingsDialog::_makeNetwork() {
     _network = new SettingsNetworkPage(
         {.choose =
              [this](ProxyChoice choice) {
@@ -185,32 +216,21 @@ QWidget* SettingsDialog::_buildPages() {
                  _refresh();
              },
          .test = [this] { _testProxy(); }});
+    return _network;
+}
+
+QWidget* SettingsDialog::_makeSites() {
     _sites = new SettingsSitesPage(
         {.checkAll = [this] { _state.siteChecks().checkSites(); },
          .stop = [this] { _state.siteChecks().stopSiteCheck(); },
          .setRegion = [this](const QString& code, bool on) { _setRegion(code, on); }});
-    // In the order of SettingsTab.
-    _pages = new QStackedWidget(column);
-    _pages->addWidget(plainScrollArea(_general, _pages));
-    _pages->addWidget(plainScrollArea(_network, _pages));
-    _pages->addWidget(plainScrollArea(_sites, _pages));
-    _pages->addWidget(plainScrollArea(_about, _pages));
-    layout->addWidget(_pages, 1);
-    return column;
+    return _sites;
 }
 
-SettingsRailItem* SettingsDialog::railItem(SettingsTab tab) const {
-    switch (tab) {
-        case SettingsTab::general:
-            return _generalItem;
-        case SettingsTab::network:
-            return _networkItem;
-        case SettingsTab::sites:
-            return _sitesItem;
-        case SettingsTab::about:
-            break;
-    }
-    return _aboutItem;
+QWidget* SettingsDialog::_makeAbout() {
+    _about =
+        new SettingsAboutPage(_state.catalog(), [this](const QString& address) { _open(address); });
+    return _about;
 }
 
 void SettingsDialog::showTab(SettingsTab tab) {
@@ -253,24 +273,30 @@ void SettingsDialog::_refresh() {
     const SettingsTexts texts;
     setWindowTitle(texts.title());
     _railTitle->setText(texts.title());
-    _generalItem->setCaption(texts.general());
-    _aboutItem->setCaption(texts.about());
-    const NetworkTexts network;
-    _networkItem->setCaption(network.page());
-    _sitesItem->setCaption(SitesTexts().page());
-    _generalItem->setSelected(_tab == SettingsTab::general);
-    _networkItem->setSelected(_tab == SettingsTab::network);
-    _sitesItem->setSelected(_tab == SettingsTab::sites);
-    _aboutItem->setSelected(_tab == SettingsTab::about);
+    const std::vector<Page>& pages = _pageTable();
+    for (std::size_t row = 0; row < pages.size(); ++row) {
+        _railItems[row]->setCaption(pages[row].title());
+        _railItems[row]->setSelected(pages[row].tab == _tab);
+    }
     _version->setText(texts.versionTag());
-    _pageTitle->setText(_tab == SettingsTab::general   ? texts.general()
-                        : _tab == SettingsTab::network ? network.page()
-                        : _tab == SettingsTab::sites   ? SitesTexts().page()
-                                                       : texts.about());
+    const int shown = _rowOf(_tab);
+    _pageTitle->setText(pages[std::size_t(shown)].title());
     _close->setText(texts.close());
-    _pages->setCurrentIndex(int(_tab));
-    _general->refresh(texts, _shown.language, _shown.automatic, _outcome);
-    _about->refresh(texts, _state.locale(), _shown.privacyUrl, _shown.feedbackEmail);
+    _pages->setCurrentIndex(shown);
+    for (const Page& page : pages) {
+        (this->*page.refresh)();
+    }
+}
+
+void SettingsDialog::_refreshGeneral() {
+    _general->refresh(SettingsTexts(), _shown.language, _shown.automatic, _outcome);
+}
+
+void SettingsDialog::_refreshAbout() {
+    _about->refresh(SettingsTexts(), _state.locale(), _shown.privacyUrl, _shown.feedbackEmail);
+}
+
+void SettingsDialog::_refreshSites() {
     SettingsSitesPage::View sites;
     for (const SitePtr& site : _state.catalog().sites) {
         if (const SiteHealthEntry* entry = _state.siteChecks().siteHealthOf(*site)) {
@@ -290,6 +316,10 @@ void SettingsDialog::_refresh() {
                                  .chosen = regions.all || regions.codes.contains(code)});
     }
     _sites->refresh(sites);
+}
+
+void SettingsDialog::_refreshNetwork() {
+    const NetworkTexts network;
     SettingsNetworkPage::View view;
     view.choice = ProxyChoice(_shown.proxyChoice);
     view.address = _shown.proxyAddress;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/glyphs.h"
 #include "dialogs/dimmed_dialog.h"
 #include "dialogs/open_externally.h"
 #include "proxy_check.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QStackedWidget;
@@ -25,7 +27,7 @@ class SettingsNetworkPage;
 class SettingsRailItem;
 class PushButton;
 
-// The pages of the settings dialog, in this order.
+// The pages of the settings dialog, in the order of their rows in SettingsDialog's table.
 enum class SettingsTab { general, network, sites, about };
 
 // The settings dialog: modal over the darkened window, a page rail (General, Network, Sites,
@@ -66,8 +68,28 @@ protected:
     QSize sizeAlone() const override;
 
 private:
+    // One page: its glyph and title in the rail, how it is made and how it shows the state. The
+    // rail and the stack of pages follow the table's rows, so a new page is one row.
+    struct Page {
+        SettingsTab tab;
+        Glyph glyph;
+        QString (*title)();
+        QWidget* (SettingsDialog::*make)();
+        void (SettingsDialog::*refresh)();
+    };
+    static const std::vector<Page>& _pageTable();
+    static int _rowOf(SettingsTab tab);
+
     QWidget* _buildRail();
     QWidget* _buildPages();
+    QWidget* _makeGeneral();
+    QWidget* _makeNetwork();
+    QWidget* _makeSites();
+    QWidget* _makeAbout();
+    void _refreshGeneral();
+    void _refreshNetwork();
+    void _refreshSites();
+    void _refreshAbout();
     // What the pages show of the settings; a notification that changes none of it (a scan
     // result arriving) redraws nothing.
     struct Shown {
@@ -115,10 +137,7 @@ private:
 
     QWidget* _panel = nullptr;
     QLabel* _railTitle = nullptr;
-    SettingsRailItem* _generalItem = nullptr;
-    SettingsRailItem* _aboutItem = nullptr;
-    SettingsRailItem* _sitesItem = nullptr;
-    SettingsRailItem* _networkItem = nullptr;
+    std::vector<SettingsRailItem*> _railItems;  // by row of the table
     QLabel* _version = nullptr;
     QLabel* _pageTitle = nullptr;
     PushButton* _close = nullptr;

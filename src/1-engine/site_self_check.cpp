@@ -1,10 +1,10 @@
-#include "site_check.h"
+#include "site_self_check.h"
 
 #include <QTimer>
 
 namespace tarnwick {
 
-SiteCheck::SiteCheck(SiteList sites, ScanLimits limits, ProxySetting proxy)
+SiteSelfCheck::SiteSelfCheck(SiteList sites, ScanLimits limits, ProxySetting proxy)
     : _sites(std::move(sites)),
       _limits(limits),
       _proxy(std::move(proxy)),
@@ -29,11 +29,11 @@ SiteCheck::SiteCheck(SiteList sites, ScanLimits limits, ProxySetting proxy)
     _streams.resize(_jobs.size());
 }
 
-SiteCheck::~SiteCheck() {
+SiteSelfCheck::~SiteSelfCheck() {
     cancel();
 }
 
-void SiteCheck::start(EntryCallback onEntry, ProgressCallback onProgress, DoneCallback onDone) {
+void SiteSelfCheck::start(EntryCallback onEntry, ProgressCallback onProgress, DoneCallback onDone) {
     if (_started) {
         return;
     }
@@ -79,7 +79,7 @@ void SiteCheck::start(EntryCallback onEntry, ProgressCallback onProgress, DoneCa
     });
 }
 
-void SiteCheck::cancel() {
+void SiteSelfCheck::cancel() {
     if (_cancelled) {
         return;
     }
@@ -92,7 +92,7 @@ void SiteCheck::cancel() {
     _streams.clear();
 }
 
-void SiteCheck::_finished(std::size_t j, std::optional<ScanResult> result) {
+void SiteSelfCheck::_finished(std::size_t j, std::optional<ScanResult> result) {
     if (_cancelled) {
         return;
     }
@@ -116,7 +116,7 @@ void SiteCheck::_finished(std::size_t j, std::optional<ScanResult> result) {
     }
 }
 
-void SiteCheck::_finishRun() {
+void SiteSelfCheck::_finishRun() {
     if (_onDone) {
         DoneCallback done = std::move(_onDone);
         _onDone = nullptr;
@@ -124,7 +124,7 @@ void SiteCheck::_finishRun() {
     }
 }
 
-void SiteCheck::_emitEntry(std::size_t site) {
+void SiteSelfCheck::_emitEntry(std::size_t site) {
     const Pending& pending = _pending[site];
     SiteHealthEntry entry;
     entry.siteId = _sites[site]->id();

@@ -1,4 +1,4 @@
-#include "site_checks.h"
+#include "site_check_state.h"
 
 #include "batch_run.h"
 #include "debug_log.h"
@@ -10,16 +10,16 @@
 
 namespace tarnwick {
 
-SiteChecks::SiteChecks(StateContext& context, const BatchRun& run, const ScanProxy& proxy)
+SiteCheckState::SiteCheckState(StateContext& context, const BatchRun& run, const ScanProxy& proxy)
     : _context(context), _run(run), _proxy(proxy) {
     if (!context.settings.directory().isEmpty()) {
         _siteHealth = readSiteHealth(siteHealthPath(context.settings.directory()));
     }
 }
 
-SiteChecks::~SiteChecks() = default;
+SiteCheckState::~SiteCheckState() = default;
 
-const SiteHealthEntry* SiteChecks::siteHealthOf(const Site& site) const {
+const SiteHealthEntry* SiteCheckState::siteHealthOf(const Site& site) const {
     const auto it = _siteHealth.find(site.id());
     if (it == _siteHealth.end() || it->second.fingerprint != ruleFingerprint(site)) {
         return nullptr;
@@ -27,13 +27,13 @@ const SiteHealthEntry* SiteChecks::siteHealthOf(const Site& site) const {
     return &it->second;
 }
 
-void SiteChecks::checkSites() {
+void SiteCheckState::checkSites() {
     if (_run.scanning() || checkingSites() || _run.checkingProxy()) {
         return;
     }
     // Through the proxy the scans take, as every request of the program.
-    _siteCheck =
-        std::make_unique<SiteCheck>(_context.catalog.sites, defaultScanLimits, _proxy.setting());
+    _siteCheck = std::make_unique<SiteSelfCheck>(_context.catalog.sites, defaultScanLimits,
+                                                 _proxy.setting());
     _siteCheckFresh.clear();
     _siteCheckDone = 0;
     _siteCheckTotal = _siteCheck->requestCount();
@@ -55,14 +55,14 @@ void SiteChecks::checkSites() {
     _context.notify(change);
 }
 
-void SiteChecks::stopSiteCheck() {
+void SiteCheckState::stopSiteCheck() {
     if (!checkingSites()) {
         return;
     }
     _endSiteCheck();
 }
 
-void SiteChecks::_endSiteCheck() {
+void SiteCheckState::_endSiteCheck() {
     if (!_siteCheck) {
         return;
     }
@@ -70,7 +70,7 @@ void SiteChecks::_endSiteCheck() {
     // that call has returned.
     _siteCheck->cancel();
     QTimer::singleShot(0, _context.loop.get(),
-                       [ended = std::shared_ptr<SiteCheck>(std::move(_siteCheck))] {});
+                       [ended = std::shared_ptr<SiteSelfCheck>(std::move(_siteCheck))] {});
     _siteCheckDone = 0;
     _siteCheckTotal = 0;
     if (!_siteCheckFresh.empty()) {

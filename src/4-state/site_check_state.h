@@ -1,7 +1,7 @@
 #pragma once
 
-#include "site_check.h"
 #include "site_health.h"
+#include "site_self_check.h"
 #include "state_context.h"
 
 #include <QString>
@@ -16,12 +16,12 @@ class BatchRun;
 class ScanProxy;
 
 // The sites' self-check and its kept outcome; it and a scan never run at once.
-class SiteChecks {
+class SiteCheckState {
 public:
-    SiteChecks(StateContext& context, const BatchRun& run, const ScanProxy& proxy);
-    ~SiteChecks();
-    SiteChecks(const SiteChecks&) = delete;
-    SiteChecks& operator=(const SiteChecks&) = delete;
+    SiteCheckState(StateContext& context, const BatchRun& run, const ScanProxy& proxy);
+    ~SiteCheckState();
+    SiteCheckState(const SiteCheckState&) = delete;
+    SiteCheckState& operator=(const SiteCheckState&) = delete;
 
     // The kept outcome of earlier checks, by site id.
     const SiteHealthBook& siteHealth() const { return _siteHealth; }
@@ -46,7 +46,7 @@ private:
     const BatchRun& _run;
     const ScanProxy& _proxy;
     SiteHealthBook _siteHealth;
-    std::unique_ptr<SiteCheck> _siteCheck;
+    std::unique_ptr<SiteSelfCheck> _siteCheck;
     std::vector<SiteHealthEntry> _siteCheckFresh;
     int _siteCheckDone = 0;
     int _siteCheckTotal = 0;

@@ -1,4 +1,4 @@
-#include "site_check.h"
+#include "site_self_check.h"
 
 #include "engine_fixture.h"
 
@@ -54,7 +54,7 @@ TEST_F(SiteCheckTest, EachSiteGetsTheHealthItsAnswersMake) {
     const SiteList sites = {site(QStringLiteral("sound")), site(QStringLiteral("broken")),
                             site(QStringLiteral("everything")), site(QStringLiteral("refusing")),
                             site(QStringLiteral("unknown"), std::nullopt)};
-    SiteCheck check(sites, ScanLimits{2, std::chrono::seconds(5)});
+    SiteSelfCheck check(sites, ScanLimits{2, std::chrono::seconds(5)});
     EXPECT_EQ(check.requestCount(), 8);
     std::map<QString, SiteHealthEntry> entries;
     std::vector<int> progress;
@@ -99,7 +99,7 @@ TEST_F(SiteCheckTest, SitesOnOneHostAreAskedOneAtATime) {
     for (const char* id : {"a", "b", "c"}) {
         sites.push_back(site(QString::fromLatin1(id), QStringLiteral("blue"), true));
     }
-    SiteCheck check(sites, ScanLimits{6, std::chrono::seconds(5)});
+    SiteSelfCheck check(sites, ScanLimits{6, std::chrono::seconds(5)});
     int healthy = 0;
     bool done = false;
     check.start([&](const SiteHealthEntry& e) { healthy += e.health == SiteHealth::healthy; },
@@ -112,8 +112,8 @@ TEST_F(SiteCheckTest, SitesOnOneHostAreAskedOneAtATime) {
 
 TEST_F(SiteCheckTest, CancelEndsTheRequestsAndCallsNothingMore) {
     server.setFallback([](const Received&) { return Reply{.stall = Reply::Stall::silent}; });
-    SiteCheck check({site(QStringLiteral("a")), site(QStringLiteral("b"))},
-                    ScanLimits{4, std::chrono::seconds(30)});
+    SiteSelfCheck check({site(QStringLiteral("a")), site(QStringLiteral("b"))},
+                        ScanLimits{4, std::chrono::seconds(30)});
     int calls = 0;
     check.start([&](const SiteHealthEntry&) { ++calls; }, [&](int, int) { ++calls; },
                 [&] { ++calls; });

@@ -1,4 +1,4 @@
-#include "sites_check.h"
+#include "sites_check_mode.h"
 
 #include "app_localizations.h"
 
@@ -7,9 +7,9 @@
 #include "proxy_check.h"
 #include "report.h"
 #include "settings.h"
-#include "site_check.h"
 #include "site_health_store.h"
 #include "site_selection.h"
+#include "site_self_check.h"
 #include "texts_sites.h"
 #include "verdicts.h"
 
@@ -58,7 +58,7 @@ int checkSites(CommandContext& context, const Args& args) {
     requireWorkingProxy(proxy, selection, std::chrono::seconds(timeout));
 
     const auto start = std::chrono::steady_clock::now();
-    SiteCheck check(selection, limits, proxy);
+    SiteSelfCheck check(selection, limits, proxy);
     const int requests = check.requestCount();
     reporter.info(
         QStringLiteral("Checking %1 sites (%2 requests)").arg(selection.size()).arg(requests) +

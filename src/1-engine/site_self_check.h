@@ -17,7 +17,7 @@ namespace tarnwick {
 // `done`. At most `concurrency` requests are in flight, and never two at once on one site or on
 // sites that share a host, as in a scan. After cancel(), or once the object is gone, nothing is
 // called again.
-class SiteCheck {
+class SiteSelfCheck {
 public:
     using EntryCallback = std::function<void(const SiteHealthEntry&)>;
     // Requests answered so far and all requests of the run.
@@ -25,10 +25,10 @@ public:
     using DoneCallback = std::function<void()>;
 
     // `proxy` as for scans: the requests go the way a scan's would.
-    SiteCheck(SiteList sites, ScanLimits limits, ProxySetting proxy = {});
-    ~SiteCheck();
-    SiteCheck(const SiteCheck&) = delete;
-    SiteCheck& operator=(const SiteCheck&) = delete;
+    SiteSelfCheck(SiteList sites, ScanLimits limits, ProxySetting proxy = {});
+    ~SiteSelfCheck();
+    SiteSelfCheck(const SiteSelfCheck&) = delete;
+    SiteSelfCheck& operator=(const SiteSelfCheck&) = delete;
 
     // Starts from the event loop; a second call is ignored.
     void start(EntryCallback onEntry, ProgressCallback onProgress, DoneCallback onDone);
