@@ -245,6 +245,10 @@
         <source>could not use the proxy %1: %2</source>
         <translation>не удалось использовать прокси %1: %2</translation>
     </message>
+    <message>
+        <source>Write @ in the user name or password as %40, / as %2F, ? as %3F, # as %23 and a space as %20.</source>
+        <translation>Запишите в имени пользователя или пароле @ как %40, / как %2F, ? как %3F, # как %23, а пробел как %20.</translation>
+    </message>
 </context>
 <context>
     <name>PaneTexts</name>
@@ -429,6 +433,297 @@
     </message>
 </context>
 <context>
+    <name>Regions</name>
+    <message>
+        <source>United Arab Emirates</source>
+        <translation>Объединённые Арабские Эмираты</translation>
+    </message>
+    <message>
+        <source>Armenia</source>
+        <translation>Армения</translation>
+    </message>
+    <message>
+        <source>Argentina</source>
+        <translation>Аргентина</translation>
+    </message>
+    <message>
+        <source>Austria</source>
+        <translation>Австрия</translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <translation>Австралия</translation>
+    </message>
+    <message>
+        <source>Azerbaijan</source>
+        <translation>Азербайджан</translation>
+    </message>
+    <message>
+        <source>Bangladesh</source>
+        <translation>Бангладеш</translation>
+    </message>
+    <message>
+        <source>Belgium</source>
+        <translation>Бельгия</translation>
+    </message>
+    <message>
+        <source>Bulgaria</source>
+        <translation>Болгария</translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <translation>Бразилия</translation>
+    </message>
+    <message>
+        <source>Belarus</source>
+        <translation>Беларусь</translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <translation>Канада</translation>
+    </message>
+    <message>
+        <source>Switzerland</source>
+        <translation>Швейцария</translation>
+    </message>
+    <message>
+        <source>Chile</source>
+        <translation>Чили</translation>
+    </message>
+    <message>
+        <source>China</source>
+        <translation>Китай</translation>
+    </message>
+    <message>
+        <source>Colombia</source>
+        <translation>Колумбия</translation>
+    </message>
+    <message>
+        <source>Costa Rica</source>
+        <translation>Коста-Рика</translation>
+    </message>
+    <message>
+        <source>Czechia</source>
+        <translation>Чехия</translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <translation>Германия</translation>
+    </message>
+    <message>
+        <source>Denmark</source>
+        <translation>Дания</translation>
+    </message>
+    <message>
+        <source>Algeria</source>
+        <translation>Алжир</translation>
+    </message>
+    <message>
+        <source>Estonia</source>
+        <translation>Эстония</translation>
+    </message>
+    <message>
+        <source>Egypt</source>
+        <translation>Египет</translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <translation>Испания</translation>
+    </message>
+    <message>
+        <source>Finland</source>
+        <translation>Финляндия</translation>
+    </message>
+    <message>
+        <source>France</source>
+        <translation>Франция</translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <translation>Великобритания</translation>
+    </message>
+    <message>
+        <source>Greece</source>
+        <translation>Греция</translation>
+    </message>
+    <message>
+        <source>Hong Kong</source>
+        <translation>Гонконг</translation>
+    </message>
+    <message>
+        <source>Croatia</source>
+        <translation>Хорватия</translation>
+    </message>
+    <message>
+        <source>Hungary</source>
+        <translation>Венгрия</translation>
+    </message>
+    <message>
+        <source>Indonesia</source>
+        <translation>Индонезия</translation>
+    </message>
+    <message>
+        <source>Ireland</source>
+        <translation>Ирландия</translation>
+    </message>
+    <message>
+        <source>Israel</source>
+        <translation>Израиль</translation>
+    </message>
+    <message>
+        <source>India</source>
+        <translation>Индия</translation>
+    </message>
+    <message>
+        <source>Iran</source>
+        <translation>Иран</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <translation>Италия</translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <translation>Япония</translation>
+    </message>
+    <message>
+        <source>Kyrgyzstan</source>
+        <translation>Киргизия</translation>
+    </message>
+    <message>
+        <source>South Korea</source>
+        <translation>Южная Корея</translation>
+    </message>
+    <message>
+        <source>Kazakhstan</source>
+        <translation>Казахстан</translation>
+    </message>
+    <message>
+        <source>Sri Lanka</source>
+        <translation>Шри-Ланка</translation>
+    </message>
+    <message>
+        <source>Latvia</source>
+        <translation>Латвия</translation>
+    </message>
+    <message>
+        <source>Morocco</source>
+        <translation>Марокко</translation>
+    </message>
+    <message>
+        <source>Moldova</source>
+        <translation>Молдова</translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <translation>Мексика</translation>
+    </message>
+    <message>
+        <source>Malaysia</source>
+        <translation>Малайзия</translation>
+    </message>
+    <message>
+        <source>Nigeria</source>
+        <translation>Нигерия</translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <translation>Нидерланды</translation>
+    </message>
+    <message>
+        <source>Norway</source>
+        <translation>Норвегия</translation>
+    </message>
+    <message>
+        <source>New Zealand</source>
+        <translation>Новая Зеландия</translation>
+    </message>
+    <message>
+        <source>Philippines</source>
+        <translation>Филиппины</translation>
+    </message>
+    <message>
+        <source>Pakistan</source>
+        <translation>Пакистан</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <translation>Польша</translation>
+    </message>
+    <message>
+        <source>Portugal</source>
+        <translation>Португалия</translation>
+    </message>
+    <message>
+        <source>Romania</source>
+        <translation>Румыния</translation>
+    </message>
+    <message>
+        <source>Serbia</source>
+        <translation>Сербия</translation>
+    </message>
+    <message>
+        <source>Russia</source>
+        <translation>Россия</translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <translation>Саудовская Аравия</translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <translation>Швеция</translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <translation>Сингапур</translation>
+    </message>
+    <message>
+        <source>Thailand</source>
+        <translation>Таиланд</translation>
+    </message>
+    <message>
+        <source>Tunisia</source>
+        <translation>Тунис</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <translation>Турция</translation>
+    </message>
+    <message>
+        <source>Taiwan</source>
+        <translation>Тайвань</translation>
+    </message>
+    <message>
+        <source>Tanzania</source>
+        <translation>Танзания</translation>
+    </message>
+    <message>
+        <source>Ukraine</source>
+        <translation>Украина</translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <translation>США</translation>
+    </message>
+    <message>
+        <source>Uzbekistan</source>
+        <translation>Узбекистан</translation>
+    </message>
+    <message>
+        <source>Venezuela</source>
+        <translation>Венесуэла</translation>
+    </message>
+    <message>
+        <source>Vietnam</source>
+        <translation>Вьетнам</translation>
+    </message>
+    <message>
+        <source>South Africa</source>
+        <translation>ЮАР</translation>
+    </message>
+</context>
+<context>
     <name>ReportTexts</name>
     <message>
         <source>Public profiles only. A missing result does not prove an account does not exist, and a blocked check means the site refused an automated request. Use Tarnwick only for handles you own or are authorised to investigate.</source>
@@ -485,6 +780,14 @@
     <message>
         <source>Profile</source>
         <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Excel workbook</source>
+        <translation>Книга Excel</translation>
+    </message>
+    <message>
+        <source>Markdown</source>
+        <translation>Markdown</translation>
     </message>
 </context>
 <context>
@@ -601,6 +904,10 @@
         <source>Tarnwick is an independent tool. It is not affiliated with, endorsed by, or sponsored by any of the sites it checks.</source>
         <translation>Tarnwick — независимая программа. Она не связана ни с одним из проверяемых сайтов, не одобрена и не спонсируется ими.</translation>
     </message>
+    <message>
+        <source>%1 public sites from these public site lists, each under its own licence:</source>
+        <translation>Общедоступных сайтов: %1, из этих открытых списков сайтов, у каждого своя лицензия:</translation>
+    </message>
 </context>
 <context>
     <name>ShellTexts</name>
@@ -713,18 +1020,6 @@
     <message>
         <source>Export</source>
         <translation>Экспорт</translation>
-    </message>
-    <message>
-        <source>CSV</source>
-        <translation>CSV</translation>
-    </message>
-    <message>
-        <source>JSON</source>
-        <translation>JSON</translation>
-    </message>
-    <message>
-        <source>HTML report</source>
-        <translation>Отчёт HTML</translation>
     </message>
     <message>
         <source>Saved to %1</source>
@@ -875,6 +1170,26 @@
     <message>
         <source>That check is more than 30 days old, so it no longer changes results.</source>
         <translation>Этой проверке больше 30 дней, поэтому на результаты она больше не влияет.</translation>
+    </message>
+    <message>
+        <source>Regions</source>
+        <translation>Регионы</translation>
+    </message>
+    <message>
+        <source>A scan of all sites covers the sites used everywhere and the sites of the regions switched on here. Until you choose, the region of your system&apos;s locale is on.</source>
+        <translation>Проверка всех сайтов охватывает сайты, которыми пользуются повсюду, и сайты включённых здесь регионов. Пока вы не выбрали сами, включён регион языковых настроек системы.</translation>
+    </message>
+    <message>
+        <source>The catalogue has no regional sites.</source>
+        <translation>В каталоге нет региональных сайтов.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n site(s)</source>
+        <translation>
+            <numerusform>%1, %n сайт</numerusform>
+            <numerusform>%1, %n сайта</numerusform>
+            <numerusform>%1, %n сайтов</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1034,10 +1349,6 @@
         <translation>Сайт перенаправил на свою страницу ошибки.</translation>
     </message>
     <message>
-        <source>The site served a rate limit or browser challenge.</source>
-        <translation>Сайт ограничил частоту запросов или потребовал проверку браузера.</translation>
-    </message>
-    <message>
         <source>The site returned a server error.</source>
         <translation>Сайт вернул ошибку сервера.</translation>
     </message>
@@ -1064,6 +1375,18 @@
     <message>
         <source>This site&apos;s rule failed its latest self-check, so its answer cannot be trusted.</source>
         <translation>Правило этого сайта не прошло последнюю самопроверку, поэтому его ответу нельзя доверять.</translation>
+    </message>
+    <message>
+        <source>The site refused the check or served a browser challenge.</source>
+        <translation>Сайт отказал в проверке или показал проверку браузера.</translation>
+    </message>
+    <message>
+        <source>The page showed neither a profile nor the site&apos;s not-found text.</source>
+        <translation>На странице нет ни профиля, ни текста сайта о том, что профиль не найден.</translation>
+    </message>
+    <message>
+        <source>The site asked to slow down. Try again later or from another address.</source>
+        <translation>Сайт попросил снизить частоту запросов. Повторите позже или с другого адреса.</translation>
     </message>
 </context>
 </TS>
