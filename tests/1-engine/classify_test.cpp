@@ -400,11 +400,11 @@ TEST(Probe, RequestHeadersAndMethod) {
         EXPECT_EQ(requestMethod(*s.make()), c.expected) << c.type;
     }
     // Texts read from the page need the page.
-    EXPECT_EQ(_method(*withPresence(statusSite(), {"x"}).make()), "GET");
-    EXPECT_EQ(_method(*withBlockTexts(statusSite(), {"x"}).make()), "GET");
+    EXPECT_EQ(requestMethod(*withPresence(statusSite(), {"x"}).make()), "GET");
+    EXPECT_EQ(requestMethod(*withBlockTexts(statusSite(), {"x"}).make()), "GET");
     SiteEntry headAnyway = withPresence(statusSite(), {"x"});
     headAnyway.method = QStringLiteral("HEAD");
-    EXPECT_EQ(_method(*headAnyway.make()), "HEAD");
+    EXPECT_EQ(requestMethod(*headAnyway.make()), "HEAD");
 }
 
 TEST(Probe, TimeoutTextInWholeSeconds) {
