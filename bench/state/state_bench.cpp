@@ -35,7 +35,7 @@ SiteCatalog bigCatalog(int siteCount) {
     for (int c = 0; c < categories; ++c) {
         catalog.categories.push_back({QStringLiteral("cat%1").arg(c),
                                       QStringLiteral("Category %1").arg(c),
-                                      QStringLiteral("类别 %1").arg(c)});
+                                      {{QStringLiteral("zh"), QStringLiteral("类别 %1").arg(c)}}});
     }
     for (int i = 0; i < siteCount; ++i) {
         Site::Init init;
