@@ -143,7 +143,10 @@ SiteHealthBook readSiteHealth(const QString& path, QString* setAside) {
     // Non-blocking, so that a pipe in the file's place is opened at once and then passed over.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT ? book : aside(QString::fromLocal8Bit(std::strerror(errno)));
+        // No file, or no folder to hold one (a file named as the support folder): nothing to read.
+        return errno == ENOENT || errno == ENOTDIR
+                   ? book
+                   : aside(QString::fromLocal8Bit(std::strerror(errno)));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

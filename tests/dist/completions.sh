@@ -23,12 +23,12 @@ cd "$work" || exit 1
 # Cases: the words of the command line separated by "|", the last one being completed, and
 # the expected completions, sorted and separated by blanks ("-": none).
 cases=$(cat <<'CASES'
-tarnwick|                         help scan sites version
+tarnwick|                         help report scan sites version
 tarnwick|-                        --help --version -h -v
 tarnwick|s                        scan sites
-tarnwick|help|                    scan sites
+tarnwick|help|                    report scan sites
 tarnwick|scan|--c                 --category --concurrency --core
-tarnwick|scan|ravelin|-           --all --category --concurrency --core --help --input --json --no-manual --no-proxy --out --proxy --quiet --site --timeout -h -j -o -q
+tarnwick|scan|ravelin|-           --all --category --concurrency --core --help --input --json --no-manual --no-proxy --out --proxy --quiet --region --site --timeout -h -j -o -q
 tarnwick|scan|--category|         developer social
 tarnwick|scan|--category|SO       social
 tarnwick|scan|--site|git          GitHub GitLab
@@ -40,9 +40,9 @@ tarnwick|scan|-o|no               notes.txt
 tarnwick|scan|--input|no          notes.txt
 tarnwick|scan|ravelin|            -
 tarnwick|scan|--|--c              -
-tarnwick|sites|--                 --category --check --core --help --json
+tarnwick|sites|--                 --category --check --core --help --json --region
 tarnwick|sites|--category|d       developer
-tarnwick|sites|--check|-          --category --concurrency --core --help --json --no-proxy --proxy --quiet --site --timeout -h -j -q
+tarnwick|sites|--check|-          --category --concurrency --core --help --json --no-proxy --proxy --quiet --region --site --timeout -h -j -q
 tarnwick|sites|--core|--check|--s  --site
 tarnwick|sites|--check|--site|git  GitHub GitLab
 tarnwick|sites|--site|git         -
