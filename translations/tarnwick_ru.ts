@@ -1220,7 +1220,7 @@
     </message>
     <message>
         <source>Category</source>
-        <translation>Категория</translation>
+        <translation>Раздел</translation>
     </message>
     <message>
         <source>Profile</source>
