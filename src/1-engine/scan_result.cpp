@@ -20,9 +20,10 @@ static_assert(rowsFollowEnum(verdictTable, &VerdictTraits::verdict),
               "one row per verdict, in declaration order");
 
 constexpr std::array<const char*, detectionRuleCount> ruleNames = {
-    "claimedStatus",   "missingStatus", "missingCode", "missingMessage", "claimedRedirect",
-    "missingRedirect", "browserCheck",  "serverError", "networkProblem", "timeout",
-    "invalidUsername", "unexpected",    "manualCheck", "unreliableSite", "noProfileMark", "rateLimited"};
+    "claimedStatus",   "missingStatus",   "missingCode",     "missingMessage",
+    "claimedRedirect", "missingRedirect", "browserCheck",    "serverError",
+    "networkProblem",  "timeout",         "invalidUsername", "unexpected",
+    "manualCheck",     "unreliableSite",  "noProfileMark",   "rateLimited"};
 
 }  // namespace
 

@@ -213,9 +213,8 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
     // One connection through the proxy first: a proxy that does not work is said once, not as
     // a failure on every site.
     requireWorkingProxy(proxy, selection, std::chrono::seconds(timeout));
-    const bool addManual =
-        !args.has(QStringLiteral("no-manual")) &&
-        (!narrowsSelection(args) || selection.size() == catalog.sites.size());
+    const bool addManual = !args.has(QStringLiteral("no-manual")) &&
+                           (!narrowsSelection(args) || selection.size() == catalog.sites.size());
     const bool all = args.has(QStringLiteral("all"));
     const bool several = parsed.valid.size() > 1;
     const int selected = int(selection.size());
