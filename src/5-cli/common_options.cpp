@@ -19,6 +19,15 @@ CommandOption quietOption() {
             .summary = QStringLiteral("No progress on stderr")};
 }
 
+CommandOption outOption(const QString& help) {
+    return {.name = QStringLiteral("out"),
+            .shortName = QStringLiteral("-o"),
+            .valueName = QStringLiteral("file"),
+            .help = help,
+            .summary = help,
+            .kind = ValueKind::reportFile};
+}
+
 CommandOption coreOption() {
     return {.name = QStringLiteral("core"),
             .help = QStringLiteral("Only the 45 core sites"),

@@ -8,6 +8,8 @@ namespace tarnwick {
 
 CommandOption jsonOption(const QString& help, const QString& summary);
 CommandOption quietOption();
+// The report file, for the commands that write one; help and summary are the same line.
+CommandOption outOption(const QString& help);
 CommandOption coreOption();
 CommandOption siteOption();
 CommandOption categoryOption();

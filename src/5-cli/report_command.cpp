@@ -20,12 +20,7 @@ ReportCommand::ReportCommand() {
     positional = QStringLiteral("file");
     examples = {QStringLiteral("tarnwick report shard-*.jsonl --out cases.xlsx")};
     options = {
-        {.name = QStringLiteral("out"),
-         .shortName = QStringLiteral("-o"),
-         .valueName = QStringLiteral("file"),
-         .help = QStringLiteral("The report to write: %1").arg(exportExtensionList()),
-         .summary = QStringLiteral("The report to write: %1").arg(exportExtensionList()),
-         .kind = ValueKind::reportFile},
+        outOption(QStringLiteral("The report to write: %1").arg(exportExtensionList())),
         quietOption(),
         helpOption(QStringLiteral("Show the help of report")),
     };

@@ -64,12 +64,7 @@ std::vector<CommandOption> scanOptions() {
         timeoutOption(),
         concurrencyOption(QStringLiteral("Parallel requests per handle (default %1, max 32)"),
                           QStringLiteral("Parallel requests per handle, 1 to 32")),
-        {.name = QStringLiteral("out"),
-         .shortName = QStringLiteral("-o"),
-         .valueName = QStringLiteral("file"),
-         .help = QStringLiteral("Also write a %1 report").arg(exportExtensionList()),
-         .summary = QStringLiteral("Also write a %1 report").arg(exportExtensionList()),
-         .kind = ValueKind::reportFile},
+        outOption(QStringLiteral("Also write a %1 report").arg(exportExtensionList())),
         {.name = QStringLiteral("no-manual"),
          .help =
              QStringLiteral("Leave out the by-hand rows of a full scan (X, Facebook, VK, Minds)"),
