@@ -27,8 +27,8 @@ SiteCatalog loadCatalog() {
         if (!compiled.isValid() || compiled.compressionAlgorithm() != QResource::NoCompression) {
             throw CatalogError("could not read the built-in catalogue");
         }
-        return loadCompiledCatalog(QByteArray::fromRawData(
-            reinterpret_cast<const char*>(compiled.data()), qsizetype(compiled.size())));
+        return loadCompiledCatalogInPlace(reinterpret_cast<const char*>(compiled.data()),
+                                          qsizetype(compiled.size()));
     }
     nlohmann::ordered_json document;
     {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The built-in catalogue in the form it is compiled to when the program is built: the JSON
-// document without its sites, then every site's fields in a binary stream. Its patterns and
-// templates were checked by that build, so loading it only reads the fields.
+// document without its sites, then every site's fields as little-endian numbers and UTF-16 text.
+// Its patterns and templates were checked by that build, so loading it only reads the fields.
 
 #include "site.h"
 
@@ -15,5 +15,8 @@ namespace tarnwick {
 QByteArray compileCatalog(const QByteArray& text);
 // Reads what compileCatalog wrote. Throws CatalogError when the data is not of that form.
 SiteCatalog loadCompiledCatalog(const QByteArray& data);
+// The same, for data that lasts as long as the process (the program's own resource): the sites'
+// texts are read where they lie instead of being copied.
+SiteCatalog loadCompiledCatalogInPlace(const char* data, qsizetype size);
 
 }  // namespace tarnwick

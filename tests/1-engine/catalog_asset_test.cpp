@@ -96,10 +96,23 @@ TEST_F(BuiltInCatalog, TheCompiledFormIsTheSourceDecoded) {
     EXPECT_EQ(compiled.generated, cat().generated);
     EXPECT_EQ(compiled.coreSites().size(), 45u);
 
-    // Damaged data is a loading error, never a partial catalogue.
+    // Read from data that goes away, or that lies at an odd address, the texts are copies.
     const QByteArray data = compileCatalog(*text);
+    QByteArray shifted = QByteArray(1, '\0') + data;
+    const SiteCatalog copied = loadCompiledCatalog(QByteArray(data));
+    const SiteCatalog odd = loadCompiledCatalogInPlace(shifted.constData() + 1, data.size());
+    shifted.fill('\xff');
+    ASSERT_EQ(copied.sites.size(), cat().sites.size());
+    ASSERT_EQ(odd.sites.size(), cat().sites.size());
+    for (std::size_t i = 0; i < copied.sites.size(); ++i) {
+        EXPECT_EQ(fieldsOf(*copied.sites[i]), fieldsOf(*cat().sites[i]));
+        EXPECT_EQ(fieldsOf(*odd.sites[i]), fieldsOf(*cat().sites[i]));
+    }
+
+    // Damaged data is a loading error, never a partial catalogue.
     EXPECT_THROW(loadCompiledCatalog(data.left(data.size() / 2)), CatalogError);
     EXPECT_THROW(loadCompiledCatalog(QByteArray("{}")), CatalogError);
+    EXPECT_THROW(loadCompiledCatalog(data + QByteArray(4, '\0')), CatalogError);
 }
 
 TEST_F(BuiltInCatalog, IdsAreUniqueAcrossSitesAndManualSitesIgnoringCase) {
