@@ -110,6 +110,10 @@ void writeHeader(lxw_worksheet* sheet, const std::vector<const char*>& headers,
         worksheet_write_string(sheet, 0, lxw_col_t(i), headers[i], format);
     }
     worksheet_freeze_panes(sheet, 1, 0);
+    // Printed, a sheet fits the page's width and repeats its header on every page.
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_repeat_rows(sheet, 0, 0);
 }
 
 void writeText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const QString& text,
