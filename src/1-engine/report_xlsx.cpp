@@ -13,6 +13,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace tarnwick {
 
@@ -88,9 +90,10 @@ public:
             _widths.push_back(double(std::strlen(header)) + 2);
         }
     }
-    void fit(std::size_t column, const QString& text) {
-        _widths[column] = std::max(_widths[column], std::min(widestColumn, displayWidth(text) + 2));
+    void fit(std::size_t column, double width) {
+        _widths[column] = std::max(_widths[column], std::min(widestColumn, width + 2));
     }
+    void fit(std::size_t column, const QString& text) { fit(column, displayWidth(text)); }
     void apply(lxw_worksheet* sheet) const {
         for (std::size_t i = 0; i < _widths.size(); ++i) {
             worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), _widths[i], nullptr);
@@ -107,6 +110,10 @@ void writeHeader(lxw_worksheet* sheet, const std::vector<const char*>& headers,
         worksheet_write_string(sheet, 0, lxw_col_t(i), headers[i], format);
     }
     worksheet_freeze_panes(sheet, 1, 0);
+    // Printed, a sheet fits the page's width and repeats its header on every page.
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_repeat_rows(sheet, 0, 0);
 }
 
 void writeText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const QString& text,
@@ -214,6 +221,21 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
     worksheet_autofilter(summary, 0, 0, lxw_row_t(sections.size()),
                          lxw_col_t(summaryHeaders.size() - 1));
 
+    // The texts that repeat on every sheet, converted and measured once per workbook: the
+    // library copies each cell's text anyway, so only the profile address and the time are
+    // made row by row.
+    struct Cell {
+        std::string text;
+        double width = 0;
+    };
+    const auto cell = [](const QString& text) { return Cell{utf8(text), displayWidth(text)}; };
+    std::array<Cell, allVerdicts.size()> verdictCells;
+    for (const Verdict verdict : allVerdicts) {
+        verdictCells[std::size_t(verdict)] = cell(verdictName(verdict));
+    }
+    std::unordered_map<const Site*, std::pair<Cell, Cell>> siteCells;
+    const double timeWidth = displayWidth(QStringLiteral("2025-03-04T09:05:07.120456Z"));
+
     for (std::size_t h = 0; h < sections.size(); ++h) {
         const Section& section = sections[h];
         const std::string name = names[h].toStdString();
@@ -224,40 +246,54 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
         writeHeader(sheet, resultColumns, header);
         Widths widths(resultColumns);
         lxw_row_t row = 1;
+        const Cell handle = cell(section.handle);
         for (const ScanResult* result : section.results) {
-            const QString site = result->site->name();
-            const QString category = result->site->category();
-            const QString verdict = verdictName(result->verdict);
-            const QString text = profileText(*result);
-            const QString status = result->code ? QString::number(*result->code) : QString();
-            writeText(sheet, row, 0, result->handle);
-            writeText(sheet, row, 1, site);
-            writeText(sheet, row, 2, category);
-            writeText(sheet, row, 3, verdict, verdictFormats[std::size_t(result->verdict)]);
-            const QUrl address(text, QUrl::StrictMode);
-            const QString encoded = address.toString(QUrl::FullyEncoded);
-            // Only web addresses become links, as in the HTML report.
-            if (isWebAddress(address) && encoded.size() <= urlLimit) {
-                const std::string url = encoded.toStdString();
-                const std::string shown = utf8(text);
-                check(worksheet_write_url_opt(sheet, row, 4, url.c_str(), link, shown.c_str(),
-                                              nullptr),
-                      "link");
-            } else {
-                writeText(sheet, row, 4, text);
+            auto known = siteCells.find(result->site.get());
+            if (known == siteCells.end()) {
+                known =
+                    siteCells
+                        .emplace(result->site.get(), std::make_pair(cell(result->site->name()),
+                                                                    cell(result->site->category())))
+                        .first;
             }
-            if (!status.isEmpty()) {
-                writeText(sheet, row, 5, status);
+            const auto& [site, category] = known->second;
+            const Cell& verdict = verdictCells[std::size_t(result->verdict)];
+            check(worksheet_write_string(sheet, row, 0, handle.text.c_str(), nullptr), "cell");
+            check(worksheet_write_string(sheet, row, 1, site.text.c_str(), nullptr), "cell");
+            check(worksheet_write_string(sheet, row, 2, category.text.c_str(), nullptr), "cell");
+            check(worksheet_write_string(sheet, row, 3, verdict.text.c_str(),
+                                         verdictFormats[std::size_t(result->verdict)]),
+                  "cell");
+            const QString text = profileText(*result);
+            const QUrl address(text, QUrl::StrictMode);
+            const std::string shown = utf8(text);
+            // Only web addresses become links, as in the HTML report.
+            bool linked = false;
+            if (isWebAddress(address)) {
+                const QByteArray url = address.toEncoded();
+                if (url.size() <= urlLimit) {
+                    check(worksheet_write_url_opt(sheet, row, 4, url.constData(), link,
+                                                  shown.c_str(), nullptr),
+                          "link");
+                    linked = true;
+                }
+            }
+            if (!linked) {
+                check(worksheet_write_string(sheet, row, 4, shown.c_str(), nullptr), "cell");
+            }
+            if (result->code) {
+                const std::string status = std::to_string(*result->code);
+                check(worksheet_write_string(sheet, row, 5, status.c_str(), nullptr), "cell");
             }
             writeText(sheet, row, 6, timestamp(result->checkedAt));
-            widths.fit(0, result->handle);
-            widths.fit(1, site);
-            widths.fit(2, category);
-            widths.fit(3, verdict);
+            widths.fit(1, site.width);
+            widths.fit(2, category.width);
+            widths.fit(3, verdict.width);
             widths.fit(4, text);
-            widths.fit(6, QStringLiteral("2025-03-04T09:05:07.120456Z"));
             ++row;
         }
+        widths.fit(0, handle.width);
+        widths.fit(6, timeWidth);
         widths.apply(sheet);
         worksheet_autofilter(sheet, 0, 0, row - 1, lxw_col_t(resultColumns.size() - 1));
     }

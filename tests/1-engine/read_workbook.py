@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads a workbook back as a spreadsheet program would and prints what the tests check, as JSON:
-each sheet's name, frozen cell, auto-filter range, column widths and cells (value, type, link).
+each sheet's name, frozen cell, auto-filter range, column widths, print setup and cells (value,
+type, link).
 """
 import json
 import sys
@@ -25,8 +26,16 @@ for sheet in book.worksheets:
                           "fill": fill if isinstance(fill, str) else None})
         rows.append(cells)
     widths = {key: dim.width for key, dim in sheet.column_dimensions.items()}
+    setup = sheet.page_setup
+    fit = sheet.sheet_properties.pageSetUpPr
+    printed = {"orientation": setup.orientation, "fitToPage": bool(fit and fit.fitToPage),
+               # An absent fitToWidth or fitToHeight means 1 in the file format.
+               "fitToWidth": 1 if setup.fitToWidth is None else int(setup.fitToWidth),
+               "fitToHeight": 1 if setup.fitToHeight is None else int(setup.fitToHeight),
+               "titleRows": sheet.print_title_rows}
     sheets.append({"name": sheet.title, "freeze": sheet.freeze_panes,
-                   "filter": sheet.auto_filter.ref, "widths": widths, "rows": rows})
+                   "filter": sheet.auto_filter.ref, "widths": widths, "rows": rows,
+                   "print": printed})
 properties = book.properties
 json.dump({"sheets": sheets, "title": properties.title, "creator": properties.creator,
            "description": properties.description}, sys.stdout, ensure_ascii=False, default=str)

@@ -239,6 +239,13 @@ TEST(WorkbookReport, ReadBackSheetsTextsLinksAndFrozenHeader) {
         EXPECT_NE(name.toLower(), QStringLiteral("history"));
         EXPECT_EQ(sheet["freeze"], "A2");
         EXPECT_FALSE(sheet["filter"].is_null());
+        // Printed: as wide as the page, as many pages long as it takes, the header on each.
+        const nlohmann::json& printed = sheet["print"];
+        EXPECT_EQ(printed["orientation"], "landscape");
+        EXPECT_EQ(printed["fitToPage"], true);
+        EXPECT_EQ(printed["fitToWidth"], 1);
+        EXPECT_EQ(printed["fitToHeight"], 0);
+        EXPECT_EQ(printed["titleRows"], "$1:$1");
     }
 
     // The summary: one row per handle in the JSON report's order, counts as numbers.
