@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -140,6 +141,28 @@ std::vector<const char*> summaryColumns() {
     return columns;
 }
 
+// The library's constant-memory mode streams each sheet's rows to a temporary file of its own
+// rather than holding every cell of the workbook until the end (hundreds of megabytes for a
+// large batch, and twice the time). It keeps those files open until the workbook is closed, so
+// it is used only when the process may open that many, raising its own soft limit towards the
+// hard one as programs that need many files do.
+bool mayKeepOpen(std::size_t files) {
+    constexpr rlim_t spare = 256;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    const rlim_t wanted = rlim_t(files) + spare;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) {
+        return true;
+    }
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) {
+        return false;
+    }
+    limit.rlim_cur = wanted;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 }  // namespace
 
 void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
@@ -153,10 +176,10 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
     }
     const QByteArray path = QFile::encodeName(file.fileName());
 
-    // Not the library's constant-memory mode: it keeps a temporary file open per sheet, and a
-    // batch of a thousand handles would run out of file descriptors.
+    const std::vector<Section> sections = sectionsInOrder(results, catalog);
+    // Rows are written in order, as that mode needs.
     lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
+    options.constant_memory = mayKeepOpen(sections.size() + 1) ? LXW_TRUE : LXW_FALSE;
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (book == nullptr) {
         throw std::runtime_error("could not start the workbook");
@@ -186,7 +209,6 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
         verdictFormats[std::size_t(verdict)] = format;
     }
 
-    const std::vector<Section> sections = sectionsInOrder(results, catalog);
     QSet<QString> used = {QStringLiteral("summary"), QStringLiteral("history")};
     std::vector<QString> names;
     names.reserve(sections.size());

@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -311,6 +315,55 @@ TEST(WorkbookReport, ReadBackSheetsTextsLinksAndFrozenHeader) {
     EXPECT_EQ(sheets[11]["name"], "History (2)");
     EXPECT_EQ(sheets[12]["name"], "summary (2)");
     EXPECT_EQ(sheets[1]["name"], "_quoted_");
+}
+
+// A large batch: the workbook's sheets are streamed through a file each where the process may
+// keep that many open (raising its own soft limit), and held in memory where it may not. Both
+// give the whole workbook. Each case runs in a child, as a lowered hard limit stays lowered.
+TEST(WorkbookReportDeathTest, WrittenWhateverTheLimitOnOpenFiles) {
+    // Forked where it stands, so that the child writes where the parent reads.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const Fixture f;
+    constexpr int handles = 300;
+    std::vector<ScanResult> results;
+    for (int h = 0; h < handles; ++h) {
+        results.push_back(result(f.catalog, QStringLiteral("h%1").arg(h, 3, 10, QLatin1Char('0')),
+                                 "link", V::found, R::claimedStatus, 200));
+    }
+    struct Case {
+        const char* name;
+        bool lowerHard;
+    };
+    for (const Case& c :
+         {Case{"soft limit below the sheets", false}, Case{"hard limit below the sheets", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.xlsx"));
+        EXPECT_EXIT(
+            {
+                rlimit limit{};
+                getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = 64;
+                if (c.lowerHard) {
+                    limit.rlim_max = 64;
+                }
+                const bool lowered = setrlimit(RLIMIT_NOFILE, &limit) == 0;
+                const bool written = writeReportFile(path, ExportFormat::xlsx, results, f.catalog,
+                                                     generated, HtmlReportTexts{}) == std::nullopt;
+                std::_Exit(lowered && written ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        const nlohmann::json book = readWorkbook(path);
+        ASSERT_TRUE(book.contains("sheets"));
+        const nlohmann::json& sheets = book["sheets"];
+        ASSERT_EQ(sheets.size(), std::size_t(handles + 1));
+        EXPECT_EQ(sheets[0]["rows"].size(), std::size_t(handles + 1));
+        const nlohmann::json& last = sheets[handles]["rows"];
+        ASSERT_EQ(last.size(), 2u);
+        EXPECT_EQ(last[1][0]["value"], "h299");
+        EXPECT_EQ(last[1][3]["value"], "found");
+        EXPECT_TRUE(last[1][4]["link"].is_string());
+    }
 }
 
 }  // namespace
