@@ -2,15 +2,20 @@
 
 #include "settings.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace tarnwick::test {
@@ -48,6 +53,38 @@ inline QString saveGrab(QWidget& widget, const QString& dir, const QString& name
     return path;
 }
 
+// The texts a widget shows that are still written in Chinese characters, as people and
+// assistive technology get them: what a screen that does not follow the language leaves behind.
+inline void collectChinese(QAccessibleInterface* node, QStringList& found, int depth = 0) {
+    if (!node || depth > 60 || node->state().invisible) {
+        return;
+    }
+    for (const QString& text : {node->text(QAccessible::Name), node->text(QAccessible::Value),
+                                node->text(QAccessible::Description)}) {
+        const bool chinese = std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        });
+        if (chinese && !found.contains(text)) {
+            found << text;
+        }
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        collectChinese(node->child(i), found, depth + 1);
+    }
+}
+
+inline QStringList chineseTexts(QWidget& widget) {
+    QStringList found;
+    collectChinese(QAccessible::queryAccessibleInterface(&widget), found);
+    for (const QLabel* label : widget.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&widget)) {
+            collectChinese(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label)),
+                           found);
+        }
+    }
+    return found;
+}
+
 // Lets the window follow a change of the language: the notification, the frame that redraws,
 // the layouts.
 inline void settle() {
@@ -75,6 +112,11 @@ inline QString saveScreenshot(QWidget& widget, const QString& name) {
         settings->setLanguage(QStringLiteral("ru"));
         detail::settle();
         detail::saveGrab(widget, dir, name.chopped(3) + QStringLiteral("-ru"));
+        // A picture of the Russian window with Chinese left in it shows a screen that missed
+        // the switch.
+        const QStringList left = detail::chineseTexts(widget);
+        EXPECT_TRUE(left.isEmpty()) << name.toStdString() << " in Russian still shows "
+                                    << left.join(QStringLiteral(" | ")).toStdString();
         settings->setLanguage(QStringLiteral("zh"));
         detail::settle();
     }
