@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_localizations.h"
 #include "settings.h"
 
 #include <QAccessible>
@@ -64,7 +65,12 @@ inline void collectChinese(QAccessibleInterface* node, QStringList& found, int d
         const bool chinese = std::any_of(text.begin(), text.end(), [](QChar c) {
             return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
         });
-        if (chinese && !found.contains(text)) {
+        // Each language is offered under its own name.
+        const bool languageName = std::any_of(interfaceLanguages.begin(), interfaceLanguages.end(),
+                                              [&](const InterfaceLanguageRow& row) {
+                                                  return text == QString::fromUtf8(row.nativeName);
+                                              });
+        if (chinese && !languageName && !found.contains(text)) {
             found << text;
         }
     }
@@ -102,12 +108,18 @@ inline void settle() {
 // the offscreen one the platform's name is added ("-xcb", "-wayland"), and where the tests run on a
 // compositor that offers its own screenshooter (under_weston.sh), the whole screen as the
 // compositor shows it is saved beside, as <name>-weston.png. Returns the file written.
-inline QString saveScreenshot(QWidget& widget, const QString& name) {
+//
+// A text shown once, in the language of the moment (a message, the line that says where a file
+// went), does not follow a later switch: its tests take each language's picture themselves and
+// pass RussianToo::no.
+enum class RussianToo { yes, no };
+inline QString saveScreenshot(QWidget& widget, const QString& name,
+                              RussianToo russian = RussianToo::yes) {
     const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     const QString path = detail::saveGrab(widget, dir, name);
     Settings* settings = screenshotSettings() ? screenshotSettings()->get() : nullptr;
-    if (settings && name.endsWith(QLatin1String("-zh")) &&
+    if (russian == RussianToo::yes && settings && name.endsWith(QLatin1String("-zh")) &&
         settings->language() == QLatin1String("zh")) {
         settings->setLanguage(QStringLiteral("ru"));
         detail::settle();
