@@ -160,7 +160,7 @@ TEST_F(BottomBarTest, ExportButtonsOnlyWithResults) {
 
 struct ExportCase {
     const char* name;
-    bool zh;
+    const char* language;
     std::optional<QString> answer;  // relative to a temporary folder, which is the current one
     QString line;                   // with {dir} for that folder; empty: no line
 };
@@ -175,7 +175,8 @@ TEST_P(ExportTest, TellsWhereTheFileWentOrWhyNot) {
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const QString base = QDir::current().absolutePath();
 
-    prepare(true, c.zh);
+    prepare(true, false);
+    settings->setLanguage(QLatin1String(c.language));
     open(true);
     auto dialog = std::make_shared<ScriptedSaveDialog>(c.answer);
     shell->findChild<BottomBar*>()->setSaveDialog(dialog);
@@ -203,7 +204,7 @@ TEST_P(ExportTest, TellsWhereTheFileWentOrWhyNot) {
         }
         // A label on the tree while it shows.
         EXPECT_NE(findNode(nodes(), shown, QAccessible::StaticText), nullptr);
-        shot(QStringLiteral("export-") + QString::fromLatin1(c.name));
+        shotAsShown(QStringLiteral("export-") + QString::fromLatin1(c.name));
     }
     EXPECT_TRUE(dialog->suggested.startsWith(QStringLiteral("tarnwick-ravelin-")));
     if (c.answer && c.line.contains(QStringLiteral("report.json"))) {
@@ -218,16 +219,20 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, ExportTest,
     ::testing::Values(
         // A relative answer is written under the current folder; the line shows it absolute.
-        ExportCase{"saved", false, QStringLiteral("report.json"), "Saved to {dir}/report.json"},
-        ExportCase{"saved_zh", true, QStringLiteral("report.json"), "已保存到 {dir}/report.json"},
+        ExportCase{"saved", "en", QStringLiteral("report.json"), "Saved to {dir}/report.json"},
+        ExportCase{"saved_zh", "zh", QStringLiteral("report.json"), "已保存到 {dir}/report.json"},
+        ExportCase{"saved_ru", "ru", QStringLiteral("report.json"),
+                   "Сохранено в {dir}/report.json"},
         // A line feed of a file name stays on the one line, escaped.
-        ExportCase{"control_in_name", false, QStringLiteral("two\nlines\u202e.json"),
+        ExportCase{"control_in_name", "en", QStringLiteral("two\nlines\u202e.json"),
                    "Saved to {dir}/two\\x0alines\\u202e.json"},
-        ExportCase{"cancelled", false, std::nullopt, ""},
-        ExportCase{"failed", false, QStringLiteral("missing/folder/report.json"),
+        ExportCase{"cancelled", "en", std::nullopt, ""},
+        ExportCase{"failed", "en", QStringLiteral("missing/folder/report.json"),
                    "Could not save the file: "},
-        ExportCase{"failed_zh", true, QStringLiteral("missing/folder/report.json"),
-                   "无法保存文件："}),
+        ExportCase{"failed_zh", "zh", QStringLiteral("missing/folder/report.json"),
+                   "无法保存文件："},
+        ExportCase{"failed_ru", "ru", QStringLiteral("missing/folder/report.json"),
+                   "Не удалось сохранить файл: "}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

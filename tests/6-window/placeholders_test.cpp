@@ -24,6 +24,12 @@ protected:
     T* show(bool zh) {
         settings->setLanguage(zh ? QStringLiteral("zh") : QStringLiteral("en"));
         auto* placeholder = new T(*appState, host.get());
+        // Redrawn on every change of the state, as the results table redraws it: a language
+        // switched meanwhile shows (the Russian pictures are taken that way).
+        const int listener =
+            appState->addListener([placeholder](const StateChange&) { placeholder->refresh(); });
+        QObject::connect(placeholder, &QObject::destroyed, host.get(),
+                         [this, listener] { appState->removeListener(listener); });
         placeholder->resize(host->size());
         placeholder->show();
         host->show();
@@ -95,7 +101,7 @@ TEST_F(PlaceholdersTest, ScanningMovesWithoutAValueUntilTheFirstResult) {
                          (value->maximumValue().toDouble() - value->minimumValue().toDouble()),
                      0.4);
     settings->setLanguage(QStringLiteral("zh"));
-    scanning->refresh();
+    QCoreApplication::processEvents();
     names = namesOf(visibleNodes(scanning));
     EXPECT_TRUE(names.contains(QStringLiteral("2 / 5 个站点")));
     saveScreenshot(*host, QStringLiteral("scanning-zh"));

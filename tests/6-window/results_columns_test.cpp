@@ -67,6 +67,23 @@ TEST(ResultColumns, StatusColumnTakesTheWidthOfItsLongestLabel) {
     EXPECT_LT(narrow[ResultColumn::handle], m::handleWidth);
 }
 
+// The least room is where site and profile have exactly their minimums: one pixel less and they
+// narrow. With and without the handle column, with a usual and a long status label.
+TEST(ResultColumns, LeastRoomIsWhereSiteAndProfileKeepTheirMinimums) {
+    for (const bool handle : {true, false}) {
+        for (const int measured : {90, m::statusWidth + 30}) {
+            SCOPED_TRACE(testing::Message() << "handle " << handle << ", status " << measured);
+            const int least = resultColumnsLeastRoom(handle, measured);
+            const ResultColumns atLeast = resultColumns(least, handle, measured);
+            EXPECT_EQ(atLeast[ResultColumn::site], 120);
+            EXPECT_EQ(atLeast[ResultColumn::profile], 90);
+            EXPECT_GE(atLeast[ResultColumn::status], measured);
+            const ResultColumns under = resultColumns(least - 1, handle, measured);
+            EXPECT_LT(under[ResultColumn::site] + under[ResultColumn::profile], 210);
+        }
+    }
+}
+
 TEST(DetailPaneWidth, NarrowsEvenlyFromTheRoomyWindowToTheNarrowest) {
     EXPECT_EQ(DetailPane::widthIn(1600), DetailPane::paneWidth);
     EXPECT_EQ(DetailPane::widthIn(DetailPane::roomyWindow), DetailPane::paneWidth);

@@ -1,8 +1,10 @@
 #include "results_fixture.h"
 #include "screenshot.h"
 
+#include "controls/elided_text.h"
 #include "controls/icon_button.h"
 #include "controls/push_button.h"
+#include "controls/segment.h"
 #include "screens/detail/detail_pane.h"
 #include "screens/results/results_delegate.h"
 #include "screens/results/results_model.h"
@@ -14,6 +16,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QUrl>
@@ -554,7 +557,7 @@ TEST_F(ResultsTableTest, AtTheMinimumWindowSizeSitesAndProfilesStayReadable) {
     state->selection().selectResult(*shown->model().resultAt(1));
     auto* pane = shell.findChild<QWidget*>(QStringLiteral("detailPane"));
     ASSERT_NE(pane, nullptr);
-    for (const char* code : {"en", "zh"}) {
+    for (const char* code : {"en", "zh", "ru"}) {
         SCOPED_TRACE(code);
         language(code);
         shell.refresh();
@@ -569,9 +572,29 @@ TEST_F(ResultsTableTest, AtTheMinimumWindowSizeSitesAndProfilesStayReadable) {
         EXPECT_GE(width(ResultsModel::Column::status),
                   shown->view().findChild<ResultsDelegate*>()->statusNeeds());
         EXPECT_LT(pane->width(), DetailPane::paneWidth);
+        // Longer words give way inside the window: it keeps its minimum width.
+        EXPECT_EQ(shell.width(), 1024);
         // The pane's own buttons keep their captions whole.
         for (const PushButton* button : pane->findChildren<PushButton*>()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+        // So do the header's segments, its buttons and its one-line texts (the title alone is
+        // cut with an ellipsis, by design).
+        auto* header = shell.findChild<QWidget*>(QStringLiteral("resultsHeader"));
+        ASSERT_NE(header, nullptr);
+        for (const QWidget* part : header->findChildren<QWidget*>()) {
+            if (!part->isVisible() || qobject_cast<const ElidedText*>(part)) {
+                continue;
+            }
+            const auto* label = qobject_cast<const QLabel*>(part);
+            const auto* button = qobject_cast<const QAbstractButton*>(part);
+            if ((label && !label->wordWrap()) || qobject_cast<const PushButton*>(part)) {
+                EXPECT_GE(part->width(), part->sizeHint().width())
+                    << (label ? label->text() : button->text()).toStdString();
+            } else if (qobject_cast<const Segment*>(part)) {
+                EXPECT_GE(part->width(), part->minimumSizeHint().width())
+                    << button->text().toStdString();
+            }
         }
         test::saveScreenshot(shell, QStringLiteral("window-minimum-") + QLatin1String(code));
     }

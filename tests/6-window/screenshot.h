@@ -1,16 +1,22 @@
 #pragma once
 
+#include "app_localizations.h"
 #include "settings.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace tarnwick::test {
@@ -48,6 +54,43 @@ inline QString saveGrab(QWidget& widget, const QString& dir, const QString& name
     return path;
 }
 
+// The texts a widget shows that are still written in Chinese characters, as people and
+// assistive technology get them: what a screen that does not follow the language leaves behind.
+inline void collectChinese(QAccessibleInterface* node, QStringList& found, int depth = 0) {
+    if (!node || depth > 60 || node->state().invisible) {
+        return;
+    }
+    for (const QString& text : {node->text(QAccessible::Name), node->text(QAccessible::Value),
+                                node->text(QAccessible::Description)}) {
+        const bool chinese = std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        });
+        // Each language is offered under its own name.
+        const bool languageName = std::any_of(interfaceLanguages.begin(), interfaceLanguages.end(),
+                                              [&](const InterfaceLanguageRow& row) {
+                                                  return text == QString::fromUtf8(row.nativeName);
+                                              });
+        if (chinese && !languageName && !found.contains(text)) {
+            found << text;
+        }
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        collectChinese(node->child(i), found, depth + 1);
+    }
+}
+
+inline QStringList chineseTexts(QWidget& widget) {
+    QStringList found;
+    collectChinese(QAccessible::queryAccessibleInterface(&widget), found);
+    for (const QLabel* label : widget.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&widget)) {
+            collectChinese(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label)),
+                           found);
+        }
+    }
+    return found;
+}
+
 // Lets the window follow a change of the language: the notification, the frame that redraws,
 // the layouts.
 inline void settle() {
@@ -65,16 +108,27 @@ inline void settle() {
 // the offscreen one the platform's name is added ("-xcb", "-wayland"), and where the tests run on a
 // compositor that offers its own screenshooter (under_weston.sh), the whole screen as the
 // compositor shows it is saved beside, as <name>-weston.png. Returns the file written.
-inline QString saveScreenshot(QWidget& widget, const QString& name) {
+//
+// A text shown once, in the language of the moment (a message, the line that says where a file
+// went), does not follow a later switch: its tests take each language's picture themselves and
+// pass RussianToo::no.
+enum class RussianToo { yes, no };
+inline QString saveScreenshot(QWidget& widget, const QString& name,
+                              RussianToo russian = RussianToo::yes) {
     const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     const QString path = detail::saveGrab(widget, dir, name);
     Settings* settings = screenshotSettings() ? screenshotSettings()->get() : nullptr;
-    if (settings && name.endsWith(QLatin1String("-zh")) &&
+    if (russian == RussianToo::yes && settings && name.endsWith(QLatin1String("-zh")) &&
         settings->language() == QLatin1String("zh")) {
         settings->setLanguage(QStringLiteral("ru"));
         detail::settle();
         detail::saveGrab(widget, dir, name.chopped(3) + QStringLiteral("-ru"));
+        // A picture of the Russian window with Chinese left in it shows a screen that missed
+        // the switch.
+        const QStringList left = detail::chineseTexts(widget);
+        EXPECT_TRUE(left.isEmpty()) << name.toStdString() << " in Russian still shows "
+                                    << left.join(QStringLiteral(" | ")).toStdString();
         settings->setLanguage(QStringLiteral("zh"));
         detail::settle();
     }

@@ -152,6 +152,12 @@ protected:
         QCoreApplication::processEvents();
         saveScreenshot(*window, name + QLatin1Char('-') + catalogueLanguage(state().locale()));
     }
+    // A text shown once: the picture in the language shown only.
+    void shotAsShown(const QString& name) {
+        QCoreApplication::processEvents();
+        saveScreenshot(*window, name + QLatin1Char('-') + catalogueLanguage(state().locale()),
+                       RussianToo::no);
+    }
 
     HttpServer server;
     std::unique_ptr<ScreenshotLanguages> languages;

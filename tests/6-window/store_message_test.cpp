@@ -19,16 +19,18 @@ bool dialogSays(PanelDialog* dialog, const QString& text) {
 // which no account's rights get past), the window still opens, says so once with the place and
 // the system's reason, and goes on working with the values in memory.
 TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
-    for (const bool zh : {false, true}) {
-        SCOPED_TRACE(zh ? "zh" : "en");
+    for (const char* code : {"en", "zh", "ru"}) {
+        SCOPED_TRACE(code);
+        const bool zh = QLatin1String(code) == QLatin1String("zh");
         TearDown();
-        const QString blocker = home.filePath(zh ? "config-zh" : "config-en");
+        const QString blocker = home.filePath(QStringLiteral("config-") + QLatin1String(code));
         QFile file(blocker);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
         qputenv("XDG_CONFIG_HOME", blocker.toUtf8());
         settings = Settings::load();
         prepare(/*accepted=*/true, zh);
+        settings->setLanguage(QLatin1String(code));
         open(/*fake=*/true);
 
         const QString path = blocker + "/Brackenfold/Tarnwick.conf";
@@ -38,7 +40,7 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
         ASSERT_EQ(openPanels().size(), 1u);
         PanelDialog* dialog = openPanels().front();
         EXPECT_TRUE(dialogSays(dialog, expected));
-        shot(QStringLiteral("store-problem"));
+        shotAsShown(QStringLiteral("store-problem"));
         dialog->finish(QVariant());
         ASSERT_TRUE(QTest::qWaitFor([] { return openPanels().empty(); }, 2000));
 
@@ -52,7 +54,7 @@ TEST_F(ShellTest, SaysOnceThatTheHistoryCannotBeSaved) {
             entry.finishedAt = nowMicros();
             return entry;
         }());
-        settings->setLanguage(zh ? "en" : "zh");
+        settings->setLanguage(QLatin1String(code) == QLatin1String("en") ? "zh" : "en");
         redrawn();
         QTest::qWait(100);
         EXPECT_TRUE(openPanels().empty());

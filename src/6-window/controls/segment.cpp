@@ -9,12 +9,17 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
 
 constexpr int segHeight = 26;
 constexpr int segPadding = 10;
+// Where the row is short of room (longer words, a narrow window) the segments give up padding
+// down to this, before any caption is cut.
+constexpr int segLeastPadding = 4;
 constexpr int segGap = 6;
 
 QFont segFont(bool bold) {
@@ -29,6 +34,8 @@ Segment::Segment(QWidget* parent) : QAbstractButton(parent) {
     // with the arrow keys.
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(segHeight);
+    // May be squeezed down to its minimum size hint.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     _hover = new Hover(this, [this](bool) { update(); });
     _hover->setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -56,12 +63,21 @@ void Segment::nextCheckState() {
     // The state decides what is selected; refresh() shows it.
 }
 
-QSize Segment::sizeHint() const {
-    int width = QFontMetrics(segFont(true)).horizontalAdvance(_label) + 2 * segPadding;
+int Segment::_contentWidth() const {
+    // Measured bold, as when selected, so that selecting a segment never widens it.
+    int width = QFontMetrics(segFont(true)).horizontalAdvance(_label);
     if (_count) {
         width += segGap + QFontMetrics(segFont(false)).horizontalAdvance(QString::number(*_count));
     }
-    return {width, segHeight};
+    return width;
+}
+
+QSize Segment::sizeHint() const {
+    return {_contentWidth() + 2 * segPadding, segHeight};
+}
+
+QSize Segment::minimumSizeHint() const {
+    return {_contentWidth() + 2 * segLeastPadding, segHeight};
 }
 
 void Segment::paintEvent(QPaintEvent*) {
@@ -78,7 +94,8 @@ void Segment::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.drawRoundedRect(box, 5, 5);
     }
-    QRect text = rect().adjusted(segPadding, 0, -segPadding, 0);
+    const int padding = std::clamp((width() - _contentWidth()) / 2, segLeastPadding, segPadding);
+    QRect text = rect().adjusted(padding, 0, -padding, 0);
     painter.setFont(segFont(selected));
     painter.setPen(paletteColor(selected ? PaletteRole::text : PaletteRole::muted));
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, _label);

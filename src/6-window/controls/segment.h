@@ -23,6 +23,7 @@ public:
     std::optional<int> count() const { return _count; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +31,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int _contentWidth() const;
+
     QString _label;
     std::optional<int> _count;
     std::function<void()> _action;

@@ -74,6 +74,35 @@ int DetailPane::leastWidth() const {
            _copyButton->sizeHint().width() + 2 + TarnwickStyle::scrollBarWidth;
 }
 
+int DetailPane::leastStackedWidth() const {
+    return std::max(narrowestWidth, 2 * sidePad +
+                                        std::max(_openButton->sizeHint().width(),
+                                                 _copyButton->sizeHint().width() + 2) +
+                                        TarnwickStyle::scrollBarWidth);
+}
+
+void DetailPane::_placeButtons() {
+    const bool stacked = width() < leastWidth();
+    const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (_buttons->direction() != direction) {
+        _buttons->setDirection(direction);
+    }
+    // Two pixels of room: at exactly its text's width the caption is cut with an ellipsis.
+    // Stacked, it is as wide as Open profile above it.
+    _copyButton->setExpand(stacked);
+    if (stacked) {
+        _copyButton->setMinimumWidth(_copyButton->sizeHint().width() + 2);
+        _copyButton->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        _copyButton->setFixedWidth(_copyButton->sizeHint().width() + 2);
+    }
+}
+
+void DetailPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _placeButtons();
+}
+
 DetailPane::DetailPane(AppState& state, QWidget* parent) : QWidget(parent), _state(state) {
     setObjectName(QStringLiteral("detailPane"));
     setFixedWidth(paneWidth);
@@ -144,7 +173,8 @@ QWidget* DetailPane::_buildDetails() {
     column->addWidget(_handle);
     column->addSpacing(18);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+    _buttons = buttons;
     buttons->setSpacing(buttonGap);
     _openButton = new PushButton(QString(), ButtonTone::primary, content);
     _openButton->setGlyph(Glyph::northEastArrow);
@@ -218,8 +248,7 @@ void DetailPane::refresh() {
     // Also while nothing is selected: the pane's least width follows these captions.
     _openButton->setLabel(texts.openProfile());
     _copyButton->setLabel(texts.copy());
-    // Two pixels of room: at exactly its text's width the caption is cut with an ellipsis.
-    _copyButton->setFixedWidth(_copyButton->sizeHint().width() + 2);
+    _placeButtons();
     const std::optional<ScanResult>& result = _state.selection().selectedResult();
     if (!result) {
         _stack->setCurrentWidget(_empty);

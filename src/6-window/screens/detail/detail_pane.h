@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+class QBoxLayout;
 class QLabel;
 class QStackedLayout;
 
@@ -46,9 +47,12 @@ public:
     static constexpr int roomyWindow = 1200;
     static constexpr int narrowWindow = 1024;
     static int widthIn(int windowWidth);
-    // The narrowest the pane can be with Open profile and Copy still whole, in the language
-    // shown.
+    // The narrowest the pane can be with Open profile and Copy still whole side by side, in the
+    // language shown. Narrower, it stacks them, one above the other.
     int leastWidth() const;
+    // The narrowest with the two stacked; never narrower than narrowestWidth either.
+    int leastStackedWidth() const;
+    static constexpr int narrowestWidth = 200;
     // How long "Copied to the clipboard." shows, from the last press.
     static constexpr int copiedMs = 2000;
 
@@ -62,10 +66,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* _buildEmpty();
     QWidget* _buildDetails();
+    // Side by side where they fit, otherwise one above the other.
+    void _placeButtons();
     void _show(const ScanResult& result);
     QString _address(const ScanResult& result) const;
     // What the pane says of the site's failed self-check; empty when there is nothing to say.
@@ -88,6 +95,7 @@ private:
     QLabel* _handle = nullptr;
     PushButton* _openButton = nullptr;
     PushButton* _copyButton = nullptr;
+    QBoxLayout* _buttons = nullptr;
     SectionLabel* _section = nullptr;
     DetailLine* _added = nullptr;
     DetailLine* _status = nullptr;

@@ -168,18 +168,40 @@ void drawElidedLine(QPainter* painter, const QRect& rect, const TextStyle& style
     painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
+namespace {
+
+bool columnShown(const ColumnTraits& row, bool handleShown) {
+    return handleShown || !row.severalHandles;
+}
+
+// A measured column is as wide as its widest text where that is wider than its usual width
+// (a language with longer words).
+int fullWidth(const ColumnTraits& row, int measured) {
+    return row.width.measured ? std::max(row.width.full, measured) : row.width.full;
+}
+
+int leastWidth(const ColumnTraits& row, int measured) {
+    return row.width.measured ? std::clamp(measured, row.width.least, fullWidth(row, measured))
+                              : row.width.least;
+}
+
+}  // namespace
+
+int resultColumnsLeastRoom(bool handleShown, int measured) {
+    int room = 0;
+    for (const ColumnTraits& row : columnTable) {
+        if (columnShown(row, handleShown)) {
+            room += row.width.share == 0 ? leastWidth(row, measured) : row.width.minimum;
+        }
+    }
+    return room;
+}
+
 ResultColumns resultColumns(int room, bool handleShown, int measured) {
     ResultColumns widths;
-    const auto shown = [&](const ColumnTraits& row) { return handleShown || !row.severalHandles; };
-    // A measured column is as wide as its widest text where that is wider than its usual width
-    // (a language with longer words).
-    const auto fullOf = [&](const ColumnTraits& row) {
-        return row.width.measured ? std::max(row.width.full, measured) : row.width.full;
-    };
-    const auto least = [&](const ColumnTraits& row) {
-        return row.width.measured ? std::clamp(measured, row.width.least, fullOf(row))
-                                  : row.width.least;
-    };
+    const auto shown = [&](const ColumnTraits& row) { return columnShown(row, handleShown); };
+    const auto fullOf = [&](const ColumnTraits& row) { return fullWidth(row, measured); };
+    const auto least = [&](const ColumnTraits& row) { return leastWidth(row, measured); };
     int full = 0;
     int spare = 0;
     int wanted = 0;

@@ -83,5 +83,7 @@ struct ResultColumns {
 };
 
 ResultColumns resultColumns(int room, bool handleShown, int measured);
+// The least room in which resultColumns gives every sharing column its minimum.
+int resultColumnsLeastRoom(bool handleShown, int measured);
 
 }  // namespace tarnwick

@@ -53,6 +53,10 @@ bool ResultsTable::_baseHasResults() const {
     return false;
 }
 
+int ResultsTable::leastWidth() const {
+    return _view->leastWidth();
+}
+
 ResultsTable::Page ResultsTable::page() const {
     const QWidget* shown = _stack->currentWidget();
     if (shown == _intro) {

@@ -33,6 +33,8 @@ public:
     Page page() const;
     ResultsModel& model() const { return *_model; }
     ResultsView& view() const { return *_view; }
+    // The narrowest the table can be with every column at its least width, rows or not.
+    int leastWidth() const;
     // Tests open addresses through their own opener.
     void setOpener(UrlOpener opener) { _opener = std::move(opener); }
 

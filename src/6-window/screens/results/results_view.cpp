@@ -129,6 +129,14 @@ void ResultsView::layColumns() {
     }
 }
 
+int ResultsView::leastWidth() const {
+    // Besides the columns, the first column's margin and whatever the view draws around its
+    // viewport (the frame, the scroll bar).
+    return resultColumnsLeastRoom(_model.columnOf(Column::handle) >= 0,
+                                  _delegate ? _delegate->statusNeeds() : m::statusWidth) +
+           (m::sidePad - m::cellPad) + width() - viewport()->width();
+}
+
 int ResultsView::_lineAt(const QPoint& position) const {
     const int row = rowAt(position.y());
     return _model.resultAt(row) ? row : -1;

@@ -37,6 +37,8 @@ public:
     IconButton* openButton() const { return _open; }
     // Lays the columns out over the width in view (resultColumns).
     void layColumns();
+    // The narrowest the view can be with every column at its least width.
+    int leastWidth() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

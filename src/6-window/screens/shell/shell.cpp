@@ -185,7 +185,12 @@ void Shell::refresh() {
 }
 
 void Shell::_fitPane() {
-    _pane->setFixedWidth(std::max(DetailPane::widthIn(width()), _pane->leastWidth()));
+    // The pane widens for its buttons side by side, but not at the cost of the results' columns
+    // or header: short of room it narrows, its buttons stacked, as far as they allow.
+    const int roomy = std::max(DetailPane::widthIn(width()), _pane->leastWidth());
+    const int results = std::max(_table->leastWidth(), _header->minimumSizeHint().width());
+    const int left = width() - BatchRail::railWidth - results;
+    _pane->setFixedWidth(std::clamp(left, std::min(_pane->leastStackedWidth(), roomy), roomy));
 }
 
 void Shell::resizeEvent(QResizeEvent* event) {
