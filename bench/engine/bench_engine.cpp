@@ -11,9 +11,15 @@
 //       a batch of H handles over N sites, taken in turn as the window and the command line
 //       take them (or strictly one after another with --sequential); prints "key value" lines.
 //
+//   bench_engine catalogue-case --catalog assets/sites.json [--concurrency 12]
+//                               [--program libexec/tarnwick/tarnwick]
+//       a scan of every site of that catalogue, each with its own rule, texts, pattern and
+//       request, on the fake internet (hosts moved to loopback, answers drawn per rule), against
+//       the schedule below; with --program, the same scan by the program's command line too.
+//
 // The batch case of `all` serves --batch-sites sites of which --stall-percent never answer, and
 // compares the batch's wall time with the pooled reference: every request of every handle
-// list-scheduled on one pool of --concurrency slots, one request per site at a time.
+// list-scheduled on one pool of --concurrency slots, one request per host at a time.
 
 #include "batch_scan.h"
 #include "scanner.h"
@@ -23,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -39,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <queue>
+#include <set>
 
 using namespace tarnwick;
 
@@ -97,6 +105,8 @@ struct PlanRow {
     QString expected;
     bool stalls = false;
     bool limits = false;
+    // Sites on one host are asked one at a time.
+    QString host;
 };
 
 std::vector<PlanRow> readPlan(const QString& path) {
@@ -111,8 +121,10 @@ std::vector<PlanRow> readPlan(const QString& path) {
         if (cols.size() < 7) {
             continue;
         }
-        rows.push_back({cols[0], cols[2].split(','), cols[3] == "1", cols[4].toInt(), cols[6],
-                        cols.value(7) == "1", cols.value(8) == "1"});
+        // No method: the handle does not fit the site's pattern and nothing is sent.
+        rows.push_back({cols[0], cols[2].split(',', Qt::SkipEmptyParts), cols[3] == "1",
+                        cols[4].toInt(), cols[6], cols.value(7) == "1", cols.value(8) == "1",
+                        cols.value(9, cols[0])});
     }
     return rows;
 }
@@ -208,7 +220,7 @@ double idealSeconds(const std::vector<PlanRow>& plan, std::size_t count, int lan
 
 // The pooled reference of a batch: the requests of `handles` handles over the first `count`
 // sites, in handle order and then site order, list-scheduled on `lanes` slots with at most one
-// request per site at a time (a request whose site is busy lets the next one go first). A
+// request per host at a time (a request whose host is busy lets the next one go first). A
 // retried site costs two latencies; a site that never answers costs the timeout. A site that
 // asks for a pause is asked at most once a second: the pauses asked for, without the refusals.
 double pooledSeconds(const std::vector<PlanRow>& plan, std::size_t count, int handles, int lanes,
@@ -224,20 +236,21 @@ double pooledSeconds(const std::vector<PlanRow>& plan, std::size_t count, int ha
             pending.push_back(i);
         }
     }
-    std::vector<double> siteFree(sites, 0);
+    std::map<QString, double> hostFree;
     // Ends of the requests in flight.
     std::priority_queue<double, std::vector<double>, std::greater<>> running;
     double now = 0;
     double end = 0;
     while (!pending.empty()) {
         while (static_cast<int>(running.size()) < lanes) {
-            const auto next = std::find_if(pending.begin(), pending.end(),
-                                           [&](std::size_t site) { return siteFree[site] <= now; });
+            const auto next = std::find_if(pending.begin(), pending.end(), [&](std::size_t site) {
+                return hostFree[plan[site].host] <= now;
+            });
             if (next == pending.end()) {
                 break;
             }
             const double finish = now + cost[*next];
-            siteFree[*next] = plan[*next].limits ? std::max(finish, now + 1.0) : finish;
+            hostFree[plan[*next].host] = plan[*next].limits ? std::max(finish, now + 1.0) : finish;
             running.push(finish);
             end = std::max(end, finish);
             pending.erase(next);
@@ -381,6 +394,113 @@ Measured runCurl(const std::vector<PlanRow>& plan, std::size_t count, int parall
     m.values["maxrss_kib"] = QString::number(usage.ru_maxrss);
     m.values["exit"] = QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return m;
+}
+
+// The program's command line scanning the handle over the whole catalogue file, as a person
+// runs it: wall time and peak resident memory of the process.
+Measured runProgramScan(const QString& program, const QString& catalog, int concurrency) {
+    QTemporaryDir home;
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+        setenv("TARNWICK_SITES", catalog.toLocal8Bit().constData(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+        const QByteArray path = program.toLocal8Bit();
+        const QByteArray lanes = QByteArray::number(concurrency);
+        execl(path.constData(), path.constData(), "--cli", "scan", "bench", "--region", "all",
+              "--no-proxy", "--json", "--concurrency", lanes.constData(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Measured m;
+    m.values["wall_s"] = QString::number(wall.nsecsElapsed() / 1e9);
+    m.values["cpu_s"] = QString::number(cpuSeconds(usage));
+    m.values["maxrss_kib"] = QString::number(usage.ru_maxrss);
+    m.values["exit"] = QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return m;
+}
+
+// Every site of a real catalogue on the fake internet, scanned once by the engine (and by the
+// program when given), against the schedule that keeps every slot busy and asks each host one
+// request at a time.
+int runCatalogueCase(const QString& source, int concurrency, const QString& program) {
+    QTemporaryDir dir;
+    const QString fakePath =
+        QDir(QCoreApplication::applicationDirPath()).filePath("bench_fake_internet");
+    QProcess fake;
+    fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fake.start(fakePath, {"--catalog", source, "--dir", dir.path(), "--lifetime", "900"});
+    if (!fake.waitForReadyRead(120000) || !fake.readLine().startsWith("ready")) {
+        std::fprintf(stderr, "the fake internet did not start\n");
+        return 4;
+    }
+    const auto plan = readPlan(dir.filePath("plan.tsv"));
+    const QString catalog = dir.filePath("sites.json");
+    const int count = int(plan.size());
+    std::map<QString, int> expected;
+    std::set<QString> hosts;
+    int requests = 0;
+    for (const PlanRow& row : plan) {
+        ++expected[row.expected];
+        hosts.insert(row.host);
+        requests += int(row.methods.size());
+    }
+    std::printf(
+        "catalogue benchmark: %d sites of %s on %zu loopback hosts, %d requests, concurrency "
+        "%d\n",
+        count, qPrintable(QFileInfo(source).fileName()), hosts.size(), requests, concurrency);
+    runChildScan(catalog, 24, concurrency);  // the first connections to loopback, warmed
+    const Measured engine = runChildScan(catalog, count, concurrency);
+    const Measured cli =
+        program.isEmpty() ? Measured{} : runProgramScan(program, catalog, concurrency);
+    fake.closeWriteChannel();
+    fake.terminate();
+    fake.waitForFinished(5000);
+
+    int mismatches = 0;
+    for (const auto& [verdict, n] : expected) {
+        mismatches += std::abs(
+            n - static_cast<int>(engine.num(qPrintable(QStringLiteral("verdict_") + verdict))));
+    }
+    const double pooled = pooledSeconds(plan, plan.size(), 1, concurrency, 12);
+    const double ideal = idealSeconds(plan, plan.size(), concurrency);
+    std::printf("\n%-34s %12s %12s %9s %s\n", "figure", "engine", "reference", "ratio", "target");
+    std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall / ideal schedule, by host",
+                engine.num("wall_s"), pooled, engine.num("wall_s") / pooled, "<= 1.02");
+    std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall / ideal schedule, any host",
+                engine.num("wall_s"), ideal, engine.num("wall_s") / ideal, "");
+    std::printf("%-34s %9.1fMiB %12s %9s %s\n", "peak RSS, engine's scan",
+                engine.num("maxrss_kib") / 1024, "", "", "<= 30 MiB");
+    if (!program.isEmpty()) {
+        std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall, command line / by host",
+                    cli.num("wall_s"), pooled, cli.num("wall_s") / pooled, "<= 1.02");
+        std::printf("%-34s %9.1fMiB %12s %9s %s\n", "peak RSS, command line's scan",
+                    cli.num("maxrss_kib") / 1024, "", "", "<= 30 MiB");
+    }
+    std::printf(
+        "\nengine: cpu %.2fs, results %s/%d, verdicts off plan %d", engine.num("cpu_s"),
+        qPrintable(engine.values.count("results") ? engine.values.at("results") : QString("?")),
+        count, mismatches);
+    for (const auto& [verdict, n] : expected) {
+        std::printf(", %s %d/%d", qPrintable(verdict),
+                    static_cast<int>(engine.num(qPrintable(QStringLiteral("verdict_") + verdict))),
+                    n);
+    }
+    std::printf("\n");
+    if (!program.isEmpty()) {
+        std::printf("command line: cpu %.2fs, exit %s\n", cli.num("cpu_s"),
+                    qPrintable(cli.values.at("exit")));
+    }
+    return 0;
 }
 
 struct BatchCase {
@@ -586,7 +706,8 @@ int runLimitCase(const BatchCase& batch, int concurrency, double limitPercent) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument("mode", "all, batch-case, limit-case, scan or batch");
+    parser.addPositionalArgument("mode",
+                                 "all, batch-case, limit-case, catalogue-case, scan or batch");
     parser.addOptions(
         {{"catalog", "catalogue file", "path"},
          {"count", "sites", "n", "400"},
@@ -598,7 +719,8 @@ int main(int argc, char** argv) {
          {"stall-percent", "sites of the batch case that never answer", "p", "3"},
          {"limit-percent", "sites of the batch case with pauses that ask for one", "p", "5"},
          {"plan", "batch: the fake internet's plan, to check the pausing sites", "path"},
-         {"sequential", "batch: one handle after another"}});
+         {"sequential", "batch: one handle after another"},
+         {"program", "catalogue-case: the program whose command line scans too", "path"}});
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0, "all");
     const int count = parser.value("count").toInt();
@@ -610,6 +732,9 @@ int main(int argc, char** argv) {
         return runBatch(parser.value("catalog"), count, parser.value("handles").toInt(),
                         concurrency, parser.value("timeout").toInt(), parser.isSet("sequential"),
                         parser.value("plan"));
+    }
+    if (mode == "catalogue-case") {
+        return runCatalogueCase(parser.value("catalog"), concurrency, parser.value("program"));
     }
     BatchCase batch;
     batch.sites = parser.value("batch-sites").toInt();

@@ -8,7 +8,13 @@
 // second of the last request they served.
 //
 //   bench_fake_internet --count 4000 --dir /tmp/x [--seed 7] [--lifetime 900]
-//                       [--stall-percent 0] [--limit-percent 0]
+//                       [--stall-percent 0] [--limit-percent 0] [--catalog sites.json]
+//
+// With --catalog the sites are that catalogue's, each with its own rule, texts, pattern, headers
+// and request address, its host moved to loopback (sites that share a host upstream share one
+// here, so the scan still asks them one at a time) and its answers drawn for its kind of rule.
+// A handle that the address puts in the host name goes into the path instead: loopback
+// addresses have no names below them.
 
 #include "support/http_server.h"
 
@@ -17,8 +23,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -26,8 +34,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -48,6 +59,7 @@ enum class Kind {
     challenge,        // GET 200 challenge page
     forbidden,        // HEAD 403
     serverError,      // HEAD 503
+    noMark,           // GET 200 page with neither the site's presence nor its not-found text
 };
 
 struct Plan {
@@ -59,6 +71,13 @@ struct Plan {
     // Answers 429 with Retry-After: 1 to a request that comes within a second of the last one
     // it served.
     bool limits = false;
+    // A catalogue's site: the texts its pages carry and where it sends an absent profile.
+    QByteArray missingText = "This account doesn't exist";
+    QByteArray presentText;
+    QByteArray errorLocation = "/login?next=%2Fu%2Fbench";
+    QString type;
+    bool head = false;
+    QString expected;
 };
 
 Kind drawKind(std::mt19937& rng) {
@@ -98,6 +117,7 @@ const char* expectedVerdict(Kind kind) {
         case Kind::headRefused:
         case Kind::messageFound:
         case Kind::redirectFound:
+        case Kind::noMark:  // these sites have no presence texts
             return "found";
         case Kind::statusMissing:
         case Kind::messageMissing:
@@ -112,7 +132,7 @@ const char* expectedVerdict(Kind kind) {
     return "";
 }
 
-QByteArray page(int bytes, bool withMessage) {
+QByteArray page(int bytes, const QByteArray& inserted) {
     static const QByteArray filler = [] {
         QByteArray text = "<!doctype html><html><head><title>Profile</title></head><body>\n";
         while (text.size() < 320 * 1024) {
@@ -123,8 +143,8 @@ QByteArray page(int bytes, bool withMessage) {
         return text;
     }();
     QByteArray body = filler.left(bytes);
-    if (withMessage) {
-        body.insert(body.size() / 2, "<h1>This account doesn't exist</h1>");
+    if (!inserted.isEmpty()) {
+        body.insert(body.size() / 2, "<h1>" + inserted + "</h1>");
     }
     return body + "</body></html>\n";
 }
@@ -141,26 +161,28 @@ Reply replyFor(const Plan& plan, const Received& request) {
         case Kind::statusFound:
         case Kind::messageFound:
         case Kind::redirectFound:
-            r.body = page(plan.pageBytes, false);
+            r.body = page(plan.pageBytes, plan.presentText);
+            break;
+        case Kind::noMark:
+            r.body = page(plan.pageBytes, {});
             break;
         case Kind::statusMissing:
             r.status = 404;
-            r.body = page(plan.pageBytes / 4, false);
+            r.body = page(plan.pageBytes / 4, {});
             break;
         case Kind::headRefused:
             if (request.method == "HEAD") {
                 r.status = 405;
             } else {
-                r.body = page(plan.pageBytes, false);
+                r.body = page(plan.pageBytes, plan.presentText);
             }
             break;
         case Kind::messageMissing:
-            r.body = page(plan.pageBytes, true);
+            r.body = page(plan.pageBytes, plan.missingText);
             break;
         case Kind::redirectMissing:
             r.status = 302;
-            r.headers.append(
-                qMakePair(QByteArray("Location"), QByteArray("/login?next=%2Fu%2Fbench")));
+            r.headers.append(qMakePair(QByteArray("Location"), plan.errorLocation));
             break;
         case Kind::challenge:
             r.status = 200;
@@ -175,6 +197,132 @@ Reply replyFor(const Plan& plan, const Received& request) {
             break;
     }
     return r;
+}
+
+using Handler = std::function<Reply(const Received&)>;
+
+QString loopbackAddress(int i) {
+    return QStringLiteral("127.%1.%2.%3").arg(10 + i / 62500).arg(i / 250 % 250).arg(i % 250 + 1);
+}
+
+// "host:port" of an address template, in lower case ("{}.example.org" keeps its braces).
+QString authorityOf(const QString& address) {
+    const qsizetype start = address.indexOf(QLatin1String("://")) + 3;
+    qsizetype end = address.size();
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = address.indexOf(c, start);
+        end = at >= 0 ? std::min(end, at) : end;
+    }
+    return address.mid(start, end - start).toLower();
+}
+
+// The template on `base` instead of its own scheme and host; a handle in the host name moves
+// to the front of the path.
+QString onLoopback(const QString& address, const QString& base) {
+    const QString authority = authorityOf(address);
+    const qsizetype after = address.indexOf(QLatin1String("://")) + 3 + authority.size();
+    QString rest = address.mid(after);
+    if (rest.isEmpty() || rest.front() != QLatin1Char('/')) {
+        rest.prepend(QLatin1Char('/'));
+    }
+    if (authority.contains(QLatin1String("{}"))) {
+        rest.prepend(QStringLiteral("/{}"));
+    }
+    return base + rest;
+}
+
+QUrl filled(QString address) {
+    return QUrl(address.replace(QLatin1String("{}"), QLatin1String("bench")), QUrl::StrictMode);
+}
+
+// The site's first text of the key, which holds a text or a list of them.
+QByteArray firstText(const nlohmann::ordered_json& site, const char* key) {
+    const auto it = site.find(key);
+    if (it == site.end()) {
+        return {};
+    }
+    const auto& value = it->is_array() && !it->empty() ? it->front() : *it;
+    return value.is_string() ? QByteArray::fromStdString(value.get<std::string>()) : QByteArray();
+}
+
+bool pageHasAny(const QString& lowered, const nlohmann::ordered_json& site, const char* key) {
+    const auto it = site.find(key);
+    if (it == site.end()) {
+        return false;
+    }
+    const auto has = [&](const nlohmann::ordered_json& text) {
+        return text.is_string() &&
+               lowered.contains(QString::fromStdString(text.get<std::string>()).toLower());
+    };
+    return it->is_array() ? std::any_of(it->begin(), it->end(), has) : has(*it);
+}
+
+// A kind of answer fit for the site's rule and request, in roughly the mix a scan meets.
+Kind drawKindFor(std::mt19937& rng, const Plan& p) {
+    std::vector<std::pair<Kind, int>> weights;
+    if (p.type == "response_url") {
+        weights = {{Kind::redirectMissing, 45},
+                   {Kind::redirectFound, 40},
+                   {Kind::challenge, 5},
+                   {Kind::forbidden, 5},
+                   {Kind::serverError, 5}};
+    } else if (p.head) {
+        weights = {{Kind::statusFound, 45},
+                   {Kind::statusMissing, 40},
+                   {Kind::headRefused, 5},
+                   {Kind::forbidden, 5},
+                   {Kind::serverError, 5}};
+    } else {
+        const Kind found = p.type == "message" ? Kind::messageFound : Kind::statusFound;
+        const Kind missing = p.type == "message" && !p.missingText.isEmpty() ? Kind::messageMissing
+                                                                             : Kind::statusMissing;
+        weights = {{found, 40},          {missing, 40},        {Kind::noMark, 5},
+                   {Kind::challenge, 5}, {Kind::forbidden, 5}, {Kind::serverError, 5}};
+    }
+    int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+    for (const auto& [kind, weight] : weights) {
+        if (roll < weight) {
+            return kind;
+        }
+        roll -= weight;
+    }
+    return weights.front().first;
+}
+
+// What the probe should make of the answer, the page's texts read as it reads them.
+QString expectedFor(const nlohmann::ordered_json& site, const Plan& p, const Reply& answer) {
+    if (site.contains("regexCheck")) {
+        // The catalogue's patterns are ECMAScript's; PCRE2 writes a code point \x{...}.
+        QString pattern = QString::fromStdString(site["regexCheck"].get<std::string>());
+        pattern.replace(QRegularExpression(QStringLiteral(R"(\\u([0-9A-Fa-f]{4}))")),
+                        QStringLiteral(R"(\x{\1})"));
+        if (!QRegularExpression(pattern).match(QStringLiteral("bench")).hasMatch()) {
+            return QStringLiteral("skipped");
+        }
+    }
+    if (p.kind == Kind::challenge || answer.status == 403) {
+        return QStringLiteral("blocked");
+    }
+    if (answer.status == 503) {
+        return QStringLiteral("unclear");
+    }
+    if (p.kind == Kind::redirectMissing) {
+        return QStringLiteral("notFound");
+    }
+    const QString lowered = p.head ? QString() : QString::fromUtf8(answer.body).toLower();
+    if (pageHasAny(lowered, site, "blockMsg")) {
+        return QStringLiteral("blocked");
+    }
+    if (p.type == "message" && pageHasAny(lowered, site, "errorMsg")) {
+        return QStringLiteral("notFound");
+    }
+    if (answer.status == 404) {
+        return QStringLiteral("notFound");
+    }
+    if (site.contains("presence") && !pageHasAny(lowered, site, "presence")) {
+        return QStringLiteral("unclear");
+    }
+    return QStringLiteral("found");
 }
 
 }  // namespace
@@ -194,7 +342,8 @@ int main(int argc, char** argv) {
                        {"seed", "random seed", "n", "7"},
                        {"lifetime", "seconds before stopping", "s", "900"},
                        {"stall-percent", "sites that never answer, in percent", "p", "0"},
-                       {"limit-percent", "sites that ask for a pause, in percent", "p", "0"}});
+                       {"limit-percent", "sites that ask for a pause, in percent", "p", "0"},
+                       {"catalog", "serve this catalogue's sites", "path"}});
     parser.process(app);
     const int count = parser.value("count").toInt();
     const QDir dir(parser.value("dir"));
@@ -214,18 +363,10 @@ int main(int argc, char** argv) {
     std::mt19937 limitRng(parser.value("seed").toUInt() + 2);
 
     std::vector<Plan> plans;
-    nlohmann::ordered_json sites = nlohmann::ordered_json::array();
-    QFile planFile(dir.filePath("plan.tsv"));
-    if (!planFile.open(QIODevice::WriteOnly)) {
-        return 4;
-    }
-    planFile.write(
-        "address\ttype\tmethods\tfollow\tlatency_ms\tpage_bytes\texpected\tstalls\tlimits\n");
-    for (int i = 0; i < count; ++i) {
-        Plan p;
-        p.address =
-            QStringLiteral("127.%1.%2.%3").arg(10 + i / 62500).arg(i / 250 % 250).arg(i % 250 + 1);
-        p.kind = drawKind(rng);
+    nlohmann::ordered_json catalogue;
+    // What each site's request asks for on its host: path and query.
+    std::vector<QByteArray> targets;
+    const auto drawTimes = [&](Plan& p) {
         double ms = latency(rng);
         if (unit(rng) < 0.04) {
             ms *= 3 + 3 * unit(rng);  // the slow tail
@@ -235,37 +376,119 @@ int main(int argc, char** argv) {
         p.stalls = unit(stallRng) < stallShare;
         // A site asked twice per check (HEAD, then GET) would refuse its own second request.
         p.limits = unit(limitRng) < limitShare && !p.stalls && p.kind != Kind::headRefused;
-        plans.push_back(p);
+    };
+    if (parser.isSet("catalog")) {
+        QFile file(parser.value("catalog"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(parser.value("catalog")));
+            return 4;
+        }
+        catalogue = nlohmann::ordered_json::parse(file.readAll().toStdString());
+        nlohmann::ordered_json& sites = catalogue["sites"];
+        if (parser.isSet("count") && std::size_t(count) < sites.size()) {
+            sites.erase(sites.begin() + count, sites.end());
+        }
+        std::map<QString, QString> addressOfHost;
+        for (nlohmann::ordered_json& site : sites) {
+            const QString requested =
+                QString::fromStdString(site.value("probe", site["url"].get<std::string>()));
+            const QString host = authorityOf(requested);
+            auto known = addressOfHost.find(host);
+            if (known == addressOfHost.end()) {
+                known =
+                    addressOfHost.emplace(host, loopbackAddress(int(addressOfHost.size()))).first;
+            }
+            Plan p;
+            p.address = known->second;
+            const QString base = QStringLiteral("http://%1:8080").arg(p.address);
+            for (const char* key : {"url", "probe", "errorUrl"}) {
+                if (site.contains(key)) {
+                    site[key] =
+                        onLoopback(QString::fromStdString(site[key].get<std::string>()), base)
+                            .toStdString();
+                }
+            }
+            site.erase("urlMain");
+            const QString request =
+                QString::fromStdString(site.value("probe", site["url"].get<std::string>()));
+            targets.push_back(filled(request).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority |
+                                                        QUrl::RemoveFragment));
+            p.type = QString::fromStdString(site["errorType"].get<std::string>());
+            p.missingText = firstText(site, "errorMsg");
+            p.presentText = firstText(site, "presence");
+            if (site.contains("errorUrl")) {
+                p.errorLocation =
+                    filled(QString::fromStdString(site["errorUrl"].get<std::string>())).toEncoded();
+            }
+            p.head = site.contains("method")
+                         ? site["method"] == "HEAD"
+                         : p.type == "status_code" && !site.contains("presence") &&
+                               !site.contains("blockMsg");
+            p.kind = drawKindFor(rng, p);
+            drawTimes(p);
+            p.expected = expectedFor(
+                site, p, replyFor(p, Received{.method = "GET", .target = {}, .headers = {}}));
+            plans.push_back(p);
+        }
+    } else {
+        nlohmann::ordered_json sites = nlohmann::ordered_json::array();
+        for (int i = 0; i < count; ++i) {
+            Plan p;
+            p.address = loopbackAddress(i);
+            p.kind = drawKind(rng);
+            drawTimes(p);
+            p.type = typeOf(p.kind);
+            p.head = p.type == "status_code";
+            p.expected = expectedVerdict(p.kind);
+            plans.push_back(p);
 
-        const QString base = QStringLiteral("http://%1:8080").arg(p.address);
-        nlohmann::ordered_json site = {{"id", QStringLiteral("s%1").arg(i).toStdString()},
-                                       {"name", QStringLiteral("Site %1").arg(i).toStdString()},
-                                       {"category", "social"},
-                                       {"url", (base + "/u/{}").toStdString()},
-                                       {"errorType", typeOf(p.kind)}};
-        if (QByteArray(typeOf(p.kind)) == "message") {
-            site["errorMsg"] = "This account doesn't exist";
+            const QString base = QStringLiteral("http://%1:8080").arg(p.address);
+            nlohmann::ordered_json site = {{"id", QStringLiteral("s%1").arg(i).toStdString()},
+                                           {"name", QStringLiteral("Site %1").arg(i).toStdString()},
+                                           {"category", "social"},
+                                           {"url", (base + "/u/{}").toStdString()},
+                                           {"errorType", p.type.toStdString()}};
+            if (p.type == "message") {
+                site["errorMsg"] = p.missingText.toStdString();
+            }
+            if (p.type == "response_url") {
+                site["errorUrl"] = (base + "/login").toStdString();
+            }
+            sites.push_back(site);
+            targets.push_back("/u/bench");
         }
-        if (QByteArray(typeOf(p.kind)) == "response_url") {
-            site["errorUrl"] = (base + "/login").toStdString();
-        }
-        sites.push_back(site);
-        const bool head = QByteArray(typeOf(p.kind)) == "status_code";
-        const char* methods = p.kind == Kind::headRefused ? "HEAD,GET" : head ? "HEAD" : "GET";
-        planFile.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
-                           .arg(base + "/u/bench", typeOf(p.kind), methods)
-                           .arg(QByteArray(typeOf(p.kind)) == "response_url" ? 0 : 1)
-                           .arg(p.latencyMs)
-                           .arg(p.pageBytes)
-                           .arg(p.stalls ? "failed" : expectedVerdict(p.kind))
-                           .arg(p.stalls ? 1 : 0)
-                           .arg(p.limits ? 1 : 0)
-                           .toUtf8());
+        catalogue = {{"categories", {{{"id", "social"}, {"name", "Social"}, {"nameZh", "Social"}}}},
+                     {"sites", sites}};
+    }
+
+    QFile planFile(dir.filePath("plan.tsv"));
+    if (!planFile.open(QIODevice::WriteOnly)) {
+        return 4;
+    }
+    planFile.write(
+        "address\ttype\tmethods\tfollow\tlatency_ms\tpage_bytes\texpected\tstalls\tlimits\thost\n");
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const Plan& p = plans[i];
+        // A handle the site's pattern refuses is never sent.
+        const char* methods = p.expected == "skipped"       ? ""
+                              : p.kind == Kind::headRefused ? "HEAD,GET"
+                              : p.head                      ? "HEAD"
+                                                            : "GET";
+        // Joined, not formatted: an address may hold "%2" and the like.
+        const QStringList columns = {
+            QStringLiteral("http://%1:8080").arg(p.address) + QString::fromLatin1(targets[i]),
+            p.type,
+            QString::fromLatin1(methods),
+            QString::number(p.type == "response_url" ? 0 : 1),
+            QString::number(p.latencyMs),
+            QString::number(p.pageBytes),
+            p.stalls ? QStringLiteral("failed") : p.expected,
+            QString::number(p.stalls ? 1 : 0),
+            QString::number(p.limits ? 1 : 0),
+            p.address};
+        planFile.write((columns.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
     }
     planFile.close();
-    const nlohmann::ordered_json catalogue = {
-        {"categories", {{{"id", "social"}, {"name", "Social"}, {"nameZh", "Social"}}}},
-        {"sites", sites}};
     QFile catalogueFile(dir.filePath("sites.json"));
     if (!catalogueFile.open(QIODevice::WriteOnly)) {
         return 4;
@@ -273,16 +496,14 @@ int main(int argc, char** argv) {
     catalogueFile.write(QByteArray::fromStdString(catalogue.dump()));
     catalogueFile.close();
 
-    std::vector<std::unique_ptr<HttpServer>> servers;
-    for (const auto& p : plans) {
-        auto server = std::make_unique<HttpServer>(QHostAddress(p.address), 8080);
-        if (!server->listening()) {
-            std::fprintf(stderr, "cannot listen on %s:8080\n", qPrintable(p.address));
-            return 4;
-        }
+    // One server per address; the sites that share it are told apart by what they ask for.
+    std::map<QString, std::shared_ptr<std::map<QByteArray, Handler>>> routes;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const Plan p = plans[i];
+        Handler handler = [p](const Received& r) { return replyFor(p, r); };
         if (p.limits) {
             auto lastServed = std::make_shared<QElapsedTimer>();
-            server->setFallback([p, lastServed](const Received& r) {
+            handler = [p, lastServed](const Received& r) {
                 if (lastServed->isValid() && lastServed->elapsed() < 1000) {
                     Reply refused{.status = 429, .headDelayMs = p.latencyMs};
                     refused.headers = {{"Retry-After", "1"}};
@@ -290,10 +511,25 @@ int main(int argc, char** argv) {
                 }
                 lastServed->start();
                 return replyFor(p, r);
-            });
-        } else {
-            server->setFallback([p](const Received& r) { return replyFor(p, r); });
+            };
         }
+        auto& route = routes[p.address];
+        if (!route) {
+            route = std::make_shared<std::map<QByteArray, Handler>>();
+        }
+        route->emplace(targets[i], std::move(handler));
+    }
+    std::vector<std::unique_ptr<HttpServer>> servers;
+    for (const auto& [address, route] : routes) {
+        auto server = std::make_unique<HttpServer>(QHostAddress(address), 8080);
+        if (!server->listening()) {
+            std::fprintf(stderr, "cannot listen on %s:8080\n", qPrintable(address));
+            return 4;
+        }
+        server->setFallback([route](const Received& r) {
+            const auto it = route->find(r.target);
+            return it != route->end() ? it->second(r) : Reply{.status = 421};
+        });
         servers.push_back(std::move(server));
     }
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
