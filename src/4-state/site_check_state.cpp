@@ -31,9 +31,9 @@ void SiteCheckState::checkSites() {
     if (_run.scanning() || checkingSites() || _run.checkingProxy()) {
         return;
     }
-    // Through the proxy the scans take, as every request of the program.
-    _siteCheck = std::make_unique<SiteSelfCheck>(_context.catalog.sites, defaultScanLimits,
-                                                 _proxy.setting());
+    // The sites a scan of all sites covers, through the proxy the scans take.
+    _siteCheck =
+        std::make_unique<SiteSelfCheck>(_run.allSites(), defaultScanLimits, _proxy.setting());
     _siteCheckFresh.clear();
     _siteCheckDone = 0;
     _siteCheckTotal = _siteCheck->requestCount();

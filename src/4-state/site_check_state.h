@@ -33,8 +33,9 @@ public:
     int siteCheckTotal() const { return _siteCheckTotal; }
     // Why the last check's outcome could not be kept, or none.
     const std::optional<QString>& siteCheckError() const { return _siteCheckError; }
-    // Checks every site of the catalogue through the scans' proxy; does nothing while a scan,
-    // a check or the proxy's check before a run is under way.
+    // Checks every site that a scan of all sites covers (the global ones and those of the
+    // chosen regions) through the scans' proxy; does nothing while a scan, a check or the
+    // proxy's check before a run is under way.
     void checkSites();
     // Ends the running check; the sites it finished are kept.
     void stopSiteCheck();

@@ -125,6 +125,53 @@ TEST_F(SiteCheckState, StopKeepsTheSitesAlreadyCheckedAndNothingElse) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
 }
 
+TEST_F(SiteCheckState, ACheckCoversTheGlobalSitesAndTheChosenRegionsOnly) {
+    slowAnswers = false;
+    const QString base = server.url(QStringLiteral("/"));
+    catalog = SiteCatalog::decode(QStringLiteral(R"({
+  "categories": [{"id": "c", "name": "C"}],
+  "sites": [
+    {"id": "sound", "name": "Sound", "category": "c", "url": "BASEsound/{}",
+     "errorType": "status_code", "claimed": "blue"},
+    {"id": "always", "name": "Always", "category": "c", "url": "BASEalways/{}",
+     "errorType": "status_code", "claimed": "blue"},
+    {"id": "cnsound", "name": "CN Sound", "category": "c", "url": "BASEsound/cn/{}",
+     "errorType": "status_code", "claimed": "blue", "regions": ["cn"]},
+    {"id": "rusound", "name": "RU Sound", "category": "c", "url": "BASEsound/ru/{}",
+     "errorType": "status_code", "claimed": "blue", "regions": ["ru", "by"]}
+  ]
+})")
+                                      .replace(QStringLiteral("BASE"), base)
+                                      .toUtf8());
+    const struct {
+        const char* regions;
+        QStringList checked;
+    } cases[] = {
+        {"none", {"always", "sound"}},
+        {"ru", {"always", "rusound", "sound"}},
+        {"by,cn", {"always", "cnsound", "rusound", "sound"}},
+        {"all", {"always", "cnsound", "rusound", "sound"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regions);
+        QFile::remove(siteHealthPath(settings->directory()));
+        settings->setScanRegions(QString::fromLatin1(c.regions));
+        auto state = makeNetworkState();
+        const int before = server.requestCount();
+        state->siteChecks().checkSites();
+        EXPECT_EQ(state->siteChecks().siteCheckTotal(), 2 * c.checked.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state->siteChecks().checkingSites(); }, 20000));
+        QStringList kept;
+        for (const auto& [id, entry] : state->siteChecks().siteHealth()) {
+            kept << id;
+        }
+        EXPECT_EQ(kept, c.checked);
+        EXPECT_EQ(server.requestCount() - before, 2 * c.checked.size());
+        EXPECT_EQ(state->siteChecks().siteHealth().at(QStringLiteral("sound")).health,
+                  SiteHealth::healthy);
+    }
+}
+
 TEST_F(SiteCheckState, ACheckDoesNotStartWhileAScanRuns) {
     auto state = std::make_unique<AppState>(catalog, *settings, nullptr, scanner.function());
     state->queue().addHandles(QStringLiteral("ann"));

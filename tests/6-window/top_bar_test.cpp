@@ -1,10 +1,16 @@
 // The top bar: submitting the handle field, the add button, the invalid-handles notice with the
-// focus coming back, the catalogue counts.
+// focus coming back, the catalogue counts and how they follow the chosen regions.
 
 #include "shell_fixture.h"
 
+#include "controls/choice_chip.h"
 #include "controls/icon_button.h"
+#include "controls/toggle_switch.h"
 #include "dialogs/panel_dialog.h"
+#include "screens/rail/batch_rail.h"
+#include "screens/settings/settings_dialog.h"
+#include "screens/settings/settings_rail_item.h"
+#include "screens/settings/settings_sites.h"
 #include "screens/shell/top_bar.h"
 
 #include <QClipboard>
@@ -258,6 +264,77 @@ TEST_F(TopBarTest, NamesAndCountsInBothLanguages) {
     EXPECT_NE(findNode(zh, QStringLiteral("5 个站点 · 核心 2 个")), nullptr);
     EXPECT_NE(findNode(zh, QStringLiteral("公开用户名索引")), nullptr);
     shot(QStringLiteral("main-empty"));
+}
+
+// Two global sites (one core), two Chinese, one Russian and Belarusian.
+class TopBarRegionsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        catalog = SiteCatalog::decode(QByteArray(R"({
+  "categories": [{"id": "social", "name": "Social", "nameZh": "社交"}],
+  "sites": [
+    {"id": "g1", "name": "G1", "category": "social", "core": true,
+     "url": "https://g1.example/{}", "errorType": "status_code"},
+    {"id": "g2", "name": "G2", "category": "social", "url": "https://g2.example/{}",
+     "errorType": "status_code"},
+    {"id": "cn1", "name": "CN1", "category": "social", "url": "https://cn1.example/{}",
+     "errorType": "status_code", "regions": ["cn"]},
+    {"id": "cn2", "name": "CN2", "category": "social", "url": "https://cn2.example/{}",
+     "errorType": "status_code", "regions": ["cn"]},
+    {"id": "ru1", "name": "RU1", "category": "social", "url": "https://ru1.example/{}",
+     "errorType": "status_code", "regions": ["ru", "by"]}
+  ]
+})"));
+        prepare(true, false);
+    }
+
+    QString topCounts() { return child<QLabel>(QStringLiteral("siteCounts"))->text(); }
+    QString scopeLine() { return shell->findChild<BatchRail*>()->allChoice()->caption(); }
+};
+
+TEST_F(TopBarRegionsTest, TheCountsAreWhatAScanCoversAndFollowTheRegionSwitches) {
+    settings->setScanRegions(QStringLiteral("ru"));
+    open(true);
+    EXPECT_EQ(topCounts(), QStringLiteral("3 sites · 1 core"));
+    EXPECT_EQ(scopeLine(), QStringLiteral("All sites · 3"));
+
+    QTest::mouseClick(child<IconButton>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    SettingsDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = window->findChild<SettingsDialog*>()) != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(dialog->railItem(SettingsTab::sites), Qt::LeftButton);
+    const std::vector<ToggleSwitch*>& switches = dialog->sitesPage()->regionSwitches();
+    ASSERT_EQ(switches.size(), 3u);  // by, cn, ru
+
+    // The switch to press, and what the window counts after it.
+    const struct {
+        std::size_t press;
+        const char* stored;
+        const char* counts;
+        const char* scope;
+    } steps[] = {
+        {1, "cn,ru", "5 sites · 1 core", "All sites · 5"},
+        {2, "cn", "4 sites · 1 core", "All sites · 4"},
+        {1, "none", "2 sites · 1 core", "All sites · 2"},
+        {0, "by", "3 sites · 1 core", "All sites · 3"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.stored);
+        switches[step.press]->press();
+        EXPECT_EQ(settings->scanRegions(), QString::fromLatin1(step.stored));
+        redrawn();
+        EXPECT_EQ(topCounts(), QString::fromUtf8(step.counts));
+        EXPECT_EQ(scopeLine(), QString::fromUtf8(step.scope));
+    }
+    dialog->reject();
+
+    // The core scope narrows the scan, not what all sites are.
+    state().queue().setScanCore(true);
+    redrawn();
+    EXPECT_EQ(topCounts(), QStringLiteral("3 sites · 1 core"));
+    shot(QStringLiteral("main-regions"));
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ void TopBar::refresh() {
     _add->setToolTip(texts.add());
     _import->setToolTip(ImportTexts().importHandles());
     _settings->setToolTip(texts.settings());
-    const SiteCatalog& catalog = _state.catalog();
-    _counts->setText(texts.siteCounts(static_cast<int>(catalog.sites.size()),
-                                      static_cast<int>(catalog.coreSites().size())));
+    // What a scan of all sites covers, as the scope line counts it: the chosen regions only.
+    _counts->setText(texts.siteCounts(static_cast<int>(_state.queue().allSites().size()),
+                                      static_cast<int>(_state.catalog().coreSites().size())));
 }
 
 void TopBar::focusField() {
