@@ -71,6 +71,8 @@ int runScan(const QString& catalogPath, int count, int concurrency) {
     std::map<QString, int> verdicts;
     QStringList verdictList;
     int results = 0;
+    // The probes' own time, from their start to their result.
+    std::chrono::microseconds probing{0};
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     QElapsedTimer wall;
@@ -80,6 +82,7 @@ int runScan(const QString& catalogPath, int count, int concurrency) {
         [&](ScanResult r) {
             ++results;
             ++verdicts[verdictName(r.verdict)];
+            probing += r.elapsed;
         },
         [&] { QCoreApplication::quit(); });
     QCoreApplication::exec();
@@ -89,8 +92,9 @@ int runScan(const QString& catalogPath, int count, int concurrency) {
     std::printf("sites %zu\nresults %d\nwall_s %.4f\ncpu_s %.4f\nmaxrss_kib %ld\n", sites.size(),
                 results, wallSeconds, cpuSeconds(after) - cpuSeconds(before), after.ru_maxrss);
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    std::printf("user_s %.4f\nsys_s %.4f\n", seconds(after.ru_utime) - seconds(before.ru_utime),
-                seconds(after.ru_stime) - seconds(before.ru_stime));
+    std::printf("user_s %.4f\nsys_s %.4f\nprobing_s %.4f\n",
+                seconds(after.ru_utime) - seconds(before.ru_utime),
+                seconds(after.ru_stime) - seconds(before.ru_stime), probing.count() / 1e6);
     for (const auto& [name, n] : verdicts) {
         std::printf("verdict_%s %d\n", qPrintable(name), n);
     }
@@ -462,6 +466,8 @@ int runCatalogueCase(const QString& source, int concurrency, const QString& prog
     const Measured engine = runChildScan(catalog, count, concurrency);
     const Measured cli =
         program.isEmpty() ? Measured{} : runProgramScan(program, catalog, concurrency);
+    // What the fake internet allows a plain client: its own share of every request's time.
+    const Measured curl = runCurl(plan, plan.size(), concurrency, dir.path());
     fake.closeWriteChannel();
     fake.terminate();
     fake.waitForFinished(5000);
@@ -478,6 +484,8 @@ int runCatalogueCase(const QString& source, int concurrency, const QString& prog
                 engine.num("wall_s"), pooled, engine.num("wall_s") / pooled, "<= 1.02");
     std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall / ideal schedule, any host",
                 engine.num("wall_s"), ideal, engine.num("wall_s") / ideal, "");
+    std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall, curl --parallel / by host",
+                curl.num("wall_s"), pooled, curl.num("wall_s") / pooled, "");
     std::printf("%-34s %9.1fMiB %12s %9s %s\n", "peak RSS, engine's scan",
                 engine.num("maxrss_kib") / 1024, "", "", "<= 30 MiB");
     if (!program.isEmpty()) {
@@ -486,8 +494,19 @@ int runCatalogueCase(const QString& source, int concurrency, const QString& prog
         std::printf("%-34s %9.1fMiB %12s %9s %s\n", "peak RSS, command line's scan",
                     cli.num("maxrss_kib") / 1024, "", "", "<= 30 MiB");
     }
+    double latencies = 0;
+    for (const PlanRow& row : plan) {
+        latencies += row.latencyMs * row.methods.size() / 1000.0;
+    }
+    // Where the slots' time went: waiting for the sites' answers, the rest of each probe
+    // (connection, transfer, reading the page), and between probes.
     std::printf(
-        "\nengine: cpu %.2fs, results %s/%d, verdicts off plan %d", engine.num("cpu_s"),
+        "\nslots: %.1fs in all; answers' latency %.1fs, rest of the probes %.1fs, between "
+        "probes %.1fs\n",
+        engine.num("wall_s") * concurrency, latencies, engine.num("probing_s") - latencies,
+        engine.num("wall_s") * concurrency - engine.num("probing_s"));
+    std::printf(
+        "engine: cpu %.2fs, results %s/%d, verdicts off plan %d", engine.num("cpu_s"),
         qPrintable(engine.values.count("results") ? engine.values.at("results") : QString("?")),
         count, mismatches);
     for (const auto& [verdict, n] : expected) {

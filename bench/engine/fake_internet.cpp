@@ -496,8 +496,9 @@ int main(int argc, char** argv) {
     catalogueFile.write(QByteArray::fromStdString(catalogue.dump()));
     catalogueFile.close();
 
-    // One server per address; the sites that share it are told apart by what they ask for.
-    std::map<QString, std::shared_ptr<std::map<QByteArray, Handler>>> routes;
+    // A catalogue's sites are told apart by the host and what they ask for.
+    auto routes = std::make_shared<std::map<QByteArray, Handler>>();
+    std::vector<Handler> handlers;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const Plan p = plans[i];
         Handler handler = [p](const Received& r) { return replyFor(p, r); };
@@ -513,24 +514,35 @@ int main(int argc, char** argv) {
                 return replyFor(p, r);
             };
         }
-        auto& route = routes[p.address];
-        if (!route) {
-            route = std::make_shared<std::map<QByteArray, Handler>>();
-        }
-        route->emplace(targets[i], std::move(handler));
+        routes->emplace(p.address.toLatin1() + ":8080" + targets[i], handler);
+        handlers.push_back(std::move(handler));
     }
     std::vector<std::unique_ptr<HttpServer>> servers;
-    for (const auto& [address, route] : routes) {
-        auto server = std::make_unique<HttpServer>(QHostAddress(address), 8080);
+    if (parser.isSet("catalog")) {
+        // One listener for every loopback address: with thousands of them, each turn of this
+        // process's event loop would poll every listening socket, and that cost, not the
+        // client's, would show in the scan's time.
+        auto server = std::make_unique<HttpServer>(QHostAddress::AnyIPv4, 8080);
         if (!server->listening()) {
-            std::fprintf(stderr, "cannot listen on %s:8080\n", qPrintable(address));
+            std::fprintf(stderr, "cannot listen on port 8080\n");
             return 4;
         }
-        server->setFallback([route](const Received& r) {
-            const auto it = route->find(r.target);
-            return it != route->end() ? it->second(r) : Reply{.status = 421};
+        server->setFallback([routes](const Received& r) {
+            const auto it = routes->find(r.header("Host") + r.target);
+            return it != routes->end() ? it->second(r) : Reply{.status = 421};
         });
         servers.push_back(std::move(server));
+    } else {
+        // One server per site, so that "stats" can tell the requests of each apart.
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            auto server = std::make_unique<HttpServer>(QHostAddress(plans[i].address), 8080);
+            if (!server->listening()) {
+                std::fprintf(stderr, "cannot listen on %s:8080\n", qPrintable(plans[i].address));
+                return 4;
+            }
+            server->setFallback(handlers[i]);
+            servers.push_back(std::move(server));
+        }
     }
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
