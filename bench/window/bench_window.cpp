@@ -1,6 +1,7 @@
 // The main window's cost, side by side in one run (offscreen platform):
 //
 //   bench-window                 runs everything below and prints the comparison
+//   bench-window first-frames    only the medians of the first two
 //   bench-window first-frame     one start: process start to the first painted frame of the
 //                                main window over the real catalogue (the parent times it)
 //   bench-window empty-frame     the same for an empty QMainWindow: the toolkit's own share
@@ -355,8 +356,8 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-int parent(int& argc, char** argv) {
-    QCoreApplication app(argc, argv);
+// Medians of the first painted frame, the main window against an empty QMainWindow.
+void firstFrames() {
     constexpr int runs = 15;
     std::vector<double> shell;
     std::vector<double> empty;
@@ -369,6 +370,15 @@ int parent(int& argc, char** argv) {
         "first frame, median of %d: main window %.1f ms, empty QMainWindow %.1f ms, "
         "ratio %.2f (target: main window < 300 ms)\n",
         runs, median(shell), median(empty), median(shell) / median(empty));
+    std::fflush(stdout);
+}
+
+int parent(int& argc, char** argv, bool framesOnly) {
+    QCoreApplication app(argc, argv);
+    firstFrames();
+    if (framesOnly) {
+        return 0;
+    }
 
     const auto headless =
         figures(child({QStringLiteral("batch"), QStringLiteral("headless")}).first);
@@ -447,5 +457,5 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("batch")) {
         return batch(argc, argv, sub == QLatin1String("window"));
     }
-    return parent(argc, argv);
+    return parent(argc, argv, mode == QLatin1String("first-frames"));
 }
