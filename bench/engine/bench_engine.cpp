@@ -466,7 +466,7 @@ int runCatalogueCase(const QString& source, int concurrency, const QString& prog
     const Measured engine = runChildScan(catalog, count, concurrency);
     const Measured cli =
         program.isEmpty() ? Measured{} : runProgramScan(program, catalog, concurrency);
-    // What the fake internet allows a plain client: its own share of every request's time.
+    // A plain client's processor time over the same requests.
     const Measured curl = runCurl(plan, plan.size(), concurrency, dir.path());
     fake.closeWriteChannel();
     fake.terminate();
@@ -484,8 +484,9 @@ int runCatalogueCase(const QString& source, int concurrency, const QString& prog
                 engine.num("wall_s"), pooled, engine.num("wall_s") / pooled, "<= 1.02");
     std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall / ideal schedule, any host",
                 engine.num("wall_s"), ideal, engine.num("wall_s") / ideal, "");
-    std::printf("%-34s %11.2fs %11.2fs %9.3f %s\n", "wall, curl --parallel / by host",
-                curl.num("wall_s"), pooled, curl.num("wall_s") / pooled, "");
+    std::printf("%-34s %10.3fms %10.3fms %9.3f %s\n", "CPU per request / curl --parallel",
+                engine.num("cpu_s") / requests * 1000, curl.num("cpu_s") / requests * 1000,
+                engine.num("cpu_s") / curl.num("cpu_s"), "");
     std::printf("%-34s %9.1fMiB %12s %9s %s\n", "peak RSS, engine's scan",
                 engine.num("maxrss_kib") / 1024, "", "", "<= 30 MiB");
     if (!program.isEmpty()) {
