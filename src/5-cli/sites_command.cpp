@@ -162,6 +162,8 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
         return 0;
     }
 
+    // Written at once: two thousand lines, one write.
+    QString text;
     for (const SiteCategory& category : catalog.categories) {
         SiteList group;
         std::copy_if(listed.begin(), listed.end(), std::back_inserter(group),
@@ -169,18 +171,25 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
         if (group.empty()) {
             continue;
         }
-        reporter.out(QStringLiteral("%1 (%2)").arg(terminalSafe(category.name)).arg(group.size()));
+        text += QStringLiteral("%1 (%2)\n").arg(terminalSafe(category.name)).arg(group.size());
         for (const SitePtr& site : group) {
-            QString line = QStringLiteral("  ") + terminalSafe(site->id()).leftJustified(20) +
-                           QLatin1Char(' ') + terminalSafe(site->name());
+            text += QLatin1String("  ");
+            text += terminalSafe(site->id()).leftJustified(20);
+            text += QLatin1Char(' ');
+            text += terminalSafe(site->name());
             if (site->core()) {
-                line += QString::fromUtf8("  · core");
+                text += QStringLiteral(u"  · core");
             }
             if (!site->global()) {
-                line += QString::fromUtf8("  · ") + terminalSafe(site->regions().join(u','));
+                text += QStringLiteral(u"  · ");
+                text += terminalSafe(site->regions().join(u','));
             }
-            reporter.out(line);
+            text += QLatin1Char('\n');
         }
+    }
+    if (!text.isEmpty()) {
+        text.chop(1);
+        reporter.out(text);
     }
     return 0;
 }
