@@ -10,6 +10,13 @@
             <numerusform>%n platforms need a manual check.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n site(s) · %1 core</source>
+        <translation>
+            <numerusform>%n site · %1 core</numerusform>
+            <numerusform>%n sites · %1 core</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SitesTexts</name>

@@ -939,9 +939,13 @@
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
-    <message>
-        <source>%1 sites · %2 core</source>
-        <translation>Сайтов: %1 · основных: %2</translation>
+    <message numerus="yes">
+        <source>%n site(s) · %1 core</source>
+        <translation>
+            <numerusform>%n сайт · основных: %1</numerusform>
+            <numerusform>%n сайта · основных: %1</numerusform>
+            <numerusform>%n сайтов · основных: %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>@%1</source>

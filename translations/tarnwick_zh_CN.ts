@@ -935,9 +935,11 @@
         <source>Settings</source>
         <translation>设置</translation>
     </message>
-    <message>
-        <source>%1 sites · %2 core</source>
-        <translation>%1 个站点 · 核心 %2 个</translation>
+    <message numerus="yes">
+        <source>%n site(s) · %1 core</source>
+        <translation>
+            <numerusform>%n 个站点 · 核心 %1 个</numerusform>
+        </translation>
     </message>
     <message>
         <source>All handles</source>

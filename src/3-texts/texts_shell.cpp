@@ -26,7 +26,7 @@ QString ShellTexts::settings() const {
     return tr("Settings");
 }
 QString ShellTexts::siteCounts(int all, int core) const {
-    return tr("%1 sites · %2 core").arg(all).arg(core);
+    return tr("%n site(s) · %1 core", nullptr, all).arg(core);
 }
 
 QString ShellTexts::handleTitle(const QString& handle) const {

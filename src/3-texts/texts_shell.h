@@ -21,7 +21,7 @@ public:
     QString handleHint() const;
     QString add() const;
     QString settings() const;
-    QString siteCounts(int all, int core) const;  // "412 sites · 60 core"
+    QString siteCounts(int all, int core) const;  // "412 sites · 60 core", "1 site · 1 core"
 
     // Results header.
     QString handleTitle(const QString& handle) const;  // "@ravelin"

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -79,27 +81,36 @@ TEST(PluralForms, RussianTakesTheFormOfEachCount) {
     }
 }
 
-TEST(PluralForms, ManualNoteInEveryLanguage) {
+TEST(PluralForms, CountsInEveryLanguage) {
+    const auto manual = [](int count) { return ShellTexts().manualNote(count); };
+    const auto sites = [](int count) { return ShellTexts().siteCounts(count, 45); };
     struct Case {
         const char* language;
+        std::function<QString(int)> text;
         int count;
-        const char* text;
+        const char* expected;
     };
     const std::vector<Case> cases = {
-        {"en", 1, "1 platform needs a manual check."},
-        {"en", 5, "5 platforms need a manual check."},
-        {"zh", 2, "2 个平台需手动检查。"},
-        {"ru", 1, "1 платформу нужно проверить вручную."},
-        {"ru", 2, "2 платформы нужно проверить вручную."},
-        {"ru", 5, "5 платформ нужно проверить вручную."},
-        {"ru", 21, "21 платформу нужно проверить вручную."},
-        {"ru", 22, "22 платформы нужно проверить вручную."},
-        {"ru", 25, "25 платформ нужно проверить вручную."},
-        {"ru", 111, "111 платформ нужно проверить вручную."},
+        {"en", manual, 1, "1 platform needs a manual check."},
+        {"en", manual, 5, "5 platforms need a manual check."},
+        {"zh", manual, 2, "2 个平台需手动检查。"},
+        {"ru", manual, 1, "1 платформу нужно проверить вручную."},
+        {"ru", manual, 2, "2 платформы нужно проверить вручную."},
+        {"ru", manual, 5, "5 платформ нужно проверить вручную."},
+        {"ru", manual, 21, "21 платформу нужно проверить вручную."},
+        {"ru", manual, 22, "22 платформы нужно проверить вручную."},
+        {"ru", manual, 25, "25 платформ нужно проверить вручную."},
+        {"ru", manual, 111, "111 платформ нужно проверить вручную."},
+        {"en", sites, 1, "1 site · 45 core"},
+        {"en", sites, 2345, "2345 sites · 45 core"},
+        {"zh", sites, 1, "1 个站点 · 核心 45 个"},
+        {"ru", sites, 1, "1 сайт · основных: 45"},
+        {"ru", sites, 3, "3 сайта · основных: 45"},
+        {"ru", sites, 2345, "2345 сайтов · основных: 45"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(test::inLanguage(c.language, [&] { return ShellTexts().manualNote(c.count); }),
-                  QString::fromUtf8(c.text))
+        EXPECT_EQ(test::inLanguage(c.language, [&] { return c.text(c.count); }),
+                  QString::fromUtf8(c.expected))
             << c.language << " " << c.count;
     }
 }
