@@ -276,6 +276,20 @@ struct Measured {
     }
 };
 
+// Waits for a forked child: its wall time since the timer started, its processor time, its
+// peak resident memory and its exit code.
+Measured waitFor(pid_t pid, const QElapsedTimer& wall) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Measured m;
+    m.values["wall_s"] = QString::number(wall.nsecsElapsed() / 1e9);
+    m.values["cpu_s"] = QString::number(cpuSeconds(usage));
+    m.values["maxrss_kib"] = QString::number(usage.ru_maxrss);
+    m.values["exit"] = QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return m;
+}
+
 Measured runChildScan(const QString& catalog, int count, int concurrency) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -389,15 +403,7 @@ Measured runCurl(const std::vector<PlanRow>& plan, std::size_t count, int parall
                "--config", cfg.constData(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Measured m;
-    m.values["wall_s"] = QString::number(wall.nsecsElapsed() / 1e9);
-    m.values["cpu_s"] = QString::number(cpuSeconds(usage));
-    m.values["maxrss_kib"] = QString::number(usage.ru_maxrss);
-    m.values["exit"] = QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return m;
+    return waitFor(pid, wall);
 }
 
 // The program's command line scanning the handle over the whole catalogue file, as a person
@@ -422,15 +428,7 @@ Measured runProgramScan(const QString& program, const QString& catalog, int conc
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Measured m;
-    m.values["wall_s"] = QString::number(wall.nsecsElapsed() / 1e9);
-    m.values["cpu_s"] = QString::number(cpuSeconds(usage));
-    m.values["maxrss_kib"] = QString::number(usage.ru_maxrss);
-    m.values["exit"] = QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return m;
+    return waitFor(pid, wall);
 }
 
 // Every site of a real catalogue on the fake internet, scanned once by the engine (and by the
