@@ -276,9 +276,19 @@ struct Measured {
     }
 };
 
-// Waits for a forked child: its wall time since the timer started, its processor time, its
-// peak resident memory and its exit code.
-Measured waitFor(pid_t pid, const QElapsedTimer& wall) {
+// Runs exec in a forked child with its output silenced, and waits for it: the child's wall time,
+// processor time, peak resident memory and exit code. exec replaces the child's image.
+Measured runSilenced(const std::function<void()>& exec) {
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        exec();
+        _exit(127);
+    }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -390,45 +400,31 @@ Measured runCurl(const std::vector<PlanRow>& plan, std::size_t count, int parall
             }
         }
     }
-    QElapsedTimer wall;
-    wall.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        const QByteArray cfg = config.toLocal8Bit();
-        const QByteArray max = QByteArray::number(parallel);
+    const QByteArray cfg = config.toLocal8Bit();
+    const QByteArray max = QByteArray::number(parallel);
+    return runSilenced([&] {
         execlp("curl", "curl", "--silent", "--parallel", "--parallel-max", max.constData(),
                "--config", cfg.constData(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return waitFor(pid, wall);
+    });
 }
 
 // The program's command line scanning the handle over the whole catalogue file, as a person
 // runs it: wall time and peak resident memory of the process.
 Measured runProgramScan(const QString& program, const QString& catalog, int concurrency) {
     QTemporaryDir home;
-    QElapsedTimer wall;
-    wall.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-        setenv("TARNWICK_SITES", catalog.toLocal8Bit().constData(), 1);
+    const QByteArray homePath = home.path().toLocal8Bit();
+    const QByteArray catalogPath = catalog.toLocal8Bit();
+    const QByteArray path = program.toLocal8Bit();
+    const QByteArray lanes = QByteArray::number(concurrency);
+    return runSilenced([&] {
+        setenv("HOME", homePath.constData(), 1);
+        setenv("TARNWICK_SITES", catalogPath.constData(), 1);
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
-        const QByteArray path = program.toLocal8Bit();
-        const QByteArray lanes = QByteArray::number(concurrency);
         execl(path.constData(), path.constData(), "--cli", "scan", "bench", "--region", "all",
               "--no-proxy", "--json", "--concurrency", lanes.constData(),
               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return waitFor(pid, wall);
+    });
 }
 
 // Every site of a real catalogue on the fake internet, scanned once by the engine (and by the
