@@ -417,7 +417,7 @@
     </message>
     <message>
         <source>All sites · %1</source>
-        <translation>Все сайты · %1</translation>
+        <translation>Все · %1</translation>
     </message>
     <message>
         <source>Scan batch</source>
@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>Where does this handle appear?</source>
-        <translation>Где встречается это имя пользователя?</translation>
+        <translation>Где встречается это имя?</translation>
     </message>
     <message>
         <source>Paste a handle above and start a scan. Tarnwick asks public profile pages, a few at a time, without signing in.</source>
