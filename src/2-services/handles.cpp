@@ -9,7 +9,8 @@ namespace tarnwick {
 namespace {
 
 const QRegularExpression& allowed() {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A[A-Za-z0-9][A-Za-z0-9._-]{0,63}\\z"));
     return pattern;
 }
 
@@ -36,6 +37,10 @@ QString trimBlanks(const QString& piece) {
 }
 
 }  // namespace
+
+bool isHandle(const QString& text) {
+    return allowed().match(text).hasMatch();
+}
 
 HandleParse parseHandles(const QString& text, const QStringList& existing) {
     std::unordered_set<QString> known;

@@ -16,4 +16,8 @@ struct HandleParse {
 // compare without regard to case.
 HandleParse parseHandles(const QString& text, const QStringList& existing = {});
 
+// Whether the text is, exactly as it is, one handle that parseHandles accepts (no "@", no
+// blanks around it).
+bool isHandle(const QString& text);
+
 }  // namespace tarnwick

@@ -2,16 +2,50 @@
 
 #include "atomic_file.h"
 #include "common_options.h"
+#include "handle_file.h"
 #include "report_format.h"
 #include "scan_lines.h"
 #include "scan_rows.h"
+#include "shard_input.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 
 namespace tarnwick {
+
+namespace {
+
+QString invalidHandlesNote(int count, const QStringList& named, int more) {
+    QString text = QStringLiteral("skipped the results of %1 invalid handles: %2")
+                       .arg(count)
+                       .arg(named.join(QLatin1String(", ")));
+    if (more > 0) {
+        text += QStringLiteral(", and %1 more").arg(more);
+    }
+    return text;
+}
+QString shortRunNote(const QString& handle, int missing) {
+    return QStringLiteral(
+               "@%1's run is missing %2 results that its summary counts; it is "
+               "reported as it is")
+        .arg(handle)
+        .arg(missing);
+}
+QString straySummariesNote(int count) {
+    return QStringLiteral("%1 summary lines with no results before them were skipped").arg(count);
+}
+QString unknownSitesNote(int count) {
+    return QStringLiteral(
+               "%1 results of sites not in the catalogue are reported as their lines "
+               "give them")
+        .arg(count);
+}
+QString skippedLinesNote(int count) {
+    return QStringLiteral("%1 lines that are not results were skipped").arg(count);
+}
+
+}  // namespace
 
 ReportCommand::ReportCommand() {
     name = QStringLiteral("report");
@@ -40,6 +74,18 @@ QString ReportCommand::help() const {
                "than once is reported from its last complete run. Lines that are not results\n"
                "are skipped and counted; a last line cut short is named and left out.\n"
                "\n"
+               "A run is a handle's results up to its summary line. A summary with no results\n"
+               "before it is skipped; a run with fewer results than its summary counts is\n"
+               "reported as it is, with a note, when the handle has no complete run. Handles\n"
+               "follow the rules of scan: the results of an invalid handle are skipped and\n"
+               "named, and handles that differ only in case are one. Results of sites that\n"
+               "the catalogue does not hold are reported with the name, category and address\n"
+               "their lines give.\n"
+               "\n"
+               "Only regular files and pipes are read, and --out may not be one of them. A\n"
+               "line longer than 1 MB or nested deeper than 16 levels is not a result. A\n"
+               "UTF-16 file is refused; scan --json writes UTF-8.\n"
+               "\n"
                "Options:\n") +
            optionLines(options);
 }
@@ -64,35 +110,46 @@ int ReportCommand::execute(CommandContext& context, const QStringList& arguments
         throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *problem));
     }
 
+    if (const std::optional<QString> input = inputAt(args.positionals, absolute)) {
+        throw CliError::usage(
+            QStringLiteral("could not write %1: it is the input %2").arg(absolute, *input));
+    }
+
     ScanLines lines(*context.catalog);
     for (const QString& path : args.positionals) {
-        QFile file;
-        const bool opened = path == QLatin1String("-")
-                                ? file.open(stdin, QIODevice::ReadOnly)
-                                : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-        if (!opened) {
-            throw CliError::usage(
-                QStringLiteral("could not read %1: %2").arg(path, file.errorString()));
-        }
-        lines.read(file, path == QLatin1String("-") ? QStringLiteral("standard input") : path);
+        readShard(path, lines);
     }
     const std::vector<ScanResult> results = lines.results();
     for (const QString& where : lines.cutShort) {
         reporter.info(
             QStringLiteral("note: the last line of %1 is cut short and was left out").arg(where));
     }
+    if (!lines.invalidHandles.isEmpty()) {
+        QStringList named;
+        for (qsizetype i = 0; i < lines.invalidHandles.size() && i < qsizetype(kSkippedNamed);
+             ++i) {
+            named << QLatin1Char('\'') + entryExcerpt(lines.invalidHandles[i]) + QLatin1Char('\'');
+        }
+        const qsizetype more = lines.invalidHandles.size() - named.size();
+        reporter.info(QStringLiteral("note: ") +
+                      invalidHandlesNote(int(lines.invalidHandles.size()), named, int(more)));
+    }
     for (const QString& handle : lines.incomplete) {
         reporter.info(QStringLiteral("note: @%1 has no complete run; its results so far are "
                                      "reported")
                           .arg(handle));
     }
+    for (const ScanLines::ShortRun& run : lines.shortRuns) {
+        reporter.info(QStringLiteral("note: ") + shortRunNote(run.handle, run.missing));
+    }
+    if (lines.straySummaries > 0) {
+        reporter.info(QStringLiteral("note: ") + straySummariesNote(lines.straySummaries));
+    }
     if (lines.unknownSites > 0) {
-        reporter.info(QStringLiteral("note: %1 results of sites not in the catalogue were left out")
-                          .arg(lines.unknownSites));
+        reporter.info(QStringLiteral("note: ") + unknownSitesNote(lines.unknownSites));
     }
     if (lines.skippedLines > 0) {
-        reporter.info(QStringLiteral("note: %1 lines that are not results were skipped")
-                          .arg(lines.skippedLines));
+        reporter.info(QStringLiteral("note: ") + skippedLinesNote(lines.skippedLines));
     }
     if (results.empty()) {
         throw CliError::usage(QStringLiteral("no scan results to report"));

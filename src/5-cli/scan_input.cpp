@@ -76,6 +76,10 @@ QStringList readHandleInputs(const QStringList& paths, const Reporter& reporter)
     return handles;
 }
 
+bool standardInputWasClosed() {
+    return standardInputClosed;
+}
+
 void holdClosedStandardInput() {
     if (::fcntl(STDIN_FILENO, F_GETFD) >= 0 || errno != EBADF) {
         return;

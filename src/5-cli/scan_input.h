@@ -14,5 +14,7 @@ QStringList readHandleInputs(const QStringList& paths, const Reporter& reporter)
 // file it opens would take that descriptor and be read as the input: it is taken by /dev/null
 // instead, and --input - says that the input is closed.
 void holdClosedStandardInput();
+// Whether holdClosedStandardInput found standard input closed.
+bool standardInputWasClosed();
 
 }  // namespace tarnwick

@@ -1,7 +1,10 @@
 #include "scan_lines.h"
 
+#include "handles.h"
+
 #include <QHash>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -47,6 +50,38 @@ QString text(const nlohmann::json& value) {
     return QString::fromStdString(value.get<std::string>());
 }
 
+// Whether brackets and braces outside strings nest deeper than `limit`, which the JSON reader
+// would follow one level at a time.
+bool nestedDeeper(std::string_view line, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : line) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+bool blank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 }  // namespace
 
 ScanLines::ScanLines(const SiteCatalog& catalog) {
@@ -60,15 +95,47 @@ ScanLines::ScanLines(const SiteCatalog& catalog) {
 }
 
 ScanLines::Handle& ScanLines::handle(const QString& name) {
-    auto it = _index.find(name);
+    const QString key = name.toLower();
+    auto it = _index.find(key);
     if (it == _index.end()) {
-        it = _index.insert(name, _handles.size());
-        _handles.push_back({name, {}, {}, {}, false});
+        it = _index.insert(key, _handles.size());
+        _handles.push_back({name, {}, {}, std::nullopt, {}, 0});
     }
     return _handles[*it];
 }
 
-bool ScanLines::take(const std::string& line) {
+void ScanLines::closeOpen(Handle& h, int missing) {
+    if (h.open.empty()) {
+        return;
+    }
+    if (missing == 0) {
+        h.complete = std::move(h.open);
+    } else {
+        h.last = std::move(h.open);
+        h.lastMissing = std::max(missing, 0);
+    }
+    h.open.clear();
+    h.openSites.clear();
+}
+
+SitePtr ScanLines::siteOf(const std::string& id, const nlohmann::json& record) {
+    const QString key = QString::fromStdString(id);
+    if (const auto known = _sites.constFind(key); known != _sites.constEnd()) {
+        return *known;
+    }
+    // A site of another catalogue: the line carries all a report shows of it. Its address is
+    // the profile's own, already filled in.
+    ++unknownSites;
+    Site::Init init;
+    init.id = key;
+    init.name = record.contains("name") ? text(record.at("name")) : key;
+    init.category = record.contains("category") ? text(record.at("category")) : QString();
+    init.url = record.contains("url") ? text(record.at("url")) : QString();
+    init.errorType = QStringLiteral("status_code");
+    return std::make_shared<const Site>(std::move(init));
+}
+
+bool ScanLines::take(std::string_view line) {
     const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
     if (record.is_discarded()) {
         return false;
@@ -80,32 +147,38 @@ bool ScanLines::take(const std::string& line) {
         }
         const std::string type = record.at("type").get<std::string>();
         const QString name = text(record.at("handle"));
-        if (type == "summary") {
-            ++skippedLines;
-            Handle& h = handle(name);
-            h.complete = std::move(h.open);
-            h.open.clear();
-            h.hasComplete = true;
-            return true;
-        }
         if (type != "result") {
             ++skippedLines;
+        }
+        if (type != "result" && type != "summary") {
             return true;
         }
-        const auto site = _sites.find(text(record.at("site")));
+        if (!isHandle(name)) {
+            if (!_invalid.contains(name)) {
+                _invalid.insert(name);
+                invalidHandles << name;
+            }
+            return true;
+        }
+        if (type == "summary") {
+            Handle& h = handle(name);
+            if (h.open.empty()) {
+                ++straySummaries;
+                return true;
+            }
+            const long long counted = record.value("sites", 0LL);
+            const long long missing = counted - static_cast<long long>(h.open.size());
+            closeOpen(h, int(std::clamp<long long>(missing, 0, 1 << 30)));
+            return true;
+        }
+        const std::string id = record.at("site").get<std::string>();
         const std::optional<Verdict> verdict = verdictFromName(text(record.at("verdict")));
         const std::optional<DetectionRule> rule = ruleFromName(text(record.at("rule")));
-        if (site == _sites.end()) {
-            ++unknownSites;
-            return true;
-        }
         if (!verdict || !rule) {
             ++skippedLines;
             return true;
         }
         ScanResult result;
-        result.handle = name;
-        result.site = *site;
         result.verdict = *verdict;
         result.rule = *rule;
         if (record.contains("code")) {
@@ -119,60 +192,106 @@ bool ScanLines::take(const std::string& line) {
             record.contains("checkedAt") ? parseTimestamp(record.at("checkedAt").get<std::string>())
                                          : std::nullopt;
         result.checkedAt = checkedAt.value_or(TimePoint{});
-        handle(name).open.push_back(std::move(result));
+        result.site = siteOf(id, record);
+        Handle& h = handle(name);
+        result.handle = h.name;
+        // A site seen twice before a summary: that run was stopped and a new one begun.
+        if (h.openSites.contains(result.site->id())) {
+            closeOpen(h, -1);
+        }
+        h.openSites.insert(result.site->id());
+        h.open.push_back(std::move(result));
     } catch (const nlohmann::json::exception&) {
-        // A key of the wrong type: not a result line this program wrote.
+        // A key of the wrong type: not a line this program wrote.
         ++skippedLines;
     }
     return true;
 }
 
-void ScanLines::read(QIODevice& in, const QString& name) {
-    std::string pending;
-    long long number = 0;
-    const auto line = [&](const std::string& text) {
-        ++number;
-        if (text.find_first_not_of(" \t\r") == std::string::npos) {
+void ScanLines::line(std::string_view text) {
+    ++_number;
+    if (blank(text)) {
+        return;
+    }
+    if (nestedDeeper(text, kScanLineDepth) || !take(text)) {
+        ++skippedLines;
+    }
+}
+
+void ScanLines::begin(const QString& name) {
+    _name = name;
+    _pending.clear();
+    _overLimit = false;
+    _number = 0;
+}
+
+void ScanLines::feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
+        if (!_overLimit) {
+            if (_pending.size() + piece.size() > kScanLineLimit) {
+                // Longer than any line scan writes: passed over to its end, never held whole.
+                _overLimit = true;
+                _pending.clear();
+            } else {
+                _pending.append(piece);
+            }
+        }
+        if (end == std::string_view::npos) {
             return;
         }
-        if (!take(text)) {
+        if (_overLimit) {
+            ++_number;
             ++skippedLines;
+            _overLimit = false;
+        } else {
+            line(_pending);
         }
-    };
-    for (QByteArray chunk; !(chunk = in.read(1 << 16)).isEmpty();) {
-        pending.append(chunk.constData(), std::size_t(chunk.size()));
-        std::size_t start = 0;
-        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos;
-             start = end + 1) {
-            line(pending.substr(start, end - start));
-        }
-        pending.erase(0, start);
+        _pending.clear();
+        bytes.remove_prefix(end + 1);
     }
-    // A last line without its line feed is whole when it parses; otherwise the writer was
-    // stopped in the middle of it.
-    if (pending.find_first_not_of(" \t\r") != std::string::npos) {
-        ++number;
-        if (!take(pending)) {
-            cutShort << QStringLiteral("%1 (line %2)").arg(name).arg(number);
+}
+
+void ScanLines::end() {
+    if (_overLimit) {
+        ++_number;
+        ++skippedLines;
+    } else if (!blank(_pending)) {
+        // A last line without its line feed is whole when it parses; otherwise the writer was
+        // stopped in the middle of it.
+        ++_number;
+        if (nestedDeeper(_pending, kScanLineDepth)) {
+            ++skippedLines;
+        } else if (!take(_pending)) {
+            cutShort << QStringLiteral("%1 (line %2)").arg(_name).arg(_number);
         }
     }
+    _pending.clear();
+    _overLimit = false;
     for (Handle& h : _handles) {
-        if (!h.open.empty()) {
-            h.partial = std::move(h.open);
-            h.open.clear();
-        }
+        closeOpen(h, -1);
     }
 }
 
 std::vector<ScanResult> ScanLines::results() {
     std::vector<ScanResult> all;
     incomplete.clear();
+    shortRuns.clear();
     for (const Handle& h : _handles) {
-        if (!h.hasComplete && !h.partial.empty()) {
+        if (h.complete) {
+            all.insert(all.end(), h.complete->begin(), h.complete->end());
+            continue;
+        }
+        if (h.last.empty()) {
+            continue;
+        }
+        if (h.lastMissing > 0) {
+            shortRuns.push_back({h.name, h.lastMissing});
+        } else {
             incomplete << h.name;
         }
-        const std::vector<ScanResult>& run = h.hasComplete ? h.complete : h.partial;
-        all.insert(all.end(), run.begin(), run.end());
+        all.insert(all.end(), h.last.begin(), h.last.end());
     }
     return all;
 }
