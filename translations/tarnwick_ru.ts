@@ -724,6 +724,53 @@
     </message>
 </context>
 <context>
+    <name>ReportNotes</name>
+    <message numerus="yes">
+        <source>%n line(s) that are not results were skipped</source>
+        <translation>
+            <numerusform>пропущено строк, не являющихся результатами: %n</numerusform>
+            <numerusform>пропущено строк, не являющихся результатами: %n</numerusform>
+            <numerusform>пропущено строк, не являющихся результатами: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n summary line(s) with no results before them were skipped</source>
+        <translation>
+            <numerusform>пропущено итоговых строк без результатов перед ними: %n</numerusform>
+            <numerusform>пропущено итоговых строк без результатов перед ними: %n</numerusform>
+            <numerusform>пропущено итоговых строк без результатов перед ними: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s) of sites not in the catalogue are reported as their lines give them</source>
+        <translation>
+            <numerusform>результатов сайтов вне каталога, взятых из их строк как есть: %n</numerusform>
+            <numerusform>результатов сайтов вне каталога, взятых из их строк как есть: %n</numerusform>
+            <numerusform>результатов сайтов вне каталога, взятых из их строк как есть: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>skipped the results of %n invalid handle(s): %1</source>
+        <translation>
+            <numerusform>пропущены результаты недопустимых имён (%n): %1</numerusform>
+            <numerusform>пропущены результаты недопустимых имён (%n): %1</numerusform>
+            <numerusform>пропущены результаты недопустимых имён (%n): %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, and %1 more</source>
+        <translation>, и ещё %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>@%1&apos;s run is missing %n result(s) that its summary counts; it is reported as it is</source>
+        <translation>
+            <numerusform>в прогоне @%1 не хватает результатов, учтённых в его итоге: %n; он включён в отчёт как есть</numerusform>
+            <numerusform>в прогоне @%1 не хватает результатов, учтённых в его итоге: %n; он включён в отчёт как есть</numerusform>
+            <numerusform>в прогоне @%1 не хватает результатов, учтённых в его итоге: %n; он включён в отчёт как есть</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ReportTexts</name>
     <message>
         <source>Public profiles only. A missing result does not prove an account does not exist, and a blocked check means the site refused an automated request. Use Tarnwick only for handles you own or are authorised to investigate.</source>
@@ -731,11 +778,11 @@
     </message>
     <message>
         <source>Found on %1 of %2 checkable sites, across %3 categories. %4 blocked, %5 inconclusive.</source>
-        <translation>Найдено на сайтах: %1 из %2 проверяемых; категорий: %3. Заблокировано: %4, без ясного ответа: %5.</translation>
+        <translation type="vanished">Найдено на сайтах: %1 из %2 проверяемых; категорий: %3. Заблокировано: %4, без ясного ответа: %5.</translation>
     </message>
     <message>
         <source> %1 need a manual check.</source>
-        <translation> Требуют ручной проверки: %1.</translation>
+        <translation type="vanished"> Требуют ручной проверки: %1.</translation>
     </message>
     <message>
         <source>CSV</source>
@@ -763,7 +810,7 @@
     </message>
     <message>
         <source>%1 sites</source>
-        <translation>Сайтов: %1</translation>
+        <translation type="vanished">Сайтов: %1</translation>
     </message>
     <message>
         <source>Site</source>
@@ -788,6 +835,42 @@
     <message>
         <source>Markdown</source>
         <translation>Markdown</translation>
+    </message>
+    <message>
+        <source>Found on %1 of %2, across %3. %4 blocked, %5 inconclusive.</source>
+        <translation>Найдено на сайтах: %1 из %2; категорий: %3. Заблокировано: %4, без ясного ответа: %5.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n site(s)</source>
+        <translation>
+            <numerusform>Сайтов: %n</numerusform>
+            <numerusform>Сайтов: %n</numerusform>
+            <numerusform>Сайтов: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n checkable site(s)</source>
+        <translation>
+            <numerusform>%n проверяемого</numerusform>
+            <numerusform>%n проверяемых</numerusform>
+            <numerusform>%n проверяемых</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n category(ies)</source>
+        <translation>
+            <numerusform>%n</numerusform>
+            <numerusform>%n</numerusform>
+            <numerusform>%n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n need(s) a manual check.</source>
+        <translation>
+            <numerusform> Требуют ручной проверки: %n.</numerusform>
+            <numerusform> Требуют ручной проверки: %n.</numerusform>
+            <numerusform> Требуют ручной проверки: %n.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -724,6 +724,43 @@
     </message>
 </context>
 <context>
+    <name>ReportNotes</name>
+    <message numerus="yes">
+        <source>%n line(s) that are not results were skipped</source>
+        <translation>
+            <numerusform>已跳过 %n 行非结果内容</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n summary line(s) with no results before them were skipped</source>
+        <translation>
+            <numerusform>已跳过 %n 行前面没有结果的汇总行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s) of sites not in the catalogue are reported as their lines give them</source>
+        <translation>
+            <numerusform>%n 条结果所属站点不在目录中，已按其行内容报告</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>skipped the results of %n invalid handle(s): %1</source>
+        <translation>
+            <numerusform>已跳过 %n 个无效用户名的结果：%1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, and %1 more</source>
+        <translation>，另有 %1 个</translation>
+    </message>
+    <message numerus="yes">
+        <source>@%1&apos;s run is missing %n result(s) that its summary counts; it is reported as it is</source>
+        <translation>
+            <numerusform>@%1 的一次运行缺少其汇总所计的 %n 条结果；已按原样报告</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ReportTexts</name>
     <message>
         <source>Public profiles only. A missing result does not prove an account does not exist, and a blocked check means the site refused an automated request. Use Tarnwick only for handles you own or are authorised to investigate.</source>
@@ -731,11 +768,11 @@
     </message>
     <message>
         <source>Found on %1 of %2 checkable sites, across %3 categories. %4 blocked, %5 inconclusive.</source>
-        <translation>在 %1 / %2 个可检查站点找到公开资料，覆盖 %3 个分类。%4 个被拦截，%5 个无法判断。</translation>
+        <translation type="vanished">在 %1 / %2 个可检查站点找到公开资料，覆盖 %3 个分类。%4 个被拦截，%5 个无法判断。</translation>
     </message>
     <message>
         <source> %1 need a manual check.</source>
-        <translation> 另有 %1 个平台需手动检查。</translation>
+        <translation type="vanished"> 另有 %1 个平台需手动检查。</translation>
     </message>
     <message>
         <source>HTML report</source>
@@ -771,7 +808,7 @@
     </message>
     <message>
         <source>%1 sites</source>
-        <translation>%1 个站点</translation>
+        <translation type="vanished">%1 个站点</translation>
     </message>
     <message>
         <source>CSV</source>
@@ -788,6 +825,34 @@
     <message>
         <source>Markdown</source>
         <translation>Markdown</translation>
+    </message>
+    <message>
+        <source>Found on %1 of %2, across %3. %4 blocked, %5 inconclusive.</source>
+        <translation>在 %1 / %2找到公开资料，覆盖 %3。%4 个被拦截，%5 个无法判断。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n site(s)</source>
+        <translation>
+            <numerusform>%n 个站点</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n checkable site(s)</source>
+        <translation>
+            <numerusform>%n 个可检查站点</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n category(ies)</source>
+        <translation>
+            <numerusform>%n 个分类</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n need(s) a manual check.</source>
+        <translation>
+            <numerusform> 另有 %n 个平台需手动检查。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

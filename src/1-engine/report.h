@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -54,7 +55,9 @@ struct HtmlReportTexts {
     QString lang;                                        // the page's language tag
     QString title;
     QString generated;
-    QString sites;  // "%1 sites"
+    // The counts' words come whole from the texts layer, each in its plural form; unfilled,
+    // they are empty.
+    std::function<QString(qsizetype sites)> sites = [](qsizetype) { return QString(); };
     QString site;
     QString status;
     QString category;
@@ -62,10 +65,10 @@ struct HtmlReportTexts {
     QString note;
     // The report label of each verdict, in declaration order.
     std::array<QString, allVerdicts.size()> verdicts;
-    // %1 found, %2 checkable, %3 categories, %4 blocked, %5 inconclusive.
-    QString summary;
-    // Appended when some rows need a manual check: %1 manual.
-    QString manualSummary;
+    std::function<QString(int found, int checkable, int categories, int blocked, int inconclusive)>
+        summary = [](int, int, int, int, int) { return QString(); };
+    // Appended when some rows need a manual check.
+    std::function<QString(int manual)> manualSummary = [](int) { return QString(); };
 };
 
 // The report writers: plain functions of results and catalogue, without I/O.

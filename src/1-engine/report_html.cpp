@@ -32,13 +32,10 @@ constexpr const char* styleSheet =
 }  // namespace
 
 QString Report::summarySentence(const HandleSummary& s, const HtmlReportTexts& t) {
-    QString sentence = t.summary.arg(s.count(Verdict::found))
-                           .arg(s.checkable())
-                           .arg(int(s.categories.size()))
-                           .arg(s.count(Verdict::blocked))
-                           .arg(s.inconclusive());
+    QString sentence = t.summary(s.count(Verdict::found), s.checkable(), int(s.categories.size()),
+                                 s.count(Verdict::blocked), s.inconclusive());
     if (s.count(Verdict::manual) > 0) {
-        sentence += t.manualSummary.arg(s.count(Verdict::manual));
+        sentence += t.manualSummary(s.count(Verdict::manual));
     }
     return sentence;
 }
@@ -54,7 +51,7 @@ void Report::writeHtml(ReportSink& out, const std::vector<ScanResult>& results,
     out << "<h1>Tarnwick</h1>";
     out << "<div class=\"meta\">" << t.generated << ' ' << htmlText(generated) << " · v"
         << htmlText(QLatin1String(reportAppVersion)) << " · "
-        << t.sites.arg(qsizetype(catalog.sites.size())) << "</div>";
+        << t.sites(qsizetype(catalog.sites.size())) << "</div>";
 
     QString header = QLatin1String("<table><thead><tr><th>") + t.site + QLatin1String("</th><th>") +
                      t.status + QLatin1String("</th><th>") + t.category +

@@ -63,7 +63,7 @@ void Report::writeMarkdown(ReportSink& out, const std::vector<ScanResult>& resul
     out << "# " << markdownText(t.title) << "\n\n";
     out << markdownText(t.generated) << ' ' << markdownText(generated) << " · v"
         << markdownText(QLatin1String(reportAppVersion)) << " · "
-        << markdownText(t.sites.arg(qsizetype(catalog.sites.size()))) << '\n';
+        << markdownText(t.sites(qsizetype(catalog.sites.size()))) << '\n';
 
     const QString header =
         QLatin1String("| ") + markdownText(t.site) + QLatin1String(" | ") + markdownText(t.status) +

@@ -2,6 +2,11 @@
 
 namespace tarnwick {
 
+bool loadInterfaceTexts(QTranslator& translator, const QLocale& locale) {
+    return translator.load(locale, QStringLiteral("tarnwick"), QStringLiteral("_"),
+                           QStringLiteral(":/i18n"));
+}
+
 QLocale interfaceLocale(const QString& setting, const QStringList& preferredLanguages) {
     for (const InterfaceLanguageRow& row : interfaceLanguages) {
         if (setting == QLatin1String(row.setting)) {

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include <array>
 
@@ -43,6 +44,10 @@ inline constexpr std::array<InterfaceLanguageRow, 3> interfaceLanguages{{
 
 // The interface texts are written in English with tr() in the classes above; their translations
 // are Qt Linguist files, installed by whoever follows the language setting.
+
+// Loads the program's translation for the locale into the translator: the one of its language,
+// built into this library (English's holds its plural forms). False when the language has none.
+bool loadInterfaceTexts(QTranslator& translator, const QLocale& locale);
 
 // The one place the interface language is decided. The setting is one of the languages above or
 // anything else ("system", unknown values), which follows the first of the preferred languages

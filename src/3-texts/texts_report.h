@@ -15,16 +15,14 @@ public:
     QString lang() const { return tr("en"); }
     QString title() const { return tr("Tarnwick report"); }
     QString generated() const { return tr("Report generated"); }
-    QString sites() const { return tr("%1 sites"); }  // the catalogue's size
     QString site() const { return tr("Site"); }
     QString status() const { return tr("Status"); }
     QString category() const { return tr("Category"); }
     QString profile() const { return tr("Profile"); }
     QString note() const;
-    // %1 found, %2 checkable, %3 categories, %4 blocked, %5 inconclusive.
-    QString summary() const;
-    // %1 rows that need a manual check.
-    QString manualSummary() const;
+    // The sentence under each handle's heading: %1 found, %2 "5 checkable sites", %3 "2
+    // categories", %4 blocked, %5 inconclusive.
+    QString summaryFrame() const;
 
     // The format's name: its export button and its files in the save dialog.
     QString fileType(ExportFormat format) const;

@@ -20,11 +20,6 @@ std::unique_ptr<QTranslator> installed(std::unique_ptr<QTranslator> translator, 
 
 }  // namespace
 
-bool loadInterfaceTexts(QTranslator& translator, const QLocale& locale) {
-    return translator.load(locale, QStringLiteral("tarnwick"), QStringLiteral("_"),
-                           QStringLiteral(":/i18n"));
-}
-
 QStringList InterfaceLanguage::platformPreferredLanguages() {
     return QLocale::system().uiLanguages();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_localizations.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
@@ -10,10 +12,6 @@
 namespace tarnwick {
 
 class Settings;
-
-// Loads the program's translation for the locale into the translator: the one of its language,
-// built into this library. False when the language has none.
-bool loadInterfaceTexts(QTranslator& translator, const QLocale& locale);
 
 // Follows the language setting: resolves it once into the interface locale, makes that the
 // default QLocale (dates and numbers) and installs the matching translations of the program's

@@ -1,11 +1,15 @@
 #include "cli.h"
 
+#include "app_localizations.h"
 #include "cli_support.h"
 #include "command_registry.h"
 #include "debug_log.h"
 #include "help_command.h"
 #include "site.h"
 #include "site_asset.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -67,6 +71,10 @@ int runCliForCode(const QStringList& args) {
     // A closed standard output shows as EPIPE on the write instead of ending the process,
     // which still has its report to write.
     std::signal(SIGPIPE, SIG_IGN);
+    // The command line speaks English, with English's plural forms ("1 line", "2 lines").
+    QTranslator english;
+    const bool installed = loadInterfaceTexts(english, QLocale(QLocale::English)) &&
+                           QCoreApplication::installTranslator(&english);
     Reporter reporter;
     int exitCode = 4;
     try {
@@ -87,6 +95,9 @@ int runCliForCode(const QStringList& args) {
                                         QString::fromLocal8Bit(std::strerror(outError))));
     }
     std::fflush(stderr);
+    if (installed) {
+        QCoreApplication::removeTranslator(&english);
+    }
     return exitCode;
 }
 

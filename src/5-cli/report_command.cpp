@@ -7,45 +7,13 @@
 #include "scan_lines.h"
 #include "scan_rows.h"
 #include "shard_input.h"
+#include "texts_report_notes.h"
 
 #include <QFileInfo>
 
 #include <cstdio>
 
 namespace tarnwick {
-
-namespace {
-
-QString invalidHandlesNote(int count, const QStringList& named, int more) {
-    QString text = QStringLiteral("skipped the results of %1 invalid handles: %2")
-                       .arg(count)
-                       .arg(named.join(QLatin1String(", ")));
-    if (more > 0) {
-        text += QStringLiteral(", and %1 more").arg(more);
-    }
-    return text;
-}
-QString shortRunNote(const QString& handle, int missing) {
-    return QStringLiteral(
-               "@%1's run is missing %2 results that its summary counts; it is "
-               "reported as it is")
-        .arg(handle)
-        .arg(missing);
-}
-QString straySummariesNote(int count) {
-    return QStringLiteral("%1 summary lines with no results before them were skipped").arg(count);
-}
-QString unknownSitesNote(int count) {
-    return QStringLiteral(
-               "%1 results of sites not in the catalogue are reported as their lines "
-               "give them")
-        .arg(count);
-}
-QString skippedLinesNote(int count) {
-    return QStringLiteral("%1 lines that are not results were skipped").arg(count);
-}
-
-}  // namespace
 
 ReportCommand::ReportCommand() {
     name = QStringLiteral("report");
@@ -120,6 +88,7 @@ int ReportCommand::execute(CommandContext& context, const QStringList& arguments
         readShard(path, lines);
     }
     const std::vector<ScanResult> results = lines.results();
+    const ReportNotes notes;
     for (const QString& where : lines.cutShort) {
         reporter.info(
             QStringLiteral("note: the last line of %1 is cut short and was left out").arg(where));
@@ -132,7 +101,7 @@ int ReportCommand::execute(CommandContext& context, const QStringList& arguments
         }
         const qsizetype more = lines.invalidHandles.size() - named.size();
         reporter.info(QStringLiteral("note: ") +
-                      invalidHandlesNote(int(lines.invalidHandles.size()), named, int(more)));
+                      notes.invalidHandles(int(lines.invalidHandles.size()), named, int(more)));
     }
     for (const QString& handle : lines.incomplete) {
         reporter.info(QStringLiteral("note: @%1 has no complete run; its results so far are "
@@ -140,16 +109,16 @@ int ReportCommand::execute(CommandContext& context, const QStringList& arguments
                           .arg(handle));
     }
     for (const ScanLines::ShortRun& run : lines.shortRuns) {
-        reporter.info(QStringLiteral("note: ") + shortRunNote(run.handle, run.missing));
+        reporter.info(QStringLiteral("note: ") + notes.shortRun(run.handle, run.missing));
     }
     if (lines.straySummaries > 0) {
-        reporter.info(QStringLiteral("note: ") + straySummariesNote(lines.straySummaries));
+        reporter.info(QStringLiteral("note: ") + notes.straySummaries(lines.straySummaries));
     }
     if (lines.unknownSites > 0) {
-        reporter.info(QStringLiteral("note: ") + unknownSitesNote(lines.unknownSites));
+        reporter.info(QStringLiteral("note: ") + notes.unknownSites(lines.unknownSites));
     }
     if (lines.skippedLines > 0) {
-        reporter.info(QStringLiteral("note: ") + skippedLinesNote(lines.skippedLines));
+        reporter.info(QStringLiteral("note: ") + notes.skippedLines(lines.skippedLines));
     }
     if (results.empty()) {
         throw CliError::usage(QStringLiteral("no scan results to report"));

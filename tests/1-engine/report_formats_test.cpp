@@ -187,7 +187,7 @@ TEST(MarkdownReport, HostileNamesStayInTheirCellsLineByLine) {
                        "request. Use Tarnwick only for handles you own or are authorised to "
                        "investigate.\n")));
     EXPECT_TRUE(text.contains(QStringLiteral(
-        "Found on 2 of 5 checkable sites, across 1 categories. 1 blocked, 1 inconclusive.")));
+        "Found on 2 of 5 checkable sites, across 1 category. 1 blocked, 1 inconclusive.")));
 }
 
 TEST(MarkdownReport, InChineseWithTheHtmlReportsWords) {

@@ -85,7 +85,7 @@ TEST(HtmlReport, EnglishDocumentByteForByte) {
             "<div class=\"meta\">Report generated 2025-03-04T10:00:00.000Z · v1.1.0 · 6 "
             "sites</div>"
             // Bob sorts before ravelin; no manual rows, so no manual note.
-            "<h2>@Bob</h2><div class=\"summary\">Found on 0 of 1 checkable sites, across 0 "
+            "<h2>@Bob</h2><div class=\"summary\">Found on 0 of 1 checkable site, across 0 "
             "categories. 0 blocked, 0 inconclusive.</div>") +
         englishTable +
         QString::fromUtf8(
@@ -93,7 +93,7 @@ TEST(HtmlReport, EnglishDocumentByteForByte) {
             "<td><a href=\"https://github.com/Bob\" rel=\"noreferrer\">github.com</a></td></tr>"
             "</tbody></table>"
             "<h2>@ravelin</h2><div class=\"summary\">Found on 2 of 5 checkable sites, across 2 "
-            "categories. 1 blocked, 1 inconclusive. 1 need a manual check.</div>") +
+            "categories. 1 blocked, 1 inconclusive. 1 needs a manual check.</div>") +
         englishTable +
         QString::fromUtf8(
             "<tr><td>apple</td><td class=\"blocked\">Blocked</td><td>Developer</td>"
@@ -165,7 +165,7 @@ TEST(HtmlReport, HandlesDifferingInCaseGetTheirOwnSections) {
     }
     ASSERT_EQ(summaries.size(), 2);
     EXPECT_EQ(summaries["Alice"],
-              "Found on 1 of 1 checkable sites, across 1 categories. 0 blocked, 0 inconclusive.");
+              "Found on 1 of 1 checkable site, across 1 category. 0 blocked, 0 inconclusive.");
     EXPECT_EQ(summaries["alice"],
               "Found on 0 of 0 checkable sites, across 0 categories. 0 blocked, 0 inconclusive. 4 "
               "need a manual check.");
