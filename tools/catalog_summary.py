@@ -2,6 +2,7 @@
 catalogue it made."""
 
 import json
+import re
 from collections import Counter
 
 from catalog_tables import FREE_SITE_HOSTS
@@ -18,14 +19,18 @@ def on_free_host(site):
     return any(host == h or host.endswith("." + h) for h in FREE_SITE_HOSTS)
 
 
+def plural(n):
+    return f"{n} site" if n == 1 else f"{n} sites"
+
+
 def counted(title, counter):
     rows = sorted(counter.items(), key=lambda item: (-item[1], item[0]))
-    return [f"{title}: " + ", ".join(f"{key} {n}" for key, n in rows)]
+    return [f"{title}: " + "; ".join(f"{key} {n}" for key, n in rows)]
 
 
 def summary(sites, run):
     """The account of the catalogue, one line per view of it."""
-    lines = [f"{len(sites)} sites, {sum(bool(s.get('core')) for s in sites)} core, "
+    lines = [f"{plural(len(sites))}, {sum(bool(s.get('core')) for s in sites)} core, "
              f"{sum(bool(s.get('presence')) for s in sites)} with presence texts, "
              f"{sum(bool(s.get('matchCase')) for s in sites)} matched as written"]
     lines += counted("by source", Counter(s["source"] for s in sites))
@@ -35,10 +40,10 @@ def summary(sites, run):
     lines += counted("by region", regions)
     lines += counted("by category", Counter(s["category"] for s in sites))
     free = [s for s in sites if on_free_host(s)]
-    lines.append(f"on free-site hosts: {len(free)} sites, "
+    lines.append(f"on free-site hosts: {plural(len(free))}, "
                  f"{sum(s['category'] == 'forums' for s in free)} of them forums")
     lines += counted(f"left out ({len(run.reasons)})", Counter(k for _, _, _, k in run.reasons))
-    texts = Counter(why.split(" page ")[0] for _, _, _, _, why in run.refused)
+    texts = Counter(re.sub(r" \S+\.html$", "", why) for _, _, _, _, why in run.refused)
     lines += counted(f"texts refused ({len(run.refused)})", texts)
     if run.core_gated:
         lines.append("core sites kept although the other list gates their host: " +
@@ -70,7 +75,7 @@ def difference(committed, made, most=8):
         if ids:
             shown = ", ".join(ids[:most]) + (f" and {len(ids) - most} more" if len(ids) > most
                                              else "")
-            lines.append(f"{len(ids)} sites {label}: {shown}")
+            lines.append(f"{plural(len(ids))} {label}: {shown}")
     if not lines:
         lines.append("the sites are the same; the rest of the file differs "
                      "(the date, categories, manual rows or layout)")

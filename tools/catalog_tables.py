@@ -447,13 +447,15 @@ REGION_CORRECTIONS = {
     "phpRU": (["ru"], "a Russian PHP forum"),
     "toster": (["ru"], "a Russian question-and-answer site"),
     "svidbook": (["ru"], "a Russian writers' site"),
+    "Karab.in": (["pl"], "a Polish link-sharing site on an Indian domain"),
 }
 
 # A country's domain names whom a site serves, except on these: platforms used everywhere and
 # free-site hosts, whose sites' audiences the domain does not tell.
 GLOBAL_PLATFORM_HOSTS = {"repl.it", "bitcoin.it", "del.icio.us", "last.fm", "gab.ai", "about.me",
                          "itch.io", "tenor.co", "vsco.co", "ko-fi.com", "linktr.ee", "t.me",
-                         "kick.com", "rumble.com", "odysee.com", "trakt.tv", "wattpad.com"}
+                         "kick.com", "rumble.com", "odysee.com", "trakt.tv", "wattpad.com",
+                         "sweatco.in", "pixls.us", "kaosx.us", "lightstalking.us"}
 FREE_SITE_HOSTS = {"ucoz.ru", "ucoz.com", "ucoz.net", "ucoz.org", "ucoz.ua", "ucoz.lv", "ucoz.kz",
                    "ucoz.de", "ucoz.es", "ucoz.club", "3dn.ru", "clan.su", "my1.ru", "moy.su",
                    "do.am", "at.ua", "narod.ru", "narod2.ru", "mybb.ru", "forum24.ru", "borda.ru",
@@ -462,7 +464,8 @@ FREE_SITE_HOSTS = {"ucoz.ru", "ucoz.com", "ucoz.net", "ucoz.org", "ucoz.ua", "uc
 # Country-code domains sold to everyone as short names; they name no country.
 VANITY_TLDS = {"io", "co", "me", "tv", "gg", "am", "fm", "cc", "to", "ws", "sh", "ai", "ly", "la",
                "im", "so", "st", "gl", "ms", "nu", "tk", "vc", "sc", "ac", "bz", "cx", "ps", "ag",
-               "is", "cm", "mu", "gd", "ml", "ga", "cf", "gq", "pw", "fo", "lc", "re", "sx"}
+               "is", "cm", "mu", "gd", "ml", "ga", "cf", "gq", "pw", "fo", "lc", "re", "sx", "al",
+               "vg", "na", "md", "si", "as"}
 # Domains whose code is not the country's ISO code.
 TLD_COUNTRY = {"uk": "gb", "su": "ru", "xn--p1ai": "ru"}
 

@@ -68,18 +68,21 @@ def convert_regex(pattern, handle_in_host):
         try:
             re.compile(pattern)
         except re.error as e:
-            raise LeftOut(f"pattern {pattern!r} does not compile upstream either ({e})")
+            raise LeftOut(f"pattern {pattern!r} does not compile upstream either ({e})",
+                          "a pattern that does not convert")
         # Same meaning, ECMAScript spelling: \A and \Z are ^ and $ without the multiline flag,
         # {,n} is {0,n}, named groups lose the P.
         pattern = pattern.replace(r"\A", "^").replace(r"\Z", "$")
         pattern = re.sub(r"\{,(\d+)\}", r"{0,\1}", pattern)
         pattern = pattern.replace("(?P<", "(?<")
         if re.search(r"\(\?P=|\(\?[aiLmsux]|\\[Gz]|\(\?#|\(\?\(", pattern):
-            raise LeftOut(f"pattern {pattern!r} has syntax ECMAScript lacks")
+            raise LeftOut(f"pattern {pattern!r} has syntax ECMAScript lacks",
+                          "a pattern that does not convert")
         # A hyphen after a range is literal in Python and an error in PCRE2: move it to the end.
         moved = re.sub(r"(\[[^\]]*?[A-Za-z0-9]-[A-Za-z0-9])-([^\]]+)\]", r"\1\2-]", pattern)
         if re.search(r"\[[^\]]*[A-Za-z0-9]-[A-Za-z0-9]-[^\]]", moved):
-            raise LeftOut(f"pattern {pattern!r} has an ambiguous hyphen in a class")
+            raise LeftOut(f"pattern {pattern!r} has an ambiguous hyphen in a class",
+                          "a pattern that does not convert")
         pattern = moved
     if handle_in_host:
         if pattern is None:
@@ -87,7 +90,8 @@ def convert_regex(pattern, handle_in_host):
         elif pattern.startswith("^") and pattern.endswith("$") and "|" not in pattern:
             pattern = f"^(?={HOST_LABEL}$){pattern[1:]}"
         else:
-            raise LeftOut(f"pattern {pattern!r} on a host-name site is not anchored")
+            raise LeftOut(f"pattern {pattern!r} on a host-name site is not anchored",
+                          "a pattern that does not convert")
     return pattern
 
 
@@ -131,7 +135,8 @@ def maigret_template(text, entry):
     main = entry.get("urlMain", "")
     if "{urlMain}" in text:
         if not main:
-            raise LeftOut("its address names {urlMain}, which it does not have")
+            raise LeftOut("its address names {urlMain}, which it does not have",
+                          "an address that does not convert")
         rest = text.split("{urlMain}", 1)[1]
         if main.endswith("/") and (rest.startswith("/") or rest.startswith("{urlSubpath}/")):
             main = main[:-1]
@@ -139,9 +144,11 @@ def maigret_template(text, entry):
     text = text.replace("{urlSubpath}", entry.get("urlSubpath", ""))
     text = text.replace("{username}", "{}")
     if re.search(r"[{}]", text.replace("{}", "")):
-        raise LeftOut(f"address {text!r} has placeholders other than the handle")
+        raise LeftOut(f"address {text!r} has placeholders other than the handle",
+                      "an address that does not convert")
     if not re.match(r"^https?://[^/?#]", text):
-        raise LeftOut(f"address {text!r} is not an http or https address")
+        raise LeftOut(f"address {text!r} is not an http or https address",
+                      "an address that does not convert")
     if re.search(r"\.(onion|i2p)(?=[:/?#]|$)", host_part(text)):
         raise LeftOut("an onion or I2P address, reachable only through Tor or I2P")
     return text
