@@ -23,9 +23,20 @@ def plural(n):
     return f"{n} site" if n == 1 else f"{n} sites"
 
 
+def listed(title, items, separator, width=100):
+    """"title: a; b; ...", continued on indented lines between items, never inside one."""
+    lines = [f"{title}:"]
+    for i, item in enumerate(items):
+        item = f" {item}" + (separator if i + 1 < len(items) else "")
+        if len(lines[-1]) + len(item) > width:
+            lines.append("   ")
+        lines[-1] += item
+    return lines
+
+
 def counted(title, counter):
     rows = sorted(counter.items(), key=lambda item: (-item[1], item[0]))
-    return [f"{title}: " + "; ".join(f"{key} {n}" for key, n in rows)]
+    return listed(title, [f"{key} {n}" for key, n in rows], ";")
 
 
 def summary(sites, run):
@@ -46,8 +57,8 @@ def summary(sites, run):
     texts = Counter(re.sub(r" \S+\.html$", "", why) for _, _, _, _, why in run.refused)
     lines += counted(f"texts refused ({len(run.refused)})", texts)
     if run.core_gated:
-        lines.append("core sites kept although the other list gates their host: " +
-                     ", ".join(sorted(run.core_gated)))
+        lines += listed("core sites kept although the other list gates their host",
+                        sorted(run.core_gated), ",")
     return lines
 
 

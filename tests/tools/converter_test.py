@@ -239,12 +239,16 @@ class Converter(unittest.TestCase):
                 self.assertEqual(bool(re.search(self.sites[sid]["regexCheck"], handle)), accepted)
 
     def test_the_summary_accounts_for_every_site(self):
-        count = lambda key: sum(int(n) for n in re.findall(
-            r"(\d+)", re.search(rf"^{key}: (.*)$", self.err, re.M).group(1)))
+        def count(title):
+            # A view goes on over indented lines.
+            text = re.search(rf"^{title}:((?:.*\n)(?:    .*\n)*)", self.err, re.M).group(1)
+            return sum(int(n) for n in re.findall(r" (\d+)(?:;|\n)", text))
         total = len(self.doc["sites"])
-        for key in ("by source", "by rule", "by category"):
-            with self.subTest(view=key):
-                self.assertEqual(count(key), total)
+        for title in ("by source", "by rule", "by region", "by category"):
+            with self.subTest(view=title):
+                self.assertGreaterEqual(count(title), total)
+                if title != "by region":  # a site may serve several regions
+                    self.assertEqual(count(title), total)
         self.assertEqual(count(r"left out \(\d+\)"), len(self.left_out))
         self.assertRegex(self.err, r"on free-site hosts: 1 site,")
 
