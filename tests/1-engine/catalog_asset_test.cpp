@@ -368,7 +368,7 @@ TEST_F(BuiltInCatalog, NoSitesTextIsFoundOnAPageWithoutAProfile) {
         for (const auto& [name, page] : pages) {
             for (const QString& text : texts) {
                 // Case folded: a superset of a comparison as written.
-                if (!contains(page, text)) {
+                if (!page.contains(text, Qt::CaseInsensitive)) {
                     continue;
                 }
                 // The core set keeps its rules by hand; those that read an API or a feed may
