@@ -708,6 +708,11 @@ def finish_sites(chosen, excluded, run):
         if catalog_evidence.has_texts(site):
             site["matchCase"] = True
         sites.append({k: site[k] for k in KEY_ORDER if k in site and site[k] != []})
+    named = {n for s in chosen for n in (s["upstreamName"], s["id"], s["name"])}
+    unused = sorted(set(REGION_CORRECTIONS) - named)
+    if unused:
+        run.notes.append(f"note: region corrections for no site of the catalogue: "
+                         f"{', '.join(unused)}")
     order = {c: i for i, c in enumerate(CATEGORIES)}
     sites.sort(key=lambda s: (order[s["category"]], s["name"].lower(), s["id"]))
     core = [s["id"] for s in sites if s.get("core")]

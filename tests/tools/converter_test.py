@@ -307,6 +307,12 @@ class CommittedCatalogue(unittest.TestCase):
                 if site["errorType"] == "message":
                     self.assertTrue(site.get("errorMsg") or site.get("presence"))
 
+    def test_every_site_with_texts_matches_them_as_written(self):
+        for site in self.doc["sites"]:
+            if site.get("presence") or site.get("errorMsg") or site.get("blockMsg"):
+                with self.subTest(site=site["id"]):
+                    self.assertIs(site.get("matchCase"), True)
+
     def test_the_reach_the_catalogue_promises(self):
         sites = self.doc["sites"]
         self.assertGreaterEqual(len(sites), 2000)
