@@ -8,6 +8,7 @@ engine's shell.
 
 import glob
 import os
+import unicodedata
 
 from catalog_tables import MARKUP, TEXT_MIN_LENGTH
 
@@ -29,13 +30,19 @@ def neutral_pages(directory=NEUTRAL_DIR):
     return pages
 
 
+def width(text):
+    """Length with wide characters (Chinese, Japanese, Korean) counted twice: four of them say
+    as much as a word."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
 def refusal(text, pages):
     """Why a text the probe would look for proves nothing, or None when it may prove something."""
     if not text.strip():
         return "empty"
     if "{username}" in text or "{}" in text:
         return "holds a handle placeholder that is never filled in"
-    if len(text.strip()) < TEXT_MIN_LENGTH and not MARKUP.search(text):
+    if width(text.strip()) < TEXT_MIN_LENGTH and not MARKUP.search(text):
         return f"shorter than {TEXT_MIN_LENGTH} characters and not markup"
     folded = text.lower()
     for name, (page, lowered) in pages.items():

@@ -173,7 +173,8 @@ class Converter(unittest.TestCase):
                 self.assertIn(reason, self.refused.get(key, ""))
         vague = self.sites["Vague"]
         self.assertEqual((vague["presence"], vague.get("errorMsg")), ("user-card-full", None))
-        self.assertEqual(self.sites["Tiny"]["presence"], "<dl>")  # short, but markup
+        # Short, but markup; four wide characters say as much as a word.
+        self.assertEqual(self.sites["Tiny"]["presence"], ["<dl>", "的时光机"])
         self.assertEqual(self.left_out[("maigret", "Placeholder")],
                          "no presence or not-found text that proves anything")
         # Left without texts, a site keeps upstream's status rule.
