@@ -2,6 +2,9 @@
 
 import re
 
+# The date the catalogue was last rebuilt from the copies in tools/catalogue/upstream/.
+GENERATED = "2026-12-18"
+
 # The lists the catalogue is converted from, with the copyright line of each one's MIT licence.
 UPSTREAMS = [
     {"id": "sherlock", "name": "Sherlock", "url": "https://github.com/sherlock-project/sherlock",
@@ -10,30 +13,31 @@ UPSTREAMS = [
      "license": "MIT", "copyright": "2020-2026 Soxoj"},
 ]
 
-CATEGORIES = [
-    ("social", "Social networks", "社交网络", "Социальные сети"),
-    ("developer", "Developer", "开发者", "Разработка"),
-    ("security", "Security", "网络安全", "Информационная безопасность"),
-    ("gaming", "Gaming", "游戏", "Игры"),
-    ("video", "Video and streaming", "视频与直播", "Видео и стриминг"),
-    ("music", "Music and audio", "音乐与音频", "Музыка и аудио"),
-    ("art", "Art and design", "艺术与设计", "Искусство и дизайн"),
-    ("photography", "Photography", "摄影", "Фотография"),
-    ("writing", "Writing and blogs", "写作与博客", "Тексты и блоги"),
-    ("forums", "Forums and communities", "论坛与社区", "Форумы и сообщества"),
-    ("business", "Business and work", "商务与职场", "Бизнес и работа"),
-    ("shopping", "Shopping and deals", "购物与优惠", "Покупки и скидки"),
-    ("finance", "Finance, crypto and creator support", "金融、加密货币与创作者赞助", "Финансы, криптовалюты и поддержка авторов"),
-    ("education", "Education and research", "教育与学术", "Образование и наука"),
-    ("entertainment", "Books, film and anime", "书籍、影视与动漫", "Книги, кино и аниме"),
-    ("hobbies", "Hobbies and making", "爱好与创客", "Хобби и мастерство"),
-    ("outdoors", "Sports, travel and outdoors", "运动、旅行与户外", "Спорт, путешествия и отдых"),
-    ("links", "Personal pages and link lists", "个人主页与链接页", "Личные страницы и списки ссылок"),
-    ("news", "News and media", "新闻与媒体", "Новости и СМИ"),
-    ("tech", "Technology and gadgets", "科技与数码", "Технологии и гаджеты"),
-    ("health", "Health and family", "健康与家庭", "Здоровье и семья"),
-    ("other", "Other", "其他", "Другое"),
-]
+# Category id -> its name in each language the program speaks, in the order the window shows.
+CATEGORIES = {
+    "social": {"en": "Social networks", "zh": "社交网络", "ru": "Социальные сети"},
+    "developer": {"en": "Developer", "zh": "开发者", "ru": "Разработка"},
+    "security": {"en": "Security", "zh": "网络安全", "ru": "Информационная безопасность"},
+    "gaming": {"en": "Gaming", "zh": "游戏", "ru": "Игры"},
+    "video": {"en": "Video and streaming", "zh": "视频与直播", "ru": "Видео и стриминг"},
+    "music": {"en": "Music and audio", "zh": "音乐与音频", "ru": "Музыка и аудио"},
+    "art": {"en": "Art and design", "zh": "艺术与设计", "ru": "Искусство и дизайн"},
+    "photography": {"en": "Photography", "zh": "摄影", "ru": "Фотография"},
+    "writing": {"en": "Writing and blogs", "zh": "写作与博客", "ru": "Тексты и блоги"},
+    "forums": {"en": "Forums and communities", "zh": "论坛与社区", "ru": "Форумы и сообщества"},
+    "business": {"en": "Business and work", "zh": "商务与职场", "ru": "Бизнес и работа"},
+    "shopping": {"en": "Shopping and deals", "zh": "购物与优惠", "ru": "Покупки и скидки"},
+    "finance": {"en": "Finance, crypto and creator support", "zh": "金融、加密货币与创作者赞助", "ru": "Финансы, криптовалюты и поддержка авторов"},
+    "education": {"en": "Education and research", "zh": "教育与学术", "ru": "Образование и наука"},
+    "entertainment": {"en": "Books, film and anime", "zh": "书籍、影视与动漫", "ru": "Книги, кино и аниме"},
+    "hobbies": {"en": "Hobbies and making", "zh": "爱好与创客", "ru": "Хобби и мастерство"},
+    "outdoors": {"en": "Sports, travel and outdoors", "zh": "运动、旅行与户外", "ru": "Спорт, путешествия и отдых"},
+    "links": {"en": "Personal pages and link lists", "zh": "个人主页与链接页", "ru": "Личные страницы и списки ссылок"},
+    "news": {"en": "News and media", "zh": "新闻与媒体", "ru": "Новости и СМИ"},
+    "tech": {"en": "Technology and gadgets", "zh": "科技与数码", "ru": "Технологии и гаджеты"},
+    "health": {"en": "Health and family", "zh": "健康与家庭", "ru": "Здоровье и семья"},
+    "other": {"en": "Other", "zh": "其他", "ru": "Другое"},
+}
 
 # Sherlock site name -> category id. A Sherlock site missing here takes the category of its
 # Maigret twin, else it is left out until it is listed.
@@ -349,7 +353,10 @@ TAG_CATEGORIES = [
 # Sherlock list's are).
 ADULT_TAGS = {"porn", "erotic", "webcam"}
 ADULT_SITES = {"Admire Me", "Fabswingers", "Fancentro", "Fansly", "Friendfinder-x", "Justforfans",
-               "Mym.fans", "www.adultism.com", "Sexforum.ws", "fanscout.com"}
+               "Mym.fans", "www.adultism.com", "Sexforum.ws", "fanscout.com", "E621",
+               "Zbiornik.com", "Bentbox"}
+# A block page that asks the visitor's age marks an adult site whatever its tags say.
+ADULT_BLOCK = re.compile(r"age verification|adult content|are you 18|over 18|18\+", re.IGNORECASE)
 CRIMINAL_TAGS = {"cybercriminal"}
 
 # Maigret protections a plain request cannot pass, with the reason written on standard error.
@@ -363,6 +370,9 @@ PROTECTION_REASONS = {
     "login": "profiles are shown only after signing in",
 }
 
+# What makes every entry of the other list at a site's host unusable: the site stays out too.
+TWIN_GATES = dict(PROTECTION_REASONS, disabled="disabled upstream")
+
 # Headers that carry a session: a fixed value in a public list is someone's expired session or
 # an abused key.
 SESSION_HEADERS = re.compile(r"^(cookie|authorization|x-guest-token|app-token|x-bc|user-id|"
@@ -374,17 +384,90 @@ BLOCK_DESCRIPTION = re.compile(r"captcha|cloudflare|bot|challenge|ip ban|banned|
                                r"too many|scraping|censorship|country|protection|verification",
                                re.IGNORECASE)
 
-# Country tags that name where a site's visitors happened to come from rather than who it is
-# for: these sites stay global.
-GLOBAL_DESPITE_TAGS = {
-    "WordPressOrg", "eGPU", "Nightbot", "GeeksforGeeks", "Codechef", "discourse.jupyter.org",
-    "railforums.co.uk", "Smashrun", "community.asterisk.org",
-    "forum.languagelearningwithnetflix.com", "mastodon.cloud", "mastodon.xyz", "Wakatime",
-    "Weblate", "GaiaOnline", "YouNow", "Tellonym.me", "BioHacking", "Nothing Community",
-    "Cplusplus", "Codeforces", "Jimdo", "WebNode", "runescape.wiki", "oldschool.runescape.wiki",
-    "Steamid", "Truesteamachievements", "QuestionableQuesting", "Calendly", "nitrc.org",
-    "cyber.harvard.edu",
+# Where a site's country tags or its domain say something other than whom it serves: one row per
+# site (upstream name or catalogue id) with the regions it takes and the reason. Upstream tags
+# often count where visitors came from, not whom a site is for.
+TRAFFIC = "used everywhere; its country tags count visitors"
+REGION_CORRECTIONS = {
+    "WordPressOrg": ([], TRAFFIC),
+    "eGPU": ([], TRAFFIC),
+    "Nightbot": ([], TRAFFIC),
+    "GeeksforGeeks": ([], TRAFFIC),
+    "Codechef": ([], TRAFFIC),
+    "discourse.jupyter.org": ([], TRAFFIC),
+    "railforums.co.uk": ([], TRAFFIC),
+    "Smashrun": ([], TRAFFIC),
+    "community.asterisk.org": ([], TRAFFIC),
+    "forum.languagelearningwithnetflix.com": ([], TRAFFIC),
+    "mastodon.cloud": ([], TRAFFIC),
+    "mastodon.xyz": ([], TRAFFIC),
+    "Wakatime": ([], TRAFFIC),
+    "Weblate": ([], TRAFFIC),
+    "GaiaOnline": ([], TRAFFIC),
+    "YouNow": ([], TRAFFIC),
+    "Tellonym.me": ([], TRAFFIC),
+    "BioHacking": ([], TRAFFIC),
+    "Nothing Community": ([], TRAFFIC),
+    "Cplusplus": ([], TRAFFIC),
+    "Codeforces": ([], TRAFFIC),
+    "Jimdo": ([], TRAFFIC),
+    "WebNode": ([], TRAFFIC),
+    "runescape.wiki": ([], TRAFFIC),
+    "oldschool.runescape.wiki": ([], TRAFFIC),
+    "Steamid": ([], TRAFFIC),
+    "Truesteamachievements": ([], TRAFFIC),
+    "QuestionableQuesting": ([], TRAFFIC),
+    "Calendly": ([], TRAFFIC),
+    "nitrc.org": ([], TRAFFIC),
+    "cyber.harvard.edu": ([], TRAFFIC),
+    "CSSBattle": ([], "a coding game for everyone; tagged de by its visitors"),
+    "TeamLiquid": ([], "an esports community for everyone"),
+    "EasyEDA": ([], "a circuit design tool for everyone; tagged de,mx by its visitors"),
+    "IssueHunt": ([], "a bounty platform for open source everywhere"),
+    "Envato": ([], "an English marketplace for everyone; tagged au by its visitors"),
+    "Envato Forum": ([], "an English marketplace for everyone; tagged au by its visitors"),
+    "juce": ([], "a C++ audio framework's forum for everyone; tagged ca by its visitors"),
+    "forum.juce.com": ([], "a C++ audio framework's forum for everyone"),
+    "sciax2.it": (["it"], "an Italian forum; tagged tr by its visitors"),
+    "vauxhallownersnetwork.co.uk": (["gb"], "a British car owners' forum; tagged tr by its visitors"),
+    "Dasauge": (["de"], "a German design portal; tagged de,pk by its visitors"),
+    "Gutefrage": (["de"], "a German question-and-answer site"),
+    "jeuxvideo": (["fr"], "a French gaming site"),
+    "Aparat": (["ir"], "an Iranian video site"),
+    "prog.hu": (["hu"], "a Hungarian developer forum"),
+    "IRC-Galleria": (["fi"], "a Finnish social network"),
+    "mercadolivre": (["br"], "Mercado Livre is Brazil's marketplace"),
+    "kaskus": (["id"], "an Indonesian forum"),
+    "nairaland.com": (["ng"], "a Nigerian forum"),
+    "BOOTH": (["jp"], "a Japanese creators' shop"),
+    "drive2": (["ru"], "a Russian car owners' network"),
+    "SportsRU": (["ru"], "a Russian sports site"),
+    "igromania": (["ru"], "a Russian gaming magazine's forum"),
+    "opennet": (["ru"], "a Russian open-source news site"),
+    "phpRU": (["ru"], "a Russian PHP forum"),
+    "toster": (["ru"], "a Russian question-and-answer site"),
+    "svidbook": (["ru"], "a Russian writers' site"),
+    "Karab.in": (["pl"], "a Polish link-sharing site on an Indian domain"),
 }
+
+# A country's domain names whom a site serves, except on these: platforms used everywhere and
+# free-site hosts, whose sites' audiences the domain does not tell.
+GLOBAL_PLATFORM_HOSTS = {"repl.it", "bitcoin.it", "del.icio.us", "last.fm", "gab.ai", "about.me",
+                         "itch.io", "tenor.co", "vsco.co", "ko-fi.com", "linktr.ee", "t.me",
+                         "kick.com", "rumble.com", "odysee.com", "trakt.tv", "wattpad.com",
+                         "sweatco.in", "pixls.us", "kaosx.us", "lightstalking.us"}
+FREE_SITE_HOSTS = {"ucoz.ru", "ucoz.com", "ucoz.net", "ucoz.org", "ucoz.ua", "ucoz.lv", "ucoz.kz",
+                   "ucoz.de", "ucoz.es", "ucoz.club", "3dn.ru", "clan.su", "my1.ru", "moy.su",
+                   "do.am", "at.ua", "narod.ru", "narod2.ru", "mybb.ru", "forum24.ru", "borda.ru",
+                   "4bb.ru", "0pk.me", "forumotion.com", "forumieren.com", "forumactif.com",
+                   "jimdosite.com", "wixsite.com", "weebly.com", "blogspot.com", "tilda.ws"}
+# Country-code domains sold to everyone as short names; they name no country.
+VANITY_TLDS = {"io", "co", "me", "tv", "gg", "am", "fm", "cc", "to", "ws", "sh", "ai", "ly", "la",
+               "im", "so", "st", "gl", "ms", "nu", "tk", "vc", "sc", "ac", "bz", "cx", "ps", "ag",
+               "is", "cm", "mu", "gd", "ml", "ga", "cf", "gq", "pw", "fo", "lc", "re", "sx", "al",
+               "vg", "na", "md", "si", "as"}
+# Domains whose code is not the country's ISO code.
+TLD_COUNTRY = {"uk": "gb", "su": "ru", "xn--p1ai": "ru"}
 
 # ISO 3166-1 alpha-2: the only tags read as regions.
 COUNTRIES = set("""
@@ -397,3 +480,38 @@ nc ne nf ng ni nl no np nr nu nz om pa pe pf pg ph pk pl pm pn pr ps pt pw py qa
 sa sb sc sd se sg sh si sj sk sl sm sn so sr ss st sv sx sy sz tc td tf tg th tj tk tl tm tn to
 tr tt tv tw tz ua ug um us uy uz va vc ve vg vi vn vu wf ws ye yt za zm zw
 """.split())
+
+# Entries that check something other than one handle's profile page, by upstream name.
+NOT_PROFILES = {
+    "ResearchGate": "a directory of real names, not handles",
+    "Steam Community (Group)": "a group, not a person's profile",
+    "NationStates Region": "a region of the game, not a player",
+    "HudsonRock": "a lookup in stolen-credential data",
+}
+# The same, told by the address: the path segment or query key that takes the handle names a
+# search, a lookup, a group, a region, a community or a domain name.
+NOT_PROFILE_ADDRESS = re.compile(
+    r"search|lookup|wayback|whois|find|query|keyword|[/?&](q|term|domain|groups?|g|regions?|"
+    r"communities|view_community\.pl\?id|clubs?)[/=]\{\}|\{\}\.(com|net|org)\b",
+    re.IGNORECASE)
+
+# Path segments after the handle that show the same profile another way: /u/{}/summary is /u/{}.
+PROFILE_SUFFIXES = {"summary", "activity", "profile", "about", "posts", "overview", "info",
+                    "topics", "videos", "playlists", "home", "portfolio", "movies", "answers"}
+# Hosts that are another name of one platform's profiles.
+HOST_ALIASES = {
+    "toster.ru": "qna.habr.com",  # Toster moved to Habr Q&A; the old host redirects
+    "profile.hatena.com": "profile.hatena.ne.jp",  # Hatena's international alias
+}
+
+# Core patterns that take what the platforms take, where upstream's take less.
+CORE_PATTERNS = {
+    # Public profile names: letters, digits and hyphens, 3 to 100.
+    "LinkedIn": r"^[A-Za-z0-9-]{3,100}$",
+    # User names: 3 to 15, a letter first, then letters, digits, dot, underscore or hyphen.
+    "Snapchat": r"^[A-Za-z][A-Za-z0-9._-]{2,14}$",
+}
+
+# Presence and not-found texts shorter than this prove nothing unless they are markup.
+TEXT_MIN_LENGTH = 5
+MARKUP = re.compile(r"[<>=\"]")

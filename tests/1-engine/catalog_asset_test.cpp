@@ -1,11 +1,13 @@
 // Checks the catalogue that ships inside the library: the rest of the program names some of its
 // sites and counts, and a template or pattern fault here would only show up in a scan.
 
+#include "probe.h"
 #include "site.h"
 #include "site_asset.h"
 #include "site_compiled.h"
 #include "site_health.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -340,6 +342,53 @@ TEST_F(BuiltInCatalog, NoTwoSitesShareAHostAndProfilePath) {
         const QString key = host + path + (url.hasQuery() ? u'?' + url.query() : QString());
         const auto [it, inserted] = seen.emplace(key, site->id());
         EXPECT_TRUE(inserted) << site->id() << " and " << it->second << " both check " << key;
+    }
+}
+
+// Pages that show no profile: the usual head and navigation, a login form, a forum engine's
+// shell. A text found on one of them proves nothing about a handle.
+std::map<QString, QString> neutralPages() {
+    std::map<QString, QString> pages;
+    const QDir folder(QStringLiteral(TARNWICK_SOURCE_DIR "/tools/catalogue/neutral"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            pages[name] = QString::fromUtf8(file.readAll());
+        }
+    }
+    return pages;
+}
+
+TEST_F(BuiltInCatalog, NoSitesTextIsFoundOnAPageWithoutAProfile) {
+    const auto pages = neutralPages();
+    ASSERT_GE(pages.size(), 3u);
+    for (const SitePtr& site : cat().sites) {
+        QStringList texts = site->presence();
+        texts << site->errorMessages() << site->blockMessages();
+        for (const auto& [name, page] : pages) {
+            for (const QString& text : texts) {
+                // Case folded: a superset of a comparison as written.
+                if (!page.contains(text, Qt::CaseInsensitive)) {
+                    continue;
+                }
+                // The core set keeps its rules by hand; those that read an API or a feed may
+                // look for markup that only an HTML page, here the sign of absence, carries.
+                EXPECT_TRUE(site->core() && site->probe())
+                    << site->id() << ": " << text << " is on " << name;
+            }
+            if (site->core()) {
+                continue;
+            }
+            // As the probe reads a live answer: neither a profile by its presence text, nor
+            // absent by its not-found text, nor blocked by its block text.
+            const QString handle = site->claimed().value_or(QStringLiteral("alice"));
+            const auto [verdict, rule] =
+                classify(*site, handle, site->profileUri(handle), {200, {}, page, {}});
+            EXPECT_FALSE(verdict == Verdict::found && !site->presence().isEmpty())
+                << site->id() << " finds a profile on " << name;
+            EXPECT_NE(rule, DetectionRule::missingMessage) << site->id() << " on " << name;
+            EXPECT_NE(rule, DetectionRule::browserCheck) << site->id() << " on " << name;
+        }
     }
 }
 

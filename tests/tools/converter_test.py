@@ -10,6 +10,7 @@ import json
 import os
 import re
 import sys
+import tempfile
 import unittest
 
 SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
@@ -24,7 +25,7 @@ FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 def run_converter():
     out, err = io.StringIO(), io.StringIO()
     saved = converter.CORE
-    converter.CORE = ["GitHub"]  # the fixture's one core site
+    converter.CORE = ["GitHub", "Snapchat", "LinkedIn"]  # the fixture's core sites
     try:
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
             code = converter.main(["upstream_to_catalog.py", "--generated", "2026-01-02",
@@ -42,10 +43,14 @@ class Converter(unittest.TestCase):
         cls.doc = json.loads(cls.text)
         cls.sites = {s["id"]: s for s in cls.doc["sites"]}
         cls.left_out = {}
+        cls.refused = {}
         for line in cls.err.splitlines():
             m = re.match(r"left out: (\w+): (.+?): (.+)$", line)
             if m:
                 cls.left_out[(m.group(1), m.group(2))] = m.group(3)
+            m = re.match(r"refused text: \w+: (.+?): (\w+) (.+): (.+)$", line)
+            if m:
+                cls.refused[(m.group(1), m.group(2), eval(m.group(3)))] = m.group(4)
 
     def test_same_inputs_give_the_same_bytes(self):
         self.assertEqual(self.code, 0)
@@ -136,6 +141,138 @@ class Converter(unittest.TestCase):
         self.assertEqual({u["license"] for u in self.doc["upstreams"]}, {"MIT"})
         self.assertEqual(self.doc["generated"], "2026-01-02")
 
+    def test_a_site_whose_host_the_other_list_gates_stays_out(self):
+        cases = [
+            (("sherlock", "7Cups"), "every Maigret entry at 7cups.com is gated: disabled upstream"),
+            (("sherlock", "9GAG"), "every Maigret entry at 9gag.com is gated: needs a JavaScript "
+                                   "challenge (Cloudflare); needs a browser's TLS fingerprint"),
+            (("sherlock", "LibraryThing"), "session cookie or key in the Cookie header"),
+            (("maigret", "LibraryThing Books"), "every Sherlock entry at librarything.com is gated"),
+        ]
+        for key, reason in cases:
+            with self.subTest(entry=key):
+                self.assertIn(reason, self.left_out.get(key, ""))
+        # One usable entry at the host is enough; a core site stays whatever the other list says.
+        self.assertIn("Vero", self.sites)
+        self.assertIn("Snapchat", self.sites)
+        self.assertIn("note: core site Snapchat kept although every Maigret entry at "
+                      "snapchat.com is gated", self.err)
+
+    def test_texts_that_a_page_without_a_profile_carries_are_refused(self):
+        cases = [
+            (("Vague", "presence", "profile"), "found on the neutral page"),
+            (("Vague", "presence", "LOG IN"), "found on the neutral page"),  # Log In, folded
+            (("Vague", "errorMsg", "Title"), "found on the neutral page"),
+            (("Placeholder", "errorMsg", "Profile of {username} not found"), "placeholder"),
+            (("Tiny", "presence", "1"), "shorter than"),
+            (("Tiny", "errorMsg", ""), "empty"),
+            (("Bezuzyteczna", "errorMsg", "robots"), "found on the neutral page"),
+        ]
+        for key, reason in cases:
+            with self.subTest(text=key):
+                self.assertIn(reason, self.refused.get(key, ""))
+        vague = self.sites["Vague"]
+        self.assertEqual((vague["presence"], vague.get("errorMsg")), ("user-card-full", None))
+        # Short, but markup; four wide characters say as much as a word.
+        self.assertEqual(self.sites["Tiny"]["presence"], ["<dl>", "的时光机"])
+        self.assertEqual(self.left_out[("maigret", "Placeholder")],
+                         "no presence or not-found text that proves anything")
+        # Left without texts, a site keeps upstream's status rule.
+        self.assertEqual(self.sites["Bezuzyteczna"]["errorType"], "status_code")
+
+    def test_texts_from_the_lists_are_matched_as_written(self):
+        for sid in ("Vague", "Tiny", "Board", "GitHub"):
+            with self.subTest(site=sid):
+                self.assertIs(self.sites[sid]["matchCase"], True)
+        for sid in ("Gitee", "Bezuzyteczna"):  # no text to match
+            with self.subTest(site=sid):
+                self.assertNotIn("matchCase", self.sites[sid])
+
+    def test_lookups_groups_and_adult_sites_stay_out(self):
+        cases = [
+            (("maigret", "OP.GG LoL Europe West"), "not a handle's profile: the address is a "
+                                                   "'search' address"),
+            (("maigret", "Flickr Groups"), "'/groups/{}'"),
+            (("maigret", "mixi"), "view_community"),
+            (("maigret", "Domains"), "'{}.com'"),
+            (("sherlock", "NationStates Region"), "a region of the game"),
+            (("maigret", "Archive.orgTwitterProfiles"), "x stays a manual row"),
+            (("maigret", "E621"), "adult site"),
+            (("maigret", "Ageing"), "adult site"),
+        ]
+        for key, reason in cases:
+            with self.subTest(entry=key):
+                self.assertIn(reason, self.left_out.get(key, ""))
+
+    def test_one_profile_is_one_site_with_the_stronger_rule(self):
+        # www., a trailing slash and a /summary view of the same profile are one page.
+        self.assertIn("duplicate of 'Discuss' (maigret)",
+                      self.left_out[("maigret", "discuss.example")])
+        self.assertEqual(self.sites["Discuss"]["presence"], "discuss-user-card")
+        self.assertNotIn("discuss.example", self.sites)
+
+    def test_regions_follow_the_audience(self):
+        cases = [
+            ("Slant", ["us"]),        # from its disabled twin at the same address
+            ("Kotik", ["de"]),        # a country's domain, untagged
+            ("Brit", ["gb"]),         # .uk is Great Britain's code
+            ("Repl", None),           # a platform used everywhere on a country's domain
+            ("UcozForum", None),      # a free-site host
+            ("Vanity", None),         # a domain sold as a short name
+            ("CSSBattle", None),      # a correction: the tag counted visitors
+            ("sciax2.it", ["it"]),    # a correction: tagged tr, an Italian forum
+            ("GitHub", None),         # the core set stays global
+        ]
+        for sid, regions in cases:
+            with self.subTest(site=sid):
+                self.assertEqual(self.sites[sid].get("regions"), regions)
+
+    def test_core_patterns_take_the_platforms_handles(self):
+        cases = [
+            ("LinkedIn", "john-doe", True), ("LinkedIn", "jd", False),
+            ("LinkedIn", "a" * 100, True), ("LinkedIn", "a" * 101, False),
+            ("LinkedIn", "john_doe", False),
+            ("Snapchat", "jo3smith", True), ("Snapchat", "Jo.smith-_", True),
+            ("Snapchat", "3jo", False), ("Snapchat", "jo", False), ("Snapchat", "j" * 16, False),
+        ]
+        for sid, handle, accepted in cases:
+            with self.subTest(site=sid, handle=handle):
+                self.assertEqual(bool(re.search(self.sites[sid]["regexCheck"], handle)), accepted)
+
+    def test_the_summary_accounts_for_every_site(self):
+        def count(title):
+            # A view goes on over indented lines.
+            text = re.search(rf"^{title}:((?:.*\n)(?:    .*\n)*)", self.err, re.M).group(1)
+            return sum(int(n) for n in re.findall(r" (\d+)(?:;|\n)", text))
+        total = len(self.doc["sites"])
+        for title in ("by source", "by rule", "by region", "by category"):
+            with self.subTest(view=title):
+                self.assertGreaterEqual(count(title), total)
+                if title != "by region":  # a site may serve several regions
+                    self.assertEqual(count(title), total)
+        self.assertEqual(count(r"left out \(\d+\)"), len(self.left_out))
+        self.assertRegex(self.err, r"on free-site hosts: 1 site,")
+
+
+class Check(unittest.TestCase):
+    def test_check_passes_only_on_the_same_bytes(self):
+        code, text, _ = run_converter()
+        self.assertEqual(code, 0)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "sites.json")
+            changed = text.replace('"claimed": "alice"', '"claimed": "bob"', 1)
+            for content, expected, account in [(text, 0, "is what the converter makes"),
+                                               (changed, 1, "1 site changed: CSSBattle"),
+                                               (text + "\n", 1, "the sites are the same"),
+                                               ("not json", 1, "not a JSON catalogue")]:
+                with self.subTest(account=account):
+                    with open(path, "w", encoding="utf-8", newline="") as f:
+                        f.write(content)
+                    err = io.StringIO()
+                    with contextlib.redirect_stderr(err):
+                        self.assertEqual(converter.check(text, path), expected)
+                    self.assertIn(account, err.getvalue())
+
 
 class CommittedCatalogue(unittest.TestCase):
     """What the C++ decoder does not read yet: the Russian names and the new keys."""
@@ -170,6 +307,12 @@ class CommittedCatalogue(unittest.TestCase):
                     self.assertIn(region, converter.COUNTRIES)
                 if site["errorType"] == "message":
                     self.assertTrue(site.get("errorMsg") or site.get("presence"))
+
+    def test_every_site_with_texts_matches_them_as_written(self):
+        for site in self.doc["sites"]:
+            if site.get("presence") or site.get("errorMsg") or site.get("blockMsg"):
+                with self.subTest(site=site["id"]):
+                    self.assertIs(site.get("matchCase"), True)
 
     def test_the_reach_the_catalogue_promises(self):
         sites = self.doc["sites"]
