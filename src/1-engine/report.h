@@ -82,6 +82,8 @@ public:
 
     static QString htmlText(const QString& text);
     static QString htmlAttribute(const QString& text);
+    // Quoted where it must be; text a spreadsheet program would run as a formula gets a
+    // leading apostrophe.
     static QString csvField(const QString& text);
     // Data as Markdown text: nothing in it can end a table cell or become markup.
     static QString markdownText(const QString& text);
