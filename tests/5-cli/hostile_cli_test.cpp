@@ -271,10 +271,10 @@ TEST_F(HostileRun, AFullDiskSaysTheSystemsReasonAndKeepsTheOldReport) {
 }
 
 // The system's temporary folder plays no part in writing a workbook: one that takes no file
-// (full, or not a folder at all) changes nothing.
+// (full; here /proc, where not even root can make one) changes nothing.
 TEST_F(HostileRun, AWorkbookNeedsNoTemporaryFolder) {
     catalogue(QString());
-    cli.setEnv(QStringLiteral("TMPDIR"), QStringLiteral("/dev/null/tmp"));
+    cli.setEnv(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
     const CliRun result = run({"scan", "ravelin", "--out", "r.xlsx"});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
