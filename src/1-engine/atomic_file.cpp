@@ -79,6 +79,40 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Makes an empty file of the leftover sweep's name in `folder`, locked by a second descriptor
+// so that the sweep passes it over while it is written. Answers the errno of a failure.
+int makeTemporary(int folder, QByteArray& name, int& fd, int& lock) {
+    // A short name of its own, whatever the target's length: every name the system takes for
+    // the target works.
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const quint64 bits = (quint64(seed()) << 32) | seed();
+        name = QByteArray(temporaryPrefix.data(), qsizetype(temporaryPrefix.size())) +
+               QByteArray::number(bits, 36) +
+               QByteArray(temporarySuffix.data(), qsizetype(temporarySuffix.size()));
+        fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            break;
+        }
+        if (errno != EEXIST) {
+            const int error = errno;
+            name.clear();
+            return error;
+        }
+    }
+    if (fd < 0) {
+        name.clear();
+        return EEXIST;
+    }
+    // Where the file system has no locks the file is still written; a leftover there is
+    // never taken for one, as its lock cannot be had either.
+    lock = ::dup(fd);
+    if (lock >= 0) {
+        ::flock(lock, LOCK_EX | LOCK_NB);
+    }
+    return 0;
+}
+
 // Removes the temporary file unless it was renamed into place.
 class TemporaryFile {
 public:
@@ -156,6 +190,38 @@ std::optional<QString> fileTargetProblem(const QString& path) {
     return problemWith(resolvedTarget(path));
 }
 
+QString fileTargetFolder(const QString& path) {
+    return QFileInfo(QFile::decodeName(resolvedTarget(path))).absolutePath();
+}
+
+ScratchFile::~ScratchFile() {
+    if (_fd >= 0) {
+        ::close(_fd);
+    }
+    if (!_name.isEmpty()) {
+        ::unlinkat(_folder, _name.constData(), 0);
+    }
+    if (_lock >= 0) {
+        ::close(_lock);
+    }
+    if (_folder >= 0) {
+        ::close(_folder);
+    }
+}
+
+std::optional<QString> ScratchFile::create(const QString& folder) {
+    const QByteArray encoded = QFile::encodeName(folder);
+    _folder = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_folder < 0) {
+        return systemReason(errno);
+    }
+    if (const int error = makeTemporary(_folder, _name, _fd, _lock)) {
+        return systemReason(error);
+    }
+    _path = encoded + '/' + _name;
+    return std::nullopt;
+}
+
 std::optional<QString> writeFileAtomically(const QString& path,
                                            const std::function<void(const ByteWriter&)>& produce) {
     const QByteArray target = resolvedTarget(path);
@@ -173,31 +239,9 @@ std::optional<QString> writeFileAtomically(const QString& path,
         return systemReason(errno);
     }
     removeLeftovers(temporary.folder);
-    // A short name of its own, whatever the target's length: every name the system takes for
-    // the target works.
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100 && temporary.fd < 0; ++attempt) {
-        const quint64 bits = (quint64(seed()) << 32) | seed();
-        temporary.name = QByteArray(temporaryPrefix.data(), qsizetype(temporaryPrefix.size())) +
-                         QByteArray::number(bits, 36) +
-                         QByteArray(temporarySuffix.data(), qsizetype(temporarySuffix.size()));
-        temporary.fd = ::openat(temporary.folder, temporary.name.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (temporary.fd < 0 && errno != EEXIST) {
-            const int error = errno;
-            temporary.name.clear();
-            return systemReason(error);
-        }
-    }
-    if (temporary.fd < 0) {
-        temporary.name.clear();
-        return systemReason(EEXIST);
-    }
-    // Where the file system has no locks the file is still written; a leftover there is
-    // never taken for one, as its lock cannot be had either.
-    temporary.lock = ::dup(temporary.fd);
-    if (temporary.lock >= 0) {
-        ::flock(temporary.lock, LOCK_EX | LOCK_NB);
+    if (const int error =
+            makeTemporary(temporary.folder, temporary.name, temporary.fd, temporary.lock)) {
+        return systemReason(error);
     }
 
     int error = 0;

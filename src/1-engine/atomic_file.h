@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -28,5 +29,33 @@ std::optional<QString> fileTargetProblem(const QString& path);
 using ByteWriter = std::function<void(std::string_view)>;
 std::optional<QString> writeFileAtomically(const QString& path,
                                            const std::function<void(const ByteWriter&)>& produce);
+
+// The folder that writeFileAtomically writes the file at this path in: the path's own, or that
+// of the file its symbolic link leads to.
+QString fileTargetFolder(const QString& path);
+
+// A file for a writer that must name its output (a library that opens its file by path): made
+// in a folder under the temporary files' name and lock above, so that a write that is killed
+// leaves it to the same sweep, and removed with this object.
+class ScratchFile {
+public:
+    ScratchFile() = default;
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile();
+
+    // None when the file is made, else the system's reason.
+    std::optional<QString> create(const QString& folder);
+    const QByteArray& path() const { return _path; }
+    // Open for reading and writing, at its start.
+    int descriptor() const { return _fd; }
+
+private:
+    int _folder = -1;
+    int _fd = -1;
+    int _lock = -1;
+    QByteArray _name;
+    QByteArray _path;
+};
 
 }  // namespace tarnwick

@@ -232,14 +232,19 @@ QString Report::htmlAttribute(const QString& text) {
 }
 
 QString Report::csvField(const QString& text) {
-    const bool needsQuotes = std::any_of(text.begin(), text.end(), [](QChar c) {
+    // A cell that a spreadsheet program would take for a formula (a handle or site name from a
+    // shard or a custom catalogue) is shown as text: the apostrophe is how they mark it.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula = !text.isEmpty() && formulaStarts.contains(text.front());
+    const QString field = formula ? QLatin1Char('\'') + text : text;
+    const bool needsQuotes = std::any_of(field.begin(), field.end(), [](QChar c) {
         return c == QLatin1Char('"') || c == QLatin1Char(',') || c == QLatin1Char('\n') ||
                c == QLatin1Char('\r');
     });
     if (!needsQuotes) {
-        return text;
+        return field;
     }
-    QString quoted = text;
+    QString quoted = field;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace tarnwick {
@@ -43,6 +44,12 @@ struct HandleSummary {
     int issues() const;
     // Adds another handle's counts (a run's totals).
     HandleSummary& operator+=(const HandleSummary& other);
+};
+
+// A report that could not be written for a reason of the file system, such as a full disk: its
+// text is the system's reason, which writeReportFile answers as it does a failed write.
+struct ReportWriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // The version written into the JSON and HTML reports.
@@ -85,6 +92,8 @@ public:
 
     static QString htmlText(const QString& text);
     static QString htmlAttribute(const QString& text);
+    // Quoted where it must be; text a spreadsheet program would run as a formula gets a
+    // leading apostrophe.
     static QString csvField(const QString& text);
     // Data as Markdown text: nothing in it can end a table cell or become markup.
     static QString markdownText(const QString& text);
@@ -101,8 +110,12 @@ public:
                           const SiteCatalog& catalog, const QString& generated);
     static void writeCsv(ReportSink& out, const std::vector<ScanResult>& results);
     // A workbook: a summary sheet, then one sheet per handle with the CSV report's columns.
+    // The library's files are made in `scratchFolder` (see ScratchFile in atomic_file.h), the
+    // system's temporary folder when it is empty. Throws ReportWriteError when they cannot be
+    // written.
     static void writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
-                          const SiteCatalog& catalog, const QString& generated);
+                          const SiteCatalog& catalog, const QString& generated,
+                          const QString& scratchFolder = QString());
     // GitHub-flavoured Markdown with the HTML report's words: one table per handle, its found
     // rows first.
     static void writeMarkdown(ReportSink& out, const std::vector<ScanResult>& results,

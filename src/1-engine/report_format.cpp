@@ -17,7 +17,7 @@ void html(ReportSink& out, const ReportInput& in) {
     Report::writeHtml(out, in.results, in.catalog, in.generated, in.texts);
 }
 void xlsx(ReportSink& out, const ReportInput& in) {
-    Report::writeXlsx(out, in.results, in.catalog, in.generated);
+    Report::writeXlsx(out, in.results, in.catalog, in.generated, in.scratchFolder);
 }
 void markdown(ReportSink& out, const ReportInput& in) {
     Report::writeMarkdown(out, in.results, in.catalog, in.generated, in.texts);

@@ -18,6 +18,8 @@ struct ReportInput {
     const SiteCatalog& catalog;
     const QString& generated;  // see Report::timestamp()
     const HtmlReportTexts& texts;
+    // Where a writer that needs files of its own makes them: beside the report's file.
+    QString scratchFolder = QString();
 };
 
 // One report format: the command line's --out, the window's export buttons and its save

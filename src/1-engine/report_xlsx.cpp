@@ -1,16 +1,23 @@
+#include "atomic_file.h"
 #include "report.h"
 #include "report_colors.h"
 #include "report_sink.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -35,8 +42,49 @@ void check(lxw_error error, const char* what) {
     }
 }
 
+// Characters XML cannot hold, and the controls it holds but a link's text (an attribute) would
+// not keep as they are.
+bool unwritable(char16_t c) {
+    return c < 0x20 || c == 0xFFFE || c == 0xFFFF;
+}
+
+bool isHex(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// An underscore that starts what reads as Excel's escape "_xHHHH_".
+bool startsEscape(const QString& text, qsizetype i) {
+    return text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && isHex(text[i + 2]) &&
+           isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == u'_';
+}
+
+// A cell's or a link's text as the workbook holds it: a character XML cannot hold is written as
+// Excel's escape "_xHHHH_", as the library writes it in cells (but not in a link's text), and an
+// underscore that would start such an escape is escaped itself, so that every text reads back
+// as it was typed. At most Excel's length, never cutting an escape or a surrogate pair.
 std::string utf8(const QString& text) {
-    return text.left(cellTextLimit).toStdString();
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](QChar c) { return unwritable(c.unicode()) || c == u'_'; });
+    if (plain) {
+        return text.left(cellTextLimit).toStdString();
+    }
+    QString held;
+    held.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        QString piece =
+            unwritable(c) || startsEscape(text, i)
+                ? QStringLiteral("_x%1_").arg(QString::number(c, 16).toUpper(), 4, QLatin1Char('0'))
+                : QString(text[i]);
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+            piece += text[++i];
+        }
+        if (held.size() + piece.size() > cellTextLimit) {
+            break;
+        }
+        held += piece;
+    }
+    return held.toStdString();
 }
 
 // A sheet name Excel takes for the handle: the characters it forbids replaced, not starting
@@ -45,7 +93,7 @@ std::string utf8(const QString& text) {
 QString sheetName(const QString& handle, QSet<QString>& used) {
     QString base;
     for (const QChar c : handle) {
-        const bool forbidden = QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20 ||
+        const bool forbidden = QStringLiteral("[]:*?/\\").contains(c) || unwritable(c.unicode()) ||
                                c.category() == QChar::Other_Format;
         base += forbidden ? QLatin1Char('_') : c;
     }
@@ -163,27 +211,90 @@ bool mayKeepOpen(std::size_t files) {
     return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// The library prints its failures on standard error; here they become the report's one error
+// (ReportWriteError), so its lines are kept off while it works.
+class QuietLibrary {
+public:
+    QuietLibrary() {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) {
+            return;
+        }
+        std::fflush(stderr);
+        _saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (_saved >= 0 && ::dup2(null, STDERR_FILENO) < 0) {
+            ::close(_saved);
+            _saved = -1;
+        }
+        ::close(null);
+    }
+    ~QuietLibrary() {
+        if (_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
+        }
+    }
+    QuietLibrary(const QuietLibrary&) = delete;
+    QuietLibrary& operator=(const QuietLibrary&) = delete;
+
+private:
+    int _saved = -1;
+};
+
+// In the constant-memory mode a sheet is a file of its own from the start: the system's reason
+// when it cannot be made.
+lxw_worksheet* addSheet(lxw_workbook* book, const char* name) {
+    errno = 0;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, name);
+    if (sheet == nullptr) {
+        throw ReportWriteError(errno != 0 ? std::strerror(errno)
+                                          : std::string("could not add the sheet ") + name);
+    }
+    return sheet;
+}
+
 }  // namespace
 
 void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
-                       const SiteCatalog& catalog, const QString& generated) {
+                       const SiteCatalog& catalog, const QString& generated,
+                       const QString& scratchFolder) {
     // The library writes to a file of its own; its bytes then go on into the sink like every
-    // other report's, so the target is still replaced in one piece.
-    QTemporaryFile file;
-    if (!file.open()) {
-        throw std::runtime_error("could not make a temporary file: " +
-                                 file.errorString().toStdString());
+    // other report's, so the target is still replaced in one piece. That file and the library's
+    // own lie beside the target: a full temporary folder does not matter, and a write that is
+    // killed leaves nothing there.
+    const QString folder = scratchFolder.isEmpty() ? QDir::tempPath() : scratchFolder;
+    ScratchFile file;
+    if (const std::optional<QString> problem = file.create(folder)) {
+        throw ReportWriteError(problem->toStdString());
     }
-    const QByteArray path = QFile::encodeName(file.fileName());
+    QByteArray libraryFolder = QFile::encodeName(folder);
+    const QuietLibrary quiet;
 
     const std::vector<Section> sections = sectionsInOrder(results, catalog);
     // Rows are written in order, as that mode needs.
     lxw_workbook_options options{};
     options.constant_memory = mayKeepOpen(sections.size() + 1) ? LXW_TRUE : LXW_FALSE;
-    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+    options.tmpdir = libraryFolder.data();
+    lxw_workbook* book = workbook_new_opt(file.path().constData(), &options);
     if (book == nullptr) {
         throw std::runtime_error("could not start the workbook");
     }
+    // A workbook given up on is still closed: that is what closes its sheets' files.
+    bool closed = false;
+    const auto closeOnce = [&] {
+        closed = true;
+        errno = 0;
+        const lxw_error error = workbook_close(book);
+        if (error != LXW_NO_ERROR) {
+            throw ReportWriteError(errno != 0 ? std::strerror(errno) : lxw_strerror(error));
+        }
+    };
+    const auto freeBook = qScopeGuard([&] {
+        if (!closed) {
+            workbook_close(book);
+        }
+    });
     const std::string version = std::string("Tarnwick ") + reportAppVersion;
     lxw_doc_properties properties{};
     properties.title = const_cast<char*>("Tarnwick report");
@@ -216,7 +327,7 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
         names.push_back(sheetName(section.handle, used));
     }
 
-    lxw_worksheet* summary = workbook_add_worksheet(book, "Summary");
+    lxw_worksheet* summary = addSheet(book, "Summary");
     const std::vector<const char*> summaryHeaders = summaryColumns();
     writeHeader(summary, summaryHeaders, header);
     Widths summaryWidths(summaryHeaders);
@@ -261,10 +372,7 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
     for (std::size_t h = 0; h < sections.size(); ++h) {
         const Section& section = sections[h];
         const std::string name = names[h].toStdString();
-        lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
-        if (sheet == nullptr) {
-            throw std::runtime_error("could not add the sheet " + name);
-        }
+        lxw_worksheet* sheet = addSheet(book, name.c_str());
         writeHeader(sheet, resultColumns, header);
         Widths widths(resultColumns);
         lxw_row_t row = 1;
@@ -320,15 +428,21 @@ void Report::writeXlsx(ReportSink& out, const std::vector<ScanResult>& results,
         worksheet_autofilter(sheet, 0, 0, row - 1, lxw_col_t(resultColumns.size() - 1));
     }
 
-    check(workbook_close(book), "close");
-    file.seek(0);
-    QByteArray chunk;
-    while (!(chunk = file.read(ReportSink::chunk)).isEmpty()) {
-        out << std::string_view(chunk.constData(), std::size_t(chunk.size()));
-    }
-    if (file.error() != QFileDevice::NoError) {
-        throw std::runtime_error("could not read the workbook back: " +
-                                 file.errorString().toStdString());
+    closeOnce();
+    std::string chunk(ReportSink::chunk, '\0');
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(file.descriptor(), chunk.data(), chunk.size(), at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw ReportWriteError(std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        out << std::string_view(chunk.data(), std::size_t(got));
+        at += got;
     }
 }
 

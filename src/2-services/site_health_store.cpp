@@ -239,6 +239,15 @@ SiteHealthUpdate updateSiteHealth(const QString& path, const std::vector<SiteHea
                                   const SiteCatalog& catalog) {
     SiteHealthUpdate update;
     const QString lockPath = path + QStringLiteral(".lock");
+    // Only a regular file can be a lock: a pipe would hang the lock's reading for ever, and a
+    // folder or a link would pass for a lock some other process holds until the wait ran out.
+    if (struct stat lockStat{}; ::lstat(QFile::encodeName(lockPath).constData(), &lockStat) == 0 &&
+                                !S_ISREG(lockStat.st_mode)) {
+        update.book = mergeSiteHealth(readSiteHealth(path, &update.setAside), fresh, catalog);
+        update.problem =
+            QStringLiteral("its lock file %1 is not a regular file; remove it").arg(lockPath);
+        return update;
+    }
     // A lock file left empty by a process killed while making it; a held one is kept.
     if (const QFileInfo lockInfo(lockPath); lockInfo.isFile() && lockInfo.size() == 0) {
         QLockFile(lockPath).removeStaleLockFile();

@@ -97,6 +97,10 @@ QString HelpCommand::mainText() {
                "  4  the catalogue or the preferences could not be loaded, the proxy could\n"
                "     not be used, sites --check could not save its outcome, or something\n"
                "     unexpected failed\n"
+               "  130  interrupted with Ctrl+C (SIGINT)\n"
+               "  143  ended with SIGTERM\n"
+               "       (as the shell shows a program that a signal ended; a report that was\n"
+               "       being written keeps its old file)\n"
                "\n"
                "Install it on your PATH (the tool is inside the app, there is nothing else to\n"
                "download):\n") +

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -180,6 +181,33 @@ TEST(AtomicFile, ASlowWriterKeepsItsTemporaryFileWhateverItsAge) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(report), QByteArray("first half of a report, second half"));
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+}
+
+// A library that writes its file by name (the workbook's) gets a file the sweep knows: kept
+// while it is held, however old, and gone with its holder.
+TEST(AtomicFile, AScratchFileIsTheSweepsOnlyOnceItsHolderIsGone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path;
+    {
+        ScratchFile scratch;
+        ASSERT_EQ(scratch.create(dir.path()), std::nullopt);
+        path = QFile::decodeName(scratch.path());
+        EXPECT_EQ(hiddenFiles(dir.path()), QStringList{QFileInfo(path).fileName()});
+        // Written by name, as the library does: the same file, still held.
+        QFile byName(path);
+        ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        byName.write("workbook");
+        byName.close();
+        age(path, 600);
+        ASSERT_EQ(writeText(dir.filePath(QStringLiteral("other.csv")), "x"), std::nullopt);
+        ASSERT_TRUE(QFile::exists(path));
+        char read[8] = {};
+        EXPECT_EQ(::pread(scratch.descriptor(), read, sizeof read, 0), 8);
+        EXPECT_EQ(QByteArray(read, 8), QByteArray("workbook"));
+    }
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
 }
 

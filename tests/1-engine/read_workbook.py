@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Reads a workbook back as a spreadsheet program would and prints what the tests check, as JSON:
 each sheet's name, frozen cell, auto-filter range, column widths, print setup and cells (value,
-type, link).
+type, link, and a link's own text). Texts are decoded from Excel's "_xHHHH_" escape, as Excel
+shows them.
 """
 import json
 import sys
 
 try:
     import openpyxl
+    from openpyxl.utils.escape import unescape
 except ImportError as error:
     sys.exit(f"{sys.executable}: {error} (Debian's python3-openpyxl, which scripts/setup installs)")
 
@@ -19,10 +21,13 @@ for sheet in book.worksheets:
         cells = []
         for cell in row:
             link = None
+            shown = None
             if cell.hyperlink is not None:
                 link = cell.hyperlink.target or ("#" + (cell.hyperlink.location or ""))
+                shown = cell.hyperlink.display and unescape(cell.hyperlink.display)
             fill = cell.fill.fgColor.rgb if cell.fill and cell.fill.fill_type == "solid" else None
-            cells.append({"value": cell.value, "type": cell.data_type, "link": link,
+            value = unescape(cell.value) if isinstance(cell.value, str) else cell.value
+            cells.append({"value": value, "type": cell.data_type, "link": link, "shown": shown,
                           "fill": fill if isinstance(fill, str) else None})
         rows.append(cells)
     widths = {key: dim.width for key, dim in sheet.column_dimensions.items()}

@@ -317,6 +317,56 @@ TEST(WorkbookReport, ReadBackSheetsTextsLinksAndFrozenHeader) {
     EXPECT_EQ(sheets[1]["name"], "_quoted_");
 }
 
+// Characters XML cannot hold, in a handle (the summary's link text and every row) and in a site's
+// name, and texts that already look like Excel's escape: the workbook opens, and each reads back
+// as typed.
+TEST(WorkbookReport, ControlCharactersAndEscapeLookalikesReadBackAsTyped) {
+    const SiteCatalog catalog = SiteCatalog::decode(std::string(R"json({
+      "categories": [{"id": "dev", "name": "Dev"}],
+      "sites": [{"id": "bell", "name": "Be\u0007ll_x0041_", "category": "dev",
+                 "url": "https://bell.example/{}", "errorType": "status_code"}]})json"));
+    const std::vector<QString> handles = {
+        QStringLiteral("a\x01"
+                       "b"),
+        QStringLiteral("cr\rlf\ntab\tend\x1f"),
+        QStringLiteral("a_x0041_b"),
+        QStringLiteral("_x001f__x00"),
+        QString(QChar(0xFFFE)) + "nope",
+    };
+    std::vector<ScanResult> results;
+    for (const QString& handle : handles) {
+        results.push_back(result(catalog, handle, "bell", V::found, R::claimedStatus, 200));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.xlsx"));
+    ASSERT_EQ(
+        writeReportFile(path, ExportFormat::xlsx, results, catalog, generated, HtmlReportTexts{}),
+        std::nullopt);
+    const nlohmann::json book = readWorkbook(path);
+    ASSERT_TRUE(book.contains("sheets"));
+    const nlohmann::json& sheets = book["sheets"];
+    ASSERT_EQ(sheets.size(), handles.size() + 1);
+    std::set<std::string> summaryHandles;
+    for (std::size_t r = 1; r < sheets[0]["rows"].size(); ++r) {
+        const nlohmann::json& cell = sheets[0]["rows"][r][0];
+        summaryHandles.insert(cell["value"].get<std::string>());
+        // The link's own text is the handle too, not a text of its own.
+        EXPECT_EQ(cell["shown"], cell["value"]);
+    }
+    std::set<std::string> rowHandles;
+    for (std::size_t s = 1; s < sheets.size(); ++s) {
+        const nlohmann::json& row = sheets[s]["rows"][1];
+        rowHandles.insert(row[0]["value"].get<std::string>());
+        EXPECT_EQ(row[1]["value"], "Be\x07ll_x0041_");
+    }
+    std::set<std::string> typed;
+    for (const QString& handle : handles) {
+        typed.insert(handle.toStdString());
+    }
+    EXPECT_EQ(summaryHandles, typed);
+    EXPECT_EQ(rowHandles, typed);
+}
+
 // A large batch: the workbook's sheets are streamed through a file each where the process may
 // keep that many open (raising its own soft limit), and held in memory where it may not. Both
 // give the whole workbook. Each case runs in a child, as a lowered hard limit stays lowered.

@@ -129,6 +129,17 @@ TEST(ReportEscaping, HtmlAttributeAndCsv) {
         {"plain; text", "plain; text", "plain; text", "plain; text"},
         {"", "", "", ""},
         {"&amp;", "&amp;amp;", "&amp;amp;", "&amp;"},
+        // What a spreadsheet program would run as a formula is shown as text in CSV only.
+        {"=cmd|' /C calc'!A0", "=cmd|' /C calc'!A0", "=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+1", "+1", "+1", "'+1"},
+        {"-2+3", "-2+3", "-2+3", "'-2+3"},
+        {"@SUM(A1)", "@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
+        {"\tab", "\\x09ab", "\\x09ab", "'\tab"},
+        {"\r=1", "\\x0d=1", "\\x0d=1", "\"'\r=1\""},
+        {"=HYPERLINK(\"http://evil\",\"x\")", "=HYPERLINK(\"http://evil\",\"x\")",
+         "=HYPERLINK(&quot;http://evil&quot;,&quot;x&quot;)",
+         "\"'=HYPERLINK(\"\"http://evil\"\",\"\"x\"\")\""},
+        {"a=b-c", "a=b-c", "a=b-c", "a=b-c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());

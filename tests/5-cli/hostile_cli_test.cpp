@@ -4,9 +4,11 @@
 #include "support/cli_runner.h"
 #include "support/http_server.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -234,24 +236,87 @@ TEST_F(HostileRun, ReportTargetsAreCheckedBeforeTheScanAndOnlyFilesAreReplaced) 
               (QStringList{"link.csv", "null.csv", "old.csv", "plain.txt"}));
 }
 
+// The workbook is made by a library that writes files of its own: it fails as the other formats
+// do, with the system's reason and none of the library's lines.
 TEST_F(HostileRun, AFullDiskSaysTheSystemsReasonAndKeepsTheOldReport) {
     catalogue(QString());
-    QFile old(QDir(work).filePath("r.html"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the old report");
-    old.close();
+    const QString temporary = QDir(cli.home()).filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    cli.setEnv(QStringLiteral("TMPDIR"), temporary);
     // A file size limit of one block stands in for a full disk; the write fails with EFBIG
     // instead of a signal.
     cli.setShellScript(QStringLiteral(R"(trap '' XFSZ; ulimit -f 1; exec "$@")"));
-    const CliRun result = run({"scan", "ravelin", "--out", "r.html"});
+    for (const QString& name : {QStringLiteral("r.html"), QStringLiteral("r.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile old(QDir(work).filePath(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old report");
+        old.close();
+        const CliRun result = run({"scan", "ravelin", "--out", name});
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(linesOf(result.err),
+                  (QStringList{QString::fromUtf8("Scanning @ravelin against 1 sites…"),
+                               "tarnwick: could not write " + QDir(work).filePath(name) +
+                                   ": File too large"}));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "the old report");
+        old.close();
+        EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{name});
+        ASSERT_TRUE(old.remove());
+    }
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// The system's temporary folder plays no part in writing a workbook: one that takes no file
+// (full; here /proc, where not even root can make one) changes nothing.
+TEST_F(HostileRun, AWorkbookNeedsNoTemporaryFolder) {
+    catalogue(QString());
+    cli.setEnv(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
+    const CliRun result = run({"scan", "ravelin", "--out", "r.xlsx"});
     ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(linesOf(result.err).last(),
-              "tarnwick: could not write " + QDir(work).filePath("r.html") + ": File too large");
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "the old report");
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(linesOf(result.err).last(), "Wrote " + QDir(work).filePath("r.xlsx"));
     EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"r.html"});
+              QStringList{"r.xlsx"});
+}
+
+// A workbook write that is killed (here by the signal of a file size limit, which no handler
+// sees, as with kill -9) leaves its files beside the target under the temporary files' name, and
+// the next write into that folder sweeps them away once they are a minute old.
+TEST_F(HostileRun, AKilledWorkbookWriteLeavesNothingInTheTemporaryFolder) {
+    catalogue(QString());
+    const QString temporary = QDir(cli.home()).filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    cli.setEnv(QStringLiteral("TMPDIR"), temporary);
+    cli.setShellScript(QStringLiteral(R"(ulimit -c 0; ulimit -f 1; exec "$@")"));
+    const CliRun killed = run({"scan", "ravelin", "--out", "r.xlsx"});
+    ASSERT_TRUE(killed.finished);
+    EXPECT_EQ(killed.exitCode, -1);  // ended by the signal
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    const QStringList left =
+        QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(left.isEmpty());
+    for (const QString& name : left) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\.tarnwick-[0-9a-z]+\.tmp$)"))
+                        .match(name)
+                        .hasMatch())
+            << name.toStdString();
+        QFile file(QDir(work).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    cli.setShellScript(QString());
+    const CliRun again = run({"scan", "ravelin", "--out", "r.xlsx"});
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"r.xlsx"});
 }
 
 }  // namespace

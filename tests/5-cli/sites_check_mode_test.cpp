@@ -421,6 +421,39 @@ TEST_F(SitesCheck, ALinkInTheHealthFilesPlaceIsNotWrittenThrough) {
     EXPECT_TRUE(QFileInfo(healthFile()).isSymLink());
 }
 
+// The lock is made by this program and is always a regular file: anything else in its place is
+// named at once, never waited on.
+TEST_F(SitesCheck, ALockThatIsNotARegularFileIsNamedAtOnce) {
+    const QString lock = healthFile() + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"a folder", [&] { return QDir().mkdir(lock); }},
+        {"a dangling link",
+         [&] { return QFile::link(QDir(cli.home()).filePath(QStringLiteral("gone")), lock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        // A pipe used to hang the check for ever: the run is bounded.
+        const CliRun r = cli.runAsync(
+            {QStringLiteral("sites"), QStringLiteral("--check"), QStringLiteral("--quiet")}, 30000);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 4);
+        EXPECT_EQ(linesOf(r.err),
+                  QStringList{QStringLiteral("tarnwick: could not keep the check in %1: its lock "
+                                             "file %2 is not a regular file; remove it")
+                                  .arg(healthFile(), lock)});
+        EXPECT_EQ(linesOf(r.out).size(), 5);  // the outcome is still shown
+        EXPECT_FALSE(QFile::exists(healthFile()));
+        ASSERT_TRUE(QDir().rmdir(lock) || QFile::remove(lock));
+    }
+}
+
 TEST_F(SitesCheck, UsageErrorsBeforeAnyRequest) {
     struct Case {
         QStringList args;
