@@ -67,6 +67,11 @@
         <source>Nothing was added: the handle field takes at most %1 characters, and this text is longer. Add the list in parts.</source>
         <translation>Ничего не добавлено: текст длиннее, чем вмещает поле имени пользователя (наибольшая длина: %1). Добавьте список по частям.</translation>
     </message>
+    <message>
+        <source>%1, and %2 more</source>
+        <extracomment>%1 is the list of the entries named, %2 how many others were skipped too.</extracomment>
+        <translation>%1 и ещё %2</translation>
+    </message>
 </context>
 <context>
     <name>ImportTexts</name>
@@ -101,6 +106,10 @@
     <message>
         <source>%1 (line %2)</source>
         <translation>%1 (строка %2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file: only a text file&apos;s handles can be imported.</source>
+        <translation>%1 — не обычный файл: имена пользователей импортируются только из текстового файла.</translation>
     </message>
 </context>
 <context>

@@ -67,6 +67,11 @@
         <source>Use letters, numbers, dots, dashes or underscores, up to 64 characters: %1</source>
         <translation>仅支持字母、数字、点、短横线和下划线，最长 64 个字符：%1</translation>
     </message>
+    <message>
+        <source>%1, and %2 more</source>
+        <extracomment>%1 is the list of the entries named, %2 how many others were skipped too.</extracomment>
+        <translation>%1，另有 %2 项</translation>
+    </message>
 </context>
 <context>
     <name>ImportTexts</name>
@@ -101,6 +106,10 @@
     <message>
         <source>%1 (line %2)</source>
         <translation>%1（第 %2 行）</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file: only a text file&apos;s handles can be imported.</source>
+        <translation>%1 不是普通文件：只能从文本文件导入用户名。</translation>
     </message>
 </context>
 <context>

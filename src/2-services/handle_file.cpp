@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +98,37 @@ HandleFileRead readHandleFile(const QString& path) {
         return read;
     }
     HandleFileRead read = readHandleDescriptor(fd);
+    ::close(fd);
+    return read;
+}
+
+HandleFileRead readRegularHandleFile(const QString& path) {
+    HandleFileRead read;
+    const auto unreadable = [&read] {
+        read.problem = HandleFileProblem::unreadable;
+        read.reason = QString::fromLocal8Bit(std::strerror(errno));
+        return read;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        return unreadable();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        read.problem = HandleFileProblem::notRegular;
+        return read;
+    }
+    // Without waiting for a writer, should a pipe have taken the file's place since.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return unreadable();
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        read.problem = HandleFileProblem::notRegular;
+        return read;
+    }
+    read = readHandleDescriptor(fd);
     ::close(fd);
     return read;
 }

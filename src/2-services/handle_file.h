@@ -25,7 +25,7 @@ struct HandleFile {
     std::vector<SkippedEntry> skipped;
 };
 
-enum class HandleFileProblem { unreadable, tooLarge, notText, closed };
+enum class HandleFileProblem { unreadable, tooLarge, notText, closed, notRegular };
 
 struct HandleFileRead {
     std::optional<HandleFileProblem> problem;
@@ -41,6 +41,9 @@ HandleFileRead readHandleBytes(const QByteArray& bytes);
 // Reads the file at `path` to its end (at most one byte over the limit), also when it is a pipe
 // whose writer is slow.
 HandleFileRead readHandleFile(const QString& path);
+// The same, where nothing may wait: anything but a regular file (a folder, a named pipe, a
+// device, a socket) is the problem `notRegular`, found before a byte is read.
+HandleFileRead readRegularHandleFile(const QString& path);
 // The same for an open descriptor (standard input), which is left open. One that is not open
 // is the problem `closed`.
 HandleFileRead readHandleDescriptor(int fd);

@@ -36,7 +36,26 @@ void ProxyPasswords::setPassword(const QString& address, const QString& password
     }
     // What the user typed wins over a keyring answer still on its way.
     _loaded.insert(key, true);
+    _held.remove(key);
     _listeners.notify();
+    _write(key, password);
+}
+
+void ProxyPasswords::holdPassword(const QString& address, const QString& password) {
+    const QString key = keyOf(address);
+    if (_session.value(key) == password && (_loaded.value(key) || _held.contains(key))) {
+        return;
+    }
+    if (password.isEmpty()) {
+        _session.remove(key);
+    } else {
+        _session.insert(key, password);
+    }
+    _held.insert(key);
+    _listeners.notify();
+}
+
+void ProxyPasswords::_write(const QString& key, const QString& password) {
     if (!_keyring) {
         return;
     }
@@ -50,6 +69,11 @@ void ProxyPasswords::setPassword(const QString& address, const QString& password
 
 void ProxyPasswords::load(const QString& address) {
     const QString key = keyOf(address);
+    if (_held.remove(key)) {
+        _loaded.insert(key, true);
+        _write(key, _session.value(key));
+        return;
+    }
     if (!_keyring || _loaded.value(key)) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "listener_list.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -40,7 +41,11 @@ public:
     QString password(const QString& address) const;
     // Keeps it at once for the session, and in the keyring when one answers; "" forgets it.
     void setPassword(const QString& address, const QString& password);
-    // Asks the keyring for the address's password once; listeners hear when it answered.
+    // Keeps it for the session only, until the address is settled by `load`: an address that
+    // is still being typed changes with every character and is not worth a keyring entry.
+    void holdPassword(const QString& address, const QString& password);
+    // Settles the address: a password held for it goes to the keyring, otherwise the keyring is
+    // asked for it, once; listeners hear when it answered.
     void load(const QString& address);
     // No keyring answered the last request: passwords last only as long as the program runs.
     bool sessionOnly() const { return _sessionOnly; }
@@ -49,11 +54,13 @@ public:
     void removeListener(int token) { _listeners.remove(token); }
 
 private:
+    void _write(const QString& key, const QString& password);
     void _answered(bool answered);
 
     std::unique_ptr<Keyring> _keyring;
     QHash<QString, QString> _session;
     QHash<QString, bool> _loaded;
+    QSet<QString> _held;
     bool _sessionOnly = false;
     // Guards the keyring's late answers against a store that has gone.
     std::shared_ptr<ProxyPasswords*> _alive;

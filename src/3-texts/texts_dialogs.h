@@ -16,8 +16,9 @@ public:
     QString messageTitle() const;
     QString close() const;
     QString skippedTitle() const;
-    // The fixed sentence, then the entries in their input order joined by ", ".
-    QString skippedBody(const QStringList& entries) const;
+    // The fixed sentence, then the entries in their input order joined by ", ", then how many
+    // more there are when `more` is not 0.
+    QString skippedBody(const QStringList& entries, qsizetype more = 0) const;
     // A text too long for the handle field: nothing of it was added.
     QString fieldTooLong(int maxCharacters) const;
 };

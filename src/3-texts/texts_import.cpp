@@ -20,6 +20,9 @@ QString ImportTexts::tooLarge(const QString& file) const {
 QString ImportTexts::notText(const QString& file) const {
     return tr("%1 is not a UTF-8 text file.").arg(file);
 }
+QString ImportTexts::notRegular(const QString& file) const {
+    return tr("%1 is not a regular file: only a text file's handles can be imported.").arg(file);
+}
 QString ImportTexts::noValidHandle(const QString& file) const {
     return tr("%1 holds no valid handle.").arg(file);
 }

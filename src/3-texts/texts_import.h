@@ -17,6 +17,8 @@ public:
     QString unreadable(const QString& file, const QString& reason) const;
     QString tooLarge(const QString& file) const;
     QString notText(const QString& file) const;
+    // A folder, a named pipe, a device or a socket: never read, as it may never end.
+    QString notRegular(const QString& file) const;
     QString noValidHandle(const QString& file) const;
     // A skipped entry as the skipped-entries notice lists it.
     QString skippedEntry(const QString& entry, int line) const;

@@ -26,10 +26,26 @@ ProxySetting ScanProxy::setting() const {
                             _passwords.password(storedProxyAddress(_context.settings)));
 }
 
-void ScanProxy::follow() {
-    if (storedProxyChoice(_context.settings) == ProxyChoice::manual) {
-        _passwords.load(storedProxyAddress(_context.settings));
+void ScanProxy::setKeyring(std::unique_ptr<Keyring> keyring) {
+    _passwords.setKeyring(std::move(keyring));
+    loadPassword();
+}
+
+void ScanProxy::loadPassword() {
+    const QString address = storedProxyAddress(_context.settings);
+    if (storedProxyChoice(_context.settings) == ProxyChoice::manual && !address.isEmpty()) {
+        _passwords.load(address);
     }
+}
+
+void ScanProxy::follow() {
+    // Not at every change of the address: the window stores it as it is typed.
+    const bool manual = storedProxyChoice(_context.settings) == ProxyChoice::manual;
+    if (manual && !_manual) {
+        _manual = true;
+        loadPassword();
+    }
+    _manual = manual;
     const ProxySetting now = setting();
     if (_updates && _sent != now) {
         _sent = now;

@@ -4,6 +4,7 @@
 #include "proxy_password.h"
 #include "state_context.h"
 
+#include <memory>
 #include <optional>
 
 namespace tarnwick {
@@ -24,8 +25,13 @@ public:
     ProxyPasswords& passwords() { return _passwords; }
     const ProxyPasswords& passwords() const { return _passwords; }
 
-    // Loads the manual proxy's password and passes a changed proxy on to the host; called when
-    // the settings change.
+    // Uses the keyring from now on, and asks it for the manual proxy's password.
+    void setKeyring(std::unique_ptr<Keyring> keyring);
+    // Settles the stored manual proxy's password with the keyring (see ProxyPasswords::load):
+    // when the manual proxy is chosen, when the keyring is set, and when the window's network
+    // page opens or its address is committed, never while the address is typed.
+    void loadPassword();
+    // Passes a changed proxy on to the host; called when the settings change.
     void follow();
 
 private:
@@ -33,6 +39,7 @@ private:
     Updates* _updates;
     ProxyPasswords _passwords;
     int _passwordsToken = 0;
+    bool _manual = false;
     // What the host was last told; none before the first time.
     std::optional<ProxySetting> _sent;
 };

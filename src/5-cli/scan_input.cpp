@@ -37,6 +37,8 @@ QStringList readHandleInput(const QString& path, bool nameFile, const Reporter& 
                         .arg(name));
             case HandleFileProblem::notText:
                 throw CliError::usage(QStringLiteral("%1 is not a UTF-8 text file").arg(name));
+            case HandleFileProblem::notRegular:
+                throw CliError::usage(QStringLiteral("%1 is not a regular file").arg(name));
         }
     }
     const std::vector<SkippedEntry>& skipped = read.file.skipped;

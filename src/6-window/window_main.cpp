@@ -49,7 +49,7 @@ int windowMain(UpdateHost* updateHost, const QStringList& args) {
     TarnwickApp app;
     // The state passes the proxy on to the host's updater before it is started.
     AppState state(*catalog, *settings, &updates);
-    state.scanProxy().passwords().setKeyring(std::make_unique<KeychainKeyring>());
+    state.scanProxy().setKeyring(std::make_unique<KeychainKeyring>());
     // Its answer comes later on the loop; a host without an updater never stops the start-up.
     updates.start();
     app.show(state);

@@ -259,7 +259,30 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
         QString body;
         QString title;
     };
+    // Twelve entries, the first 70 characters long: ten are named, each cut to 40 characters.
+    QStringList many = {QStringLiteral("long!") + QString(65, QLatin1Char('x'))};
+    for (int i = 2; i <= 12; ++i) {
+        many << QStringLiteral("no!%1").arg(i);
+    }
+    const QString named =
+        QString(QStringLiteral("long!") + QString(35, QLatin1Char('x')) + QChar(0x2026) +
+                QStringLiteral(", no!2, no!3, no!4, no!5, no!6, "
+                               "no!7, no!8, no!9, no!10"));
     const Case cases[] = {
+        {"en", many,
+         QStringLiteral(
+             "Use letters, numbers, dots, dashes or underscores, up to 64 characters: ") +
+             named + QStringLiteral(", and 2 more"),
+         QStringLiteral("Some entries were skipped")},
+        {"zh", many,
+         QStringLiteral("仅支持字母、数字、点、短横线和下划线，最长 64 个字符：") + named +
+             QStringLiteral("，另有 2 项"),
+         QStringLiteral("部分输入已跳过")},
+        {"ru", many,
+         QStringLiteral("Допустимы буквы, цифры, точки, дефисы и подчёркивания, не длиннее 64 "
+                        "символов: ") +
+             named + QStringLiteral(" и ещё 2"),
+         QStringLiteral("Некоторые записи пропущены")},
         {"en",
          {QStringLiteral("bad name!"), QStringLiteral("a/b")},
          QStringLiteral("Use letters, numbers, dots, dashes or underscores, up to 64 characters: "
@@ -296,6 +319,9 @@ TEST(MessageDialogs, InvalidHandlesSentenceInInputOrderAndFocusBack) {
         if (c.entries.size() == 2) {
             test::saveScreenshot(window,
                                  QStringLiteral("invalid-handles-") + QLatin1String(c.language));
+        } else if (c.entries.size() > 10) {
+            test::saveScreenshot(
+                window, QStringLiteral("invalid-handles-many-") + QLatin1String(c.language));
         }
         QTest::mouseClick(dialog->panel()->findChild<PushButton*>(), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());

@@ -1,6 +1,6 @@
 // Handles imported from a text file into the batch: by the button beside the handle field, the
 // field's menu and a file dropped on the field, with the skipped entries named by their lines and
-// unusable files said plainly.
+// unusable files said plainly, at once.
 #include "shell_fixture.h"
 
 #include "controls/icon_button.h"
@@ -13,6 +13,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace tarnwick::test {
 namespace {
@@ -151,6 +158,86 @@ TEST_F(ImportHandlesTest, AFileThatCannotBeUsedIsSaidAndAddsNothing) {
     EXPECT_TRUE(missing.filter(QStringLiteral("Could not read missing.txt: ")).size() == 1)
         << missing.join("|").toStdString();
     EXPECT_TRUE(handlesOf(state()).isEmpty());
+}
+
+TEST_F(ImportHandlesTest, ManySkippedEntriesAreNamedShortAndCounted) {
+    // Thirteen entries that are not handles, the second a 300-character line.
+    QByteArray bytes = "ann\nfirst!\n" + QByteArray(300, '%') + "\n";
+    for (int i = 3; i <= 13; ++i) {
+        bytes += "bad!" + QByteArray::number(i) + "\n";
+    }
+    const QString many = file("many.txt", bytes);
+    bar->importFile(many);
+    EXPECT_EQ(handlesOf(state()), QStringList({"ann"}));
+    shotAsShown(QStringLiteral("import-skipped-many"));
+    const QStringList shown = closeMessage();
+    const QString expected =
+        "Use letters, numbers, dots, dashes or underscores, up to 64 characters: first! (line "
+        "2), " +
+        QString(40, '%') + QChar(0x2026) +
+        " (line 3), bad!3 (line 4), bad!4 (line 5), bad!5 (line 6), bad!6 (line 7), bad!7 (line "
+        "8), "
+        "bad!8 (line 9), bad!9 (line 10), bad!10 (line 11), and 3 more";
+    EXPECT_TRUE(shown.contains(expected)) << shown.join("|").toStdString();
+
+    const std::vector<std::pair<QString, QString>> translated = {
+        {"zh", QString::fromUtf8("bad!10（第 11 行），另有 3 项")},
+        {"ru", QString::fromUtf8("bad!10 (строка 11) и ещё 3")},
+    };
+    for (const auto& [language, ending] : translated) {
+        settings->setLanguage(language);
+        bar->importFile(many);
+        shotAsShown(QStringLiteral("import-skipped-many"));
+        const QStringList message = closeMessage();
+        EXPECT_EQ(message.filter(ending).size(), 1) << message.join("|").toStdString();
+    }
+}
+
+TEST_F(ImportHandlesTest, AnythingButARegularFileIsRefusedAtOnce) {
+    const QString folder = files.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = files.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the import open the pipe, a writer ends its wait with nothing, and says so.
+    std::atomic<bool> stop = false;
+    std::atomic<bool> opened = false;
+    std::thread writer([&] {
+        for (int i = 0; i < 400 && !stop; ++i) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    struct Case {
+        QString path;
+        QString said;
+    };
+    const std::vector<Case> cases = {
+        {folder, "folder.txt is not a regular file: only a text file's handles can be imported."},
+        {pipe, "pipe.txt is not a regular file: only a text file's handles can be imported."},
+        {"/dev/zero", "zero is not a regular file: only a text file's handles can be imported."},
+    };
+    for (const Case& c : cases) {
+        bar->importFile(c.path);
+        const QStringList shown = closeMessage();
+        EXPECT_TRUE(shown.contains(c.said))
+            << c.path.toStdString() << ": " << shown.join("|").toStdString();
+    }
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(handlesOf(state()).isEmpty());
+
+    for (const char* language : {"en", "zh", "ru"}) {
+        settings->setLanguage(QString::fromLatin1(language));
+        bar->importFile(pipe);
+        shotAsShown(QStringLiteral("import-not-regular"));
+        EXPECT_EQ(closeMessage().filter(QStringLiteral("pipe.txt")).size(), 1) << language;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "support/test_proxy.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 
 namespace tarnwick::test {
 namespace {
@@ -27,6 +29,21 @@ PanelDialog* openMessage() {
     }
     return nullptr;
 }
+
+// A keyring that answers nothing, as where none runs, and notes each key it is asked about.
+struct NotingKeyring : Keyring {
+    NotingKeyring(QStringList& reads, QStringList& writes) : reads(reads), writes(writes) {}
+    void read(const QString& key, std::function<void(Answer)> done) override {
+        reads << key;
+        QTimer::singleShot(0, [done] { done({}); });
+    }
+    void write(const QString& key, const QString&, std::function<void(bool)> done) override {
+        writes << key;
+        QTimer::singleShot(0, [done] { done(false); });
+    }
+    QStringList& reads;
+    QStringList& writes;
+};
 
 class NetworkPageTest : public ShellTest {
 protected:
@@ -158,6 +175,61 @@ TEST_F(NetworkPageTest, APasswordNeverReachesTheSettingsFileAndLastsTheSessionWi
     EXPECT_TRUE(stored.contains("127.0.0.1:3129")) << stored.constData();
     EXPECT_FALSE(stored.contains("s3cret"));
     EXPECT_FALSE(stored.contains("n3w"));
+}
+
+TEST_F(NetworkPageTest, TheKeyringIsAskedWhenTheTypingIsDoneNotAtEachKeystroke) {
+    prepare(true, false);
+    storeProxyChoice(*settings, ProxyChoice::manual);
+    storeProxyAddress(*settings, QStringLiteral("http://ana@127.0.0.1:3128"));
+    open(false);
+    QStringList reads;
+    QStringList writes;
+    state().scanProxy().setKeyring(std::make_unique<NotingKeyring>(reads, writes));
+    const auto key = [](const char* address) {
+        return ProxyPasswords::keyOf(QString::fromLatin1(address));
+    };
+    // Asked once at the start for the stored proxy; opening the page asks nothing new.
+    EXPECT_EQ(reads, QStringList{key("http://ana@127.0.0.1:3128")});
+    showSettings(shell, state());
+    QPointer<SettingsDialog> shown = window->findChild<SettingsDialog*>();
+    ASSERT_NE(shown, nullptr);
+    shown->railItem(SettingsTab::network)->press();
+    SettingsNetworkPage* page = shown->networkPage();
+    EXPECT_EQ(reads.size(), 1);
+
+    // Usable from ":8" on, so stored four times while it is typed, and asked about once.
+    type(page->addressField(), QStringLiteral("http://bo@127.0.0.1:8080"));
+    EXPECT_EQ(storedProxyAddress(*settings), QStringLiteral("http://bo@127.0.0.1:8080"));
+    EXPECT_EQ(reads.size(), 1) << reads.join("|").toStdString();
+    QTest::keyClick(page->addressField(), Qt::Key_Return);
+    EXPECT_EQ(reads.last(), key("http://bo@127.0.0.1:8080"));
+    EXPECT_EQ(reads.size(), 2);
+
+    // A password goes to the keyring once it is typed, and with the address it goes with once
+    // that is typed, never under the addresses on the way.
+    type(page->passwordField(), QStringLiteral("s3cret"));
+    EXPECT_TRUE(writes.isEmpty()) << writes.join("|").toStdString();
+    EXPECT_EQ(state().scanProxy().setting().address,
+              QStringLiteral("http://bo:s3cret@127.0.0.1:8080"));
+    QTest::keyClick(page->passwordField(), Qt::Key_Return);
+    EXPECT_EQ(writes, QStringList{key("http://bo@127.0.0.1:8080")});
+    type(page->addressField(), QStringLiteral("http://bo@127.0.0.1:9090"));
+    EXPECT_EQ(state().scanProxy().setting().address,
+              QStringLiteral("http://bo:s3cret@127.0.0.1:9090"));
+    EXPECT_EQ(writes.size(), 1) << writes.join("|").toStdString();
+    QTest::keyClick(page->addressField(), Qt::Key_Return);
+    EXPECT_EQ(writes.last(), key("http://bo@127.0.0.1:9090"));
+    EXPECT_EQ(writes.size(), 2);
+    EXPECT_EQ(reads.size(), 2) << reads.join("|").toStdString();
+
+    // Closing the dialog counts as the end of the typing.
+    type(page->addressField(), QStringLiteral("http://bo@127.0.0.1:7070"));
+    EXPECT_EQ(writes.size(), 2);
+    shown->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 2000));
+    EXPECT_EQ(writes.last(), key("http://bo@127.0.0.1:7070"));
+    EXPECT_EQ(writes.size(), 3);
+    EXPECT_EQ(reads.size(), 2);
 }
 
 TEST_F(NetworkPageTest, TestSaysWhetherTheProxyWorkedAndWhyNot) {

@@ -264,6 +264,70 @@ TEST_F(SiteChecksWindow, TheSitesPageChoosesTheRegionsThatAllSitesCover) {
     screenshot(QStringLiteral("settings-sites-regions-zh"));
 }
 
+TEST_F(SiteChecksWindow, TheSitesPageListsOnlyTheOutcomesOfTheChosenRegions) {
+    QString text = QString::fromUtf8(R"({
+  "categories": [{"id": "social", "name": "Social", "nameZh": "社交"}],
+  "sites": [
+    {"id": "always", "name": "Always Yes", "category": "social", "url": "BASEalways/{}",
+     "errorType": "status_code", "claimed": "blue"},
+    {"id": "gone", "name": "Gone Away", "category": "social", "url": "BASEgone/{}",
+     "errorType": "status_code", "claimed": "blue", "regions": ["cn"]},
+    {"id": "slow", "name": "Slowpoke", "category": "social", "url": "BASEslow/{}",
+     "errorType": "status_code", "claimed": "blue", "regions": ["ru"]}
+  ]
+})");
+    catalog = SiteCatalog::decode(text.replace("BASE", server.url("/")).toUtf8());
+    // Checked while every region was chosen; China's site has not been checked since.
+    const std::vector<SiteHealthEntry> kept = {
+        entry("always", SiteHealth::falsePositive, 2h, Verdict::found, Verdict::found),
+        entry("gone", SiteHealth::ruleBroken, 1h, Verdict::notFound, Verdict::notFound),
+        entry("slow", SiteHealth::blocked, 3h, Verdict::blocked, Verdict::blocked, 403)};
+    ASSERT_EQ(
+        writeSiteHealth(siteHealthPath(settings->directory()), mergeSiteHealth({}, kept, catalog)),
+        std::nullopt);
+    settings->setScanRegions(QStringLiteral("ru"));
+    buildWindow(false);
+    SettingsSitesPage* page = openSites();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        QString regions;
+        QStringList listed;
+        QStringList counts;
+    };
+    const std::vector<Case> cases = {
+        {"ru", {"Always Yes", "Slowpoke"}, {"1&nbsp;False positive", "1&nbsp;Blocked"}},
+        {"cn,ru",
+         {"Gone Away", "Always Yes", "Slowpoke"},
+         {"1&nbsp;Rule broken", "1&nbsp;False positive", "1&nbsp;Blocked"}},
+        {"none", {"Always Yes"}, {"1&nbsp;False positive"}},
+    };
+    QStringList lastChecked;
+    for (const Case& c : cases) {
+        settings->setScanRegions(c.regions);
+        const QString list = page->attentionList()->text();
+        const QString counts = page->countsLabel()->text();
+        for (const QString& name : {"Always Yes", "Gone Away", "Slowpoke"}) {
+            EXPECT_EQ(list.contains(name), c.listed.contains(name))
+                << c.regions.toStdString() << ": " << name.toStdString();
+        }
+        EXPECT_EQ(counts.count("&#9679;"), c.counts.size()) << counts.toStdString();
+        for (const QString& count : c.counts) {
+            EXPECT_TRUE(counts.contains(count))
+                << c.regions.toStdString() << ": " << counts.toStdString();
+        }
+        lastChecked << page->lastCheckedLabel()->text();
+    }
+    // China's site was checked last: its time counts only while China is chosen.
+    EXPECT_EQ(lastChecked[0], lastChecked[2]);
+    EXPECT_NE(lastChecked[0], lastChecked[1]);
+    settings->setScanRegions(QStringLiteral("ru"));
+    screenshot(QStringLiteral("settings-sites-outside-regions-en"));
+    language("zh");
+    screenshot(QStringLiteral("settings-sites-outside-regions-zh"));
+    language("ru");
+    screenshot(QStringLiteral("settings-sites-outside-regions-ru"));
+}
+
 TEST_F(SiteChecksWindow, NeverCheckedAndWhileAScanRuns) {
     buildWindow(false);
     SettingsSitesPage* page = openSites();

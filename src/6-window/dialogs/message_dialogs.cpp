@@ -2,9 +2,12 @@
 
 #include "app_localizations.h"
 #include "dialogs/panel_dialog.h"
+#include "handle_file.h"
 #include "theme/text_styles.h"
 
 #include <QLabel>
+
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -37,10 +40,19 @@ PanelDialog* showMessage(QWidget* context, const QString& message, std::function
     return showClosable(context, DialogTexts().messageTitle(), message, std::move(done));
 }
 
+PanelDialog* showSkippedEntries(QWidget* context, const QStringList& named, qsizetype more,
+                                std::function<void()> done) {
+    return showClosable(context, DialogTexts().skippedTitle(),
+                        DialogTexts().skippedBody(named, more), std::move(done));
+}
+
 PanelDialog* showInvalidHandles(QWidget* context, const QStringList& entries,
                                 std::function<void()> done) {
-    return showClosable(context, DialogTexts().skippedTitle(), DialogTexts().skippedBody(entries),
-                        std::move(done));
+    QStringList named;
+    for (const QString& entry : entries.first(std::min(entries.size(), qsizetype(kSkippedNamed)))) {
+        named << entryExcerpt(entry);
+    }
+    return showSkippedEntries(context, named, entries.size() - named.size(), std::move(done));
 }
 
 }  // namespace tarnwick

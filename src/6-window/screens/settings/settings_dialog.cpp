@@ -93,12 +93,15 @@ SettingsDialog::SettingsDialog(QWidget* context, AppState& state, SettingsTab ta
     row->addWidget(_buildPages(), 1);
 
     _listener = _state.addListener([this](const StateChange&) { _stateChanged(); });
+    _opened();
     _refresh();
     followWindow();
 }
 
 SettingsDialog::~SettingsDialog() {
     _state.removeListener(_listener);
+    // An address still being typed when the dialog went counts as committed.
+    _state.scanProxy().loadPassword();
 }
 
 QWidget* SettingsDialog::_buildRail() {
@@ -208,11 +211,13 @@ QWidget* SettingsDialog::_makeNetwork() {
                  _refresh();
              },
          .setAddress = [this](const QString& typed) { _setProxyAddress(typed); },
+         .commit = [this] { _state.scanProxy().loadPassword(); },
          .setPassword =
              [this](const QString& password) {
                  _tested.reset();
-                 _state.scanProxy().passwords().setPassword(storedProxyAddress(_state.settings()),
-                                                            password);
+                 // Kept for the session at each keystroke, for the keyring once committed.
+                 _state.scanProxy().passwords().holdPassword(storedProxyAddress(_state.settings()),
+                                                             password);
                  _refresh();
              },
          .test = [this] { _testProxy(); }});
@@ -235,7 +240,14 @@ QWidget* SettingsDialog::_makeAbout() {
 
 void SettingsDialog::showTab(SettingsTab tab) {
     _tab = tab;
+    _opened();
     _refresh();
+}
+
+void SettingsDialog::_opened() {
+    if (_tab == SettingsTab::network) {
+        _state.scanProxy().loadPassword();
+    }
 }
 
 SettingsDialog::Shown SettingsDialog::_shownNow() const {
@@ -298,8 +310,12 @@ void SettingsDialog::_refreshAbout() {
 
 void SettingsDialog::_refreshSites() {
     SettingsSitesPage::View sites;
+    const RegionChoice regions = scanRegions(_state.settings());
+    // Only what a check now covers: an outcome kept from before a region was switched off
+    // says nothing about the sites that are scanned.
     for (const SitePtr& site : _state.catalog().sites) {
-        if (const SiteHealthEntry* entry = _state.siteChecks().siteHealthOf(*site)) {
+        const SiteHealthEntry* entry = _state.siteChecks().siteHealthOf(*site);
+        if (entry && regions.covers(*site)) {
             sites.entries.emplace_back(site, *entry);
         }
     }
@@ -308,7 +324,6 @@ void SettingsDialog::_refreshSites() {
     sites.total = _state.siteChecks().siteCheckTotal();
     sites.scanning = _shown.scanning;
     sites.error = _shown.checkError;
-    const RegionChoice regions = scanRegions(_state.settings());
     for (const QString& code : _state.catalog().regions()) {
         sites.regions.push_back({.code = code,
                                  .name = regionName(code),
@@ -355,14 +370,14 @@ void SettingsDialog::_setRegion(const QString& code, bool on) {
 void SettingsDialog::_setProxyAddress(const QString& typed) {
     // The password goes with the address the form shows: the one typed into the address, else
     // the one in the password field. Kept first, so that the stored address never shows
-    // without it.
+    // without it; the keyring gets it once the address is committed.
     const QString typedPassword = checkProxyAddress(typed).password;
     const QString password =
         typedPassword.isEmpty() ? _network->passwordField()->text() : typedPassword;
     const QString bare = proxyAddressWithoutPassword(typed);
     ProxyPasswords& passwords = _state.scanProxy().passwords();
     if (!password.isEmpty() && passwords.password(bare) != password) {
-        passwords.setPassword(bare, password);
+        passwords.holdPassword(bare, password);
     }
     storeProxyAddress(_state.settings(), typed);
     // An earlier test said nothing about this address.

@@ -117,6 +117,8 @@ private:
     };
     Shown _shownNow() const;
     void _stateChanged();
+    // Called when a page is shown.
+    void _opened();
     void _refresh();
     void _checkNow();
     void _testProxy();

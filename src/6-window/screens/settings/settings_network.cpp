@@ -129,6 +129,9 @@ SettingsNetworkPage::SettingsNetworkPage(Actions actions, QWidget* parent)
             _address->setText(proxyAddressWithoutPassword(typed));
             _filling = false;
         }
+        if (_actions.commit) {
+            _actions.commit();
+        }
     });
 
     manual->addSpacing(8);
@@ -151,6 +154,11 @@ SettingsNetworkPage::SettingsNetworkPage(Actions actions, QWidget* parent)
             _actions.setPassword(text);
         }
         _showPasswordNote();
+    });
+    connect(_password, &QLineEdit::editingFinished, this, [this] {
+        if (_actions.commit) {
+            _actions.commit();
+        }
     });
     column->addWidget(_manualPart);
 

@@ -34,6 +34,9 @@ public:
         std::function<void(ProxyChoice)> choose;
         // A usable address as typed (it may hold a password).
         std::function<void(const QString&)> setAddress;
+        // The typing of the address or the password is done (Return, or the field lost the
+        // focus).
+        std::function<void()> commit;
         std::function<void(const QString&)> setPassword;
         std::function<void()> test;
     };

@@ -288,7 +288,8 @@ void TopBar::importFile(const QString& path) {
     const ImportTexts texts;
     const QString name = QFileInfo(path).fileName();
     const std::function<void()> focusBack = _focusBack();
-    const HandleFileRead read = readHandleFile(path);
+    // Never waits: a named pipe would hold the window until something wrote to it.
+    const HandleFileRead read = readRegularHandleFile(path);
     if (read.problem) {
         QString message;
         switch (*read.problem) {
@@ -302,15 +303,23 @@ void TopBar::importFile(const QString& path) {
             case HandleFileProblem::notText:
                 message = texts.notText(name);
                 break;
+            case HandleFileProblem::notRegular:
+                message = texts.notRegular(name);
+                break;
         }
         showMessage(this, message, focusBack);
         return;
     }
-    QStringList skipped;
+    // Named as the command line names them: the first few, cut short, and a count.
+    QStringList named;
     for (const SkippedEntry& entry : read.file.skipped) {
-        skipped << texts.skippedEntry(entry.entry, entry.line);
+        if (std::size_t(named.size()) == kSkippedNamed) {
+            break;
+        }
+        named << texts.skippedEntry(entryExcerpt(entry.entry), entry.line);
     }
-    if (read.file.handles.isEmpty() && skipped.isEmpty()) {
+    qsizetype skipped = qsizetype(read.file.skipped.size());
+    if (read.file.handles.isEmpty() && skipped == 0) {
         showMessage(this, texts.noValidHandle(name), focusBack);
         return;
     }
@@ -321,10 +330,15 @@ void TopBar::importFile(const QString& path) {
         return;
     }
     if (!joined.isEmpty()) {
-        skipped << _state.queue().addHandles(joined).invalid;
+        for (const QString& entry : _state.queue().addHandles(joined).invalid) {
+            if (std::size_t(named.size()) < kSkippedNamed) {
+                named << entryExcerpt(entry);
+            }
+            ++skipped;
+        }
     }
-    if (!skipped.isEmpty()) {
-        showInvalidHandles(this, skipped, focusBack);
+    if (skipped > 0) {
+        showSkippedEntries(this, named, skipped - named.size(), focusBack);
     } else {
         focusBack();
     }
