@@ -121,7 +121,7 @@ QByteArrayView mediaType(QByteArrayView contentType) {
 // One attribute of a tag, read from `at` on; nothing at the tag's end ('>' or the end of the
 // text). `at` is left after the attribute, or on the '>'.
 struct Attribute {
-    QByteArray name;
+    QByteArrayView name;
     QByteArrayView value;
 };
 
@@ -138,7 +138,7 @@ std::optional<Attribute> nextAttribute(QByteArrayView text, qsizetype& at) {
            !isSpace(text[at])) {
         ++at;
     }
-    Attribute attribute{text.sliced(nameStart, at - nameStart).toByteArray().toLower(), {}};
+    Attribute attribute{text.sliced(nameStart, at - nameStart), {}};
     while (at < size && isSpace(text[at])) {
         ++at;
     }
@@ -165,6 +165,10 @@ std::optional<Attribute> nextAttribute(QByteArrayView text, qsizetype& at) {
     return attribute;
 }
 
+bool named(const Attribute& attribute, QByteArrayView name) {
+    return attribute.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
 // The charset one <meta> tag names; `at` starts after "<meta" and ends after the tag. Nothing
 // when the tag names none, or is cut off by the end of `head`.
 QByteArray metaCharset(QByteArrayView head, qsizetype& at) {
@@ -172,11 +176,11 @@ QByteArray metaCharset(QByteArrayView head, qsizetype& at) {
     QByteArray fromContent;
     bool contentTypePragma = false;
     while (const auto attribute = nextAttribute(head, at)) {
-        if (attribute->name == "charset" && charset.isEmpty()) {
+        if (named(*attribute, "charset") && charset.isEmpty()) {
             charset = label(attribute->value);
-        } else if (attribute->name == "content" && fromContent.isEmpty()) {
+        } else if (named(*attribute, "content") && fromContent.isEmpty()) {
             fromContent = charsetOfContentType(attribute->value);
-        } else if (attribute->name == "http-equiv") {
+        } else if (named(*attribute, "http-equiv")) {
             contentTypePragma =
                 unquoted(attribute->value).compare("content-type", Qt::CaseInsensitive) == 0;
         }
