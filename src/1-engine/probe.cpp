@@ -1,5 +1,7 @@
 #include "probe.h"
 
+#include "page_charset.h"
+
 #include <QLocale>
 #include <QTimer>
 
@@ -211,8 +213,11 @@ private:
         }
         Response response;
         response.status = head.status;
+        QByteArrayView contentType;
         for (const auto& [name, value] : head.headers) {
-            if (!response.location && name.compare("location", Qt::CaseInsensitive) == 0) {
+            if (name.compare("content-type", Qt::CaseInsensitive) == 0) {
+                contentType = value;  // the last one, as browsers read it
+            } else if (!response.location && name.compare("location", Qt::CaseInsensitive) == 0) {
                 response.location = QString::fromUtf8(value);
             } else if (!response.retryAfter &&
                        name.compare("retry-after", Qt::CaseInsensitive) == 0) {
@@ -220,7 +225,7 @@ private:
             }
         }
         if (!_headOnly && _method != "HEAD" && head.status != 204) {
-            response.body = _body.text();
+            response.body = _body.text(contentType);
         }
         done(std::move(response), {});
     }
@@ -409,6 +414,10 @@ bool BodyReader::take(QByteArrayView chunk) {
     }
     _bytes.append(chunk);
     return _bytes.size() < kBodyLimit;
+}
+
+QString BodyReader::text(QByteArrayView contentType) const {
+    return decodePage(_bytes, contentType);
 }
 
 void send(const std::shared_ptr<HttpClient>& client, const Site& site, const QUrl& uri,

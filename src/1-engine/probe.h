@@ -55,8 +55,9 @@ class BodyReader {
 public:
     // Returns false once the reader wants no more.
     bool take(QByteArrayView chunk);
-    // Decodes what was taken as UTF-8, malformed sequences replaced.
-    QString text() const { return QString::fromUtf8(_bytes); }
+    // Decodes what was taken in the charset the answer's Content-Type or the page names, else
+    // as UTF-8; malformed sequences replaced.
+    QString text(QByteArrayView contentType = {}) const;
     qint64 taken() const { return _bytes.size(); }
 
 private:

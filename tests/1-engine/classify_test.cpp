@@ -1,6 +1,9 @@
 // Classification, request building and the body cap, without a network.
 #include "engine_fixture.h"
+#include "page_charset.h"
 #include "probe.h"
+
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +446,101 @@ TEST(Probe, BodyReaderTakesWholeChunksUpToTheLimit) {
         "Gr\xfc\xdf"
         "e");
     EXPECT_EQ(latin1.text(), QString::fromUtf8("Gr\uFFFD\uFFFDe"));
+}
+
+TEST(Probe, CharsetNamedByContentTypeOrMeta) {
+    struct Case {
+        const char* text;
+        const char* charset;
+    };
+    const Case contentTypes[] = {
+        {"text/html; charset=KOI8-R", "koi8-r"},
+        {"text/html;charset=\"windows-1251\"", "windows-1251"},
+        {"text/html; Charset = 'GBK' ; q=1", "gbk"},
+        {"text/html; format=flowed; charset=big5", "big5"},
+        {"text/html", ""},
+        {"text/html; charset=", ""},
+        {"", ""},
+        // Converter options and odd characters are not passed on to the decoder.
+        {"text/html; charset=utf-8,swaplfnl", ""},
+        {"text/html; charset=koi8 r", ""},
+    };
+    for (const Case& c : contentTypes) {
+        EXPECT_EQ(charsetOfContentType(c.text), c.charset) << c.text;
+    }
+    const Case metas[] = {
+        {"<meta charset=\"KOI8-R\">", "koi8-r"},
+        {"<meta charset=shift_jis />", "shift_jis"},
+        {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">",
+         "windows-1251"},
+        {"<meta content='text/html; charset=gbk' http-equiv='content-type' />", "gbk"},
+        {"<meta\ncharset = \"euc-jp\"\n>", "euc-jp"},
+        {"<meta name=\"viewport\" content=\"width=device-width\"><meta charset=\"big5\">", "big5"},
+        // A content attribute counts only on a content-type pragma.
+        {"<meta name=\"description\" content=\"text/html; charset=gbk\">", ""},
+        {"<!-- <meta charset=\"koi8-r\"> --><meta charset=\"gbk\">", "gbk"},
+        {"<!-- <meta charset=\"koi8-r\">", ""},
+        {"<metadata charset=\"koi8-r\">", ""},
+        {"<meta charset=\"koi8-r\"", ""},  // the tag does not end within the text
+        {"<p title='<meta charset=gbk>'>", ""},
+        {"<p title='<meta charset=gbk>'><meta charset=koi8-r>", "koi8-r"},
+        {"<html><body>nothing</body></html>", ""},
+    };
+    for (const Case& c : metas) {
+        EXPECT_EQ(charsetOfMeta(c.text), c.charset) << c.text;
+    }
+    const QByteArray head = "<meta charset=\"koi8-r\">";
+    const QByteArray pad(kCharsetScanBytes - head.size(), ' ');
+    EXPECT_EQ(charsetOfMeta(pad + head), "koi8-r");
+    EXPECT_EQ(charsetOfMeta(pad + " " + head), "");  // cut by the end of what is looked at
+}
+
+TEST(Probe, CharacterCutByTheBodyCapLeavesTheRestReadable) {
+    struct Case {
+        const char* contentType;
+        const char* encoding;
+        const char* character;  // UTF-8
+        int kept;               // bytes of it before the cap
+    };
+    const Case cases[] = {
+        {"text/html", "UTF-8", "界", 1},
+        {"text/html", "UTF-8", "界", 2},
+        {"text/html; charset=gbk", "GBK", "界", 1},
+        {"text/html; charset=gb18030", "GB18030", "\xF0\x9F\x98\x80", 2},  // four bytes there
+        {"text/html; charset=big5", "Big5", "界", 1},
+        {"text/html; charset=shift_jis", "Shift_JIS", "界", 1},
+        {"text/html; charset=euc-jp", "EUC-JP", "界", 1},
+        {"text/html; charset=euc-kr", "windows-949", "똠", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " keeping " + std::to_string(c.kept));
+        QStringEncoder encoder(c.encoding);
+        const QString missing = QString::fromUtf8(c.character) + " is nobody";
+        const QByteArray lead = "<p>" + encoder.encode(missing) + "</p>";
+        const QByteArray character = encoder.encode(QString::fromUtf8(c.character));
+        ASSERT_FALSE(encoder.hasError());
+        ASSERT_GT(character.size(), c.kept);
+        const qsizetype before = kBodyLimit - c.kept;
+        QByteArray page = lead + QByteArray(before - lead.size(), 'x');
+        page += character.repeated(20000);
+        ASSERT_EQ(page.mid(before, character.size()), character);
+
+        // In libcurl's 16 KiB pieces, as a long answer arrives.
+        BodyReader reader;
+        qsizetype at = 0;
+        while (reader.take(QByteArrayView(page).sliced(at, 16384))) {
+            at += 16384;
+        }
+        ASSERT_EQ(reader.taken(), kBodyLimit);
+        const QString text = reader.text(c.contentType);
+        const QString expected =
+            QString::fromLatin1("<p>") + missing + "</p>" + QString(before - lead.size(), u'x');
+        ASSERT_TRUE(text.startsWith(expected)) << text.left(40).toStdString();
+        // What is left of the cut character is dropped or replaced, never read as more.
+        const QString rest = text.sliced(expected.size());
+        EXPECT_LE(rest.size(), c.kept);
+        EXPECT_EQ(rest.count(QChar::ReplacementCharacter), rest.size()) << rest.toStdString();
+    }
 }
 
 }  // namespace

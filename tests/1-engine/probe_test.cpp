@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "http_client.h"
 
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -277,12 +278,154 @@ TEST_F(ProbeNet, BodiesAreDecodedAndSearched) {
     }
 }
 
-TEST_F(ProbeNet, Latin1PageIsDecodedAsUtf8WithReplacement) {
-    server.on("/alice", Reply{.headers = {{"Content-Type", "text/html; charset=iso-8859-1"}},
-                              .body = "Gr\xfc\xdf"
-                                      "e: nobody"});
+QByteArray encoded(const char* charset, const QString& text) {
+    QStringEncoder encoder(charset);
+    EXPECT_TRUE(encoder.isValid()) << charset;
+    const QByteArray bytes = encoder.encode(text);
+    EXPECT_FALSE(encoder.hasError()) << charset;
+    return bytes;
+}
+
+// A missing profile is told by its not-found text and a real one by its presence text, both
+// only readable in the page's own charset.
+TEST_F(ProbeNet, PagesAreReadInTheCharsetTheyName) {
+    const QString ru = QString::fromUtf8("Пользователь не найден");
+    const QString ruProfile = QString::fromUtf8("Профиль пользователя");
+    const QString zh = QString::fromUtf8("用户不存在");
+    const QString zhProfile = QString::fromUtf8("个人主页");
+    const QString tw = QString::fromUtf8("找不到使用者");
+    const QString twProfile = QString::fromUtf8("個人檔案");
+    const QString ja = QString::fromUtf8("ユーザーが見つかりません");
+    const QString jaProfile = QString::fromUtf8("プロフィール");
+    const QString ko = QString::fromUtf8("똠방각하 사용자를 찾을 수 없습니다");
+    const QString koProfile = QString::fromUtf8("프로필");
+    const QString el = QString::fromUtf8("Ο χρήστης δεν βρέθηκε");
+    const QString elProfile = QString::fromUtf8("Προφίλ χρήστη");
+    const QString pl = QString::fromUtf8("Nie znaleziono użytkownika");
+    const QString plProfile = QString::fromUtf8("Profil użytkownika");
+    const QString de = QString::fromUtf8("Benutzer nicht gefunden – Grüße");
+    const QString deProfile = QString::fromUtf8("Über mich");
+    const QString tr = QString::fromUtf8("Kullanıcı bulunamadı");
+    const QString trProfile = QString::fromUtf8("Kullanıcı profili");
+    const QByteArray padding = "<!doctype html><html><head><title>x</title>" +
+                               QByteArray(4200, ' ') + "<link rel=\"icon\" href=\"/i\">";
+    struct Case {
+        const char* name;
+        QByteArray contentType;  // empty: no Content-Type header
+        QByteArray head;         // before the text, in ASCII
+        const char* encoding;    // what the server writes the texts in
+        QString missing;
+        QString present;
+        bool readable = true;  // false: the texts cannot be read, the verdict stays unclear
+        // The texts as sent, for a charset Qt cannot write.
+        QByteArray missingBytes{};
+        QByteArray presentBytes{};
+    };
+    const std::vector<Case> cases = {
+        {"windows-1251 in the header", "text/html; charset=windows-1251", "", "windows-1251", ru,
+         ruProfile},
+        {"windows-1251 in meta http-equiv", "text/html",
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">",
+         "windows-1251", ru, ruProfile},
+        {"KOI8-R in the header", "text/html; charset=\"KOI8-R\"", "", "KOI8-R", ru, ruProfile},
+        {"KOI8-R in meta charset, no Content-Type", "", "<meta charset=koi8-r>", "KOI8-R", ru,
+         ruProfile},
+        {"GBK in the header", "text/html;charset=GBK", "", "GBK", zh, zhProfile},
+        {"GBK in meta charset", "text/html",
+         "<meta name=\"x\" content=\"y\"><meta charset=\"gbk\"/>", "GBK", zh, zhProfile},
+        {"gb2312 label, a character only GBK has", "text/html; charset=gb2312", "", "GBK",
+         QString::fromUtf8("镕 ") + zh, zhProfile},
+        {"GB18030 in the header", "text/html; charset=gb18030", "", "GB18030", zh, zhProfile},
+        {"Big5 in the header", "text/html; charset=big5", "", "Big5", tw, twProfile},
+        {"Big5 in meta http-equiv", "",
+         "<meta http-equiv='content-type' content='text/html; charset=Big5'>", "Big5", tw,
+         twProfile},
+        {"Shift_JIS in the header", "text/html; charset=Shift_JIS", "", "Shift_JIS", ja, jaProfile},
+        {"Shift_JIS in meta charset", "", "<meta charset=\"shift_jis\">", "Shift_JIS", ja,
+         jaProfile},
+        {"EUC-JP in the header", "text/html; charset=EUC-JP", "", "EUC-JP", ja, jaProfile},
+        {"EUC-JP in meta charset", "text/html", "<meta charset=euc-jp>", "EUC-JP", ja, jaProfile},
+        // Pages said to be EUC-KR use syllables only windows-949 has, as browsers assume.
+        {"EUC-KR in the header", "text/html; charset=euc-kr", "", "windows-949", ko, koProfile},
+        {"EUC-KR in meta charset", "", "<meta charset=\"EUC-KR\">", "windows-949", ko, koProfile},
+        {"ISO-8859-1 read as windows-1252", "text/html; charset=iso-8859-1", "", "windows-1252", de,
+         deProfile},
+        {"ISO-8859-2 in the header", "text/html; charset=iso-8859-2", "", "ISO-8859-2", pl,
+         plProfile},
+        {"ISO-8859-5 in meta charset", "", "<meta charset=iso-8859-5>", "ISO-8859-5", ru,
+         ruProfile},
+        {"ISO-8859-7 in the header", "text/html; charset=ISO-8859-7", "", "ISO-8859-7", el,
+         elProfile},
+        {"ISO-8859-9 in meta http-equiv", "",
+         "<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-9\">", "ISO-8859-9",
+         tr, trProfile},
+        {"ISO-8859-15 in the header", "text/html; charset=iso-8859-15", "", "ISO-8859-15",
+         QString::fromUtf8("Prix 5 € introuvable"), QString::fromUtf8("Œuvres")},
+        {"ISO-8859-16 in the header", "text/html; charset=iso-8859-16", "", nullptr,
+         QString::fromUtf8("Utilizatorul nu există; încercați și altceva"),
+         QString::fromUtf8("Profilul țării"), true,
+         "Utilizatorul nu exist\xe3; \xeencerca\xfei \xbai altceva", "Profilul \xfe\xe3rii"},
+        {"the header wins over the meta", "text/html; charset=windows-1251",
+         "<meta charset=\"koi8-r\">", "windows-1251", ru, ruProfile},
+        {"unknown charset read as UTF-8", "text/html; charset=x-klingon", "", "UTF-8", ru,
+         ruProfile},
+        {"meta saying UTF-16 read as UTF-8", "", "<meta charset=\"utf-16\">", "UTF-8", zh,
+         zhProfile},
+        {"no charset anywhere: UTF-8", "text/html", "", "UTF-8", zh, zhProfile},
+        {"UTF-16 with a byte order mark", "", "", "UTF-16LE", ru, ruProfile},
+        {"meta past the first kilobytes is not read", "", padding + "<meta charset=koi8-r>",
+         "KOI8-R", ru, ruProfile, false},
+        {"meta in a comment is not read", "",
+         "<!-- <meta charset=\"windows-1251\"> --><title>x</title>", "windows-1251", ru, ruProfile,
+         false},
+        {"a JSON answer is not searched for a meta", "application/json",
+         "<meta charset=\"windows-1251\">", "windows-1251", ru, ruProfile, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool utf16 = c.encoding && QByteArray(c.encoding).startsWith("UTF-16");
+        const auto body = [&](const QString& text, const QByteArray& bytes) {
+            if (utf16) {
+                return QByteArray("\xff\xfe", 2) + encoded(c.encoding, "<p>" + text + "</p>");
+            }
+            return "<html><head>" + c.head + "</head><body><p>" +
+                   (c.encoding ? encoded(c.encoding, text) : bytes) + "</p>" +
+                   QByteArray(300, ' ') + "</body></html>";
+        };
+        HeaderList headers;
+        if (!c.contentType.isEmpty()) {
+            headers.append({"Content-Type", c.contentType});
+        }
+        server.on("/ghost", Reply{.headers = headers, .body = body(c.missing, c.missingBytes)});
+        server.on("/alice", Reply{.headers = headers, .body = body(c.present, c.presentBytes)});
+        auto site = at(server, "/{}", "message");
+        site.errorMessages = {c.missing};
+        site.presence = {c.present};
+        const auto missing = check(site.make(), "ghost");
+        const auto present = check(site.make(), "alice");
+        ASSERT_TRUE(missing.result && present.result);
+        if (c.readable) {
+            EXPECT_EQ(missing.result->rule, DetectionRule::missingMessage);
+            EXPECT_EQ(present.result->verdict, Verdict::found);
+            EXPECT_EQ(present.result->rule, DetectionRule::claimedStatus);
+        } else {
+            EXPECT_EQ(missing.result->rule, DetectionRule::noProfileMark);
+            EXPECT_EQ(present.result->rule, DetectionRule::noProfileMark);
+        }
+    }
+}
+
+TEST_F(ProbeNet, PageInItsCharsetBeyondTheCapIsReadUpToIt) {
+    // Two-byte text past the cap, sent in odd-sized pieces: the read stops wherever a piece
+    // ends, often inside a character.
+    const QString filler = QString::fromUtf8("用户资料页面内容。").repeated(40000);
+    const QByteArray page = "<html><head><meta charset=\"gbk\"></head><body><p>" +
+                            encoded("GBK", QString::fromUtf8("用户不存在")) + "</p>" +
+                            encoded("GBK", filler) + "</body></html>";
+    ASSERT_GT(page.size(), kBodyLimit + 100000);
+    server.on("/alice", Reply{.body = page, .framing = Reply::Framing::chunked, .chunkSize = 4093});
     auto site = at(server, "/{}", "message");
-    site.errorMessages = {QString::fromUtf8("Gr\uFFFD\uFFFDe: nobody")};
+    site.errorMessages = {QString::fromUtf8("用户不存在")};
     EXPECT_EQ(check(site.make()).result->rule, DetectionRule::missingMessage);
 }
 
