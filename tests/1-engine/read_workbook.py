@@ -11,7 +11,7 @@ try:
     import openpyxl
     from openpyxl.utils.escape import unescape
 except ImportError as error:
-    sys.exit(f"{sys.executable}: {error} (Debian's python3-openpyxl, which scripts/setup installs)")
+    sys.exit(f"{sys.executable}: {error} (Debian's python3-openpyxl, which scripts/setup --test installs)")
 
 book = openpyxl.load_workbook(sys.argv[1])
 sheets = []

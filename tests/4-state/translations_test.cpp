@@ -3,6 +3,8 @@
 #include "interface_language.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,24 @@ TEST(Translations, EveryInterfaceLanguageLoads) {
         const QString found = translator.translate("Verdicts", "Found");
         EXPECT_FALSE(found.isEmpty());
         EXPECT_NE(found, QStringLiteral("Found"));
+    }
+}
+
+// The build embeds every translations/tarnwick_*.ts: a file without its row in
+// interfaceLanguages would be carried along but never offered in the settings.
+TEST(Translations, EveryBuiltTranslationIsAnInterfaceLanguage) {
+    QStringList offered;
+    for (const InterfaceLanguageRow& row : interfaceLanguages) {
+        QTranslator translator;
+        if (loadInterfaceTexts(translator, row.locale())) {
+            offered << QFileInfo(translator.filePath()).fileName();
+        }
+    }
+    const QStringList built =
+        QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("tarnwick_*.qm")}, QDir::Files);
+    ASSERT_FALSE(built.isEmpty());
+    for (const QString& file : built) {
+        EXPECT_TRUE(offered.contains(file)) << file.toStdString() << " has no interface language";
     }
 }
 

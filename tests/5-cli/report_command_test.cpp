@@ -119,7 +119,7 @@ protected:
 // writes its JSON lines, and `report` makes one report of them, as one run would have.
 TEST_F(ReportCommand, ShardsOfARunGiveTheReportOfTheWholeRun) {
     if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty()) {
-        GTEST_SKIP() << "GNU parallel is not installed (scripts/setup installs it)";
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/setup --test installs it)";
     }
     writeFile(in(QStringLiteral("people.txt")), "ravelin\nosterby\nmoss\ntarn\n");
     cli.setShellScript(

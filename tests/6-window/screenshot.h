@@ -21,6 +21,11 @@
 
 namespace tarnwick::test {
 
+// The build tree's folder for the pictures. Only the file that defines it holds the build tree's
+// path, so the tests that take pictures compile to the same code in any clone, and a clone in
+// another folder takes them from the compiler cache.
+QString screenshotDir();
+
 // The settings of the window a test draws, while it has one: a picture of a Chinese screen is
 // then also taken in Russian (see saveScreenshot). The window fixtures set it up.
 inline std::unique_ptr<Settings>*& screenshotSettings() {
@@ -115,7 +120,7 @@ inline void settle() {
 enum class RussianToo { yes, no };
 inline QString saveScreenshot(QWidget& widget, const QString& name,
                               RussianToo russian = RussianToo::yes) {
-    const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
+    const QString dir = screenshotDir();
     QDir().mkpath(dir);
     const QString path = detail::saveGrab(widget, dir, name);
     Settings* settings = screenshotSettings() ? screenshotSettings()->get() : nullptr;

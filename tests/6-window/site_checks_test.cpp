@@ -158,8 +158,8 @@ protected:
         const QString platform = QGuiApplication::platformName();
         const QString suffix =
             platform == QLatin1String("offscreen") ? QString() : QLatin1Char('-') + platform;
-        QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-        picture.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/%1%2.png").arg(name, suffix));
+        QDir().mkpath(screenshotDir());
+        picture.save(screenshotDir() + QStringLiteral("/%1%2.png").arg(name, suffix));
     }
 
     HttpServer server;

@@ -17,7 +17,7 @@ if [ "${1:-}" = "--shot" ]; then
 fi
 
 for tool in weston weston-screenshooter; do
-    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup --test" >&2; exit 1; }
 done
 runtime=$(mktemp -d)
 chmod 700 "$runtime"

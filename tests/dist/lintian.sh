@@ -7,7 +7,7 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 out=$1 catalogue=$2
-command -v lintian >/dev/null || { fail "lintian is missing: run scripts/setup"; finish; }
+command -v lintian >/dev/null || { fail "lintian is missing: run scripts/setup --test"; finish; }
 
 # One line per upstream list: the authors' line and the licence's words to look for.
 upstreams=$(python3 -c 'import json, sys
