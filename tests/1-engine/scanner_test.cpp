@@ -531,8 +531,7 @@ TEST_F(ScanPoolTest, AHostThatAskedForAPauseKeepsItsSpacingUntilItAnswersTenInAR
     // The refused request went again before the next handle's, and every later one kept a
     // second's room, until ten answers in a row without refusal: then the host was asked at
     // once again, and found out about again.
-    EXPECT_EQ(order, QStringList(
-                         {"a", "b!", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l!", "l"}));
+    EXPECT_EQ(order.join(u' '), "a b! b c d e f g h i j k l! l");
 }
 
 TEST_F(ScanPoolTest, CancellingEndsAPauseAtOnceAndSendsNothingMore) {
