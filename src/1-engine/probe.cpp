@@ -446,7 +446,11 @@ std::optional<std::chrono::seconds> parseRetryAfter(QByteArrayView value, const 
         if (seconds < 0) {
             return std::nullopt;
         }
-        return std::chrono::seconds(seconds);
+        return std::min(std::chrono::seconds(seconds), kLongestPause);
+    }
+    // Digits past what a number holds are still a pause, only a very long one.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return kLongestPause;
     }
     // The preferred form ("Sun, 06 Nov 1994 08:49:37 GMT"), then C's asctime form.
     const QString date = QString::fromLatin1(text).simplified();
@@ -463,7 +467,7 @@ std::optional<std::chrono::seconds> parseRetryAfter(QByteArrayView value, const 
     }
     when.setTimeSpec(Qt::UTC);
     const qint64 left = now.secsTo(when);
-    return std::chrono::seconds(std::max<qint64>(left, 0));
+    return std::chrono::seconds(std::clamp<qint64>(left, 0, kLongestPause.count()));
 }
 
 void check(const std::shared_ptr<HttpClient>& client, const SitePtr& site, const QString& handle,

@@ -29,7 +29,12 @@ struct Response {
     std::optional<std::chrono::seconds> retryAfter;
 };
 
-// A Retry-After value, in seconds or as an HTTP date (a date past `now` gives no pause).
+// The longest pause a site is granted: anything longer asked for counts as this much, so that
+// no later sum or conversion of a pause can overflow.
+inline constexpr std::chrono::seconds kLongestPause = std::chrono::hours(24);
+
+// A Retry-After value, in seconds or as an HTTP date (a date past `now` gives no pause), at most
+// kLongestPause.
 std::optional<std::chrono::seconds> parseRetryAfter(QByteArrayView value, const QDateTime& now);
 
 inline constexpr qint64 kBodyLimit = 524288;

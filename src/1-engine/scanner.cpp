@@ -33,6 +33,10 @@ QString templateHost(const QString& templ) {
 
 class ScanRun;
 
+// A host that asked for a pause keeps that much room between its requests until it has
+// answered this many in a row without refusing.
+constexpr int kCalmAnswersToForgetSpacing = 10;
+
 }  // namespace
 
 // The slots, the busy sites and hosts, and the scans taking part, in the order they joined.
@@ -59,8 +63,13 @@ public:
         });
     }
 
-    bool mayStart(const Site& site) const {
+    // `again`: the site is asked again after its pause; that request goes before any new one
+    // to its host.
+    bool mayStart(const Site& site, bool again) const {
         if (_busySites.contains(&site) || _busyHosts.contains(hostOf(site))) {
+            return false;
+        }
+        if (!again && !_waitingAgain.isEmpty() && _waitingAgain.contains(hostOf(site))) {
             return false;
         }
         const auto paused = _pausedUntil.constFind(hostOf(site));
@@ -81,14 +90,23 @@ public:
                                                                                     Clock::now()),
                               std::chrono::microseconds(0));
     }
-    // The site's host refused for now: its next request waits `retryAfter`, or without one a
-    // pause that doubles from 2 s with every refusal up to a request's time limit.
+    // The site's host refused for now: its next request waits `retryAfter`, and so does every
+    // later one after the request before it; without one, a pause that doubles from 2 s with
+    // every refusal up to a request's time limit.
     void refused(const Site& site, std::optional<std::chrono::seconds> retryAfter) {
         const QString& host = hostOf(site);
         std::chrono::microseconds pause;
         if (retryAfter) {
-            pause = *retryAfter;
+            pause = std::clamp(*retryAfter, std::chrono::seconds(0), kLongestPause);
+            if (pause.count() > 0) {
+                _spacing[host] = Spacing{pause, 0};
+            } else {
+                _spacing.remove(host);
+            }
         } else {
+            if (const auto spacing = _spacing.find(host); spacing != _spacing.end()) {
+                spacing->calm = 0;
+            }
             auto& backoff = _backoff[host];
             backoff = backoff.count() == 0 ? std::chrono::microseconds(std::chrono::seconds(2))
                                            : std::min(backoff * 2, timeout);
@@ -98,8 +116,33 @@ public:
         auto& paused = _pausedUntil[host];
         paused = std::max(paused, until);
     }
-    // An answer that was no refusal: the host's pauses start from the beginning again.
-    void answered(const Site& site) { _backoff.remove(hostOf(site)); }
+    // An answer that was no refusal: the host's pauses start from the beginning again, and its
+    // spacing is forgotten after enough of them.
+    void answered(const Site& site) {
+        const QString& host = hostOf(site);
+        _backoff.remove(host);
+        const auto spacing = _spacing.find(host);
+        if (spacing != _spacing.end() && ++spacing->calm >= kCalmAnswersToForgetSpacing) {
+            _spacing.erase(spacing);
+        }
+    }
+    // A request to the site's host has ended, however: the host's spacing starts now.
+    void requestEnded(const Site& site) {
+        const QString& host = hostOf(site);
+        const auto spacing = _spacing.constFind(host);
+        if (spacing == _spacing.constEnd()) {
+            return;
+        }
+        auto& paused = _pausedUntil[host];
+        paused = std::max(paused, Clock::now() + spacing->interval);
+    }
+    void waitsAgain(const Site& site) { ++_waitingAgain[hostOf(site)]; }
+    void askedAgain(const Site& site) {
+        const auto waiting = _waitingAgain.find(hostOf(site));
+        if (waiting != _waitingAgain.end() && --*waiting <= 0) {
+            _waitingAgain.erase(waiting);
+        }
+    }
     void occupy(const Site& site) {
         ++_inFlight;
         _busySites.insert(&site);
@@ -130,9 +173,18 @@ private:
     // Wakes the schedule when the earliest pause of a host ends.
     void wakeAtPauseEnd();
 
+    struct Spacing {
+        std::chrono::microseconds interval;
+        // Answers without refusal since the host asked for it.
+        int calm = 0;
+    };
+
     std::vector<std::shared_ptr<ScanRun>> _runs;
     QHash<QString, Clock::time_point> _pausedUntil;
     QHash<QString, std::chrono::microseconds> _backoff;
+    QHash<QString, Spacing> _spacing;
+    // Requests to be asked again after a pause, by host.
+    QHash<QString, int> _waitingAgain;
     std::unique_ptr<QTimer> _wake;
     int _inFlight = 0;
     QSet<const Site*> _busySites;
@@ -178,6 +230,12 @@ public:
         _cancelled = true;
         closeClient();
         _closed = true;
+        for (std::size_t i = 0; i < _sites.size(); ++i) {
+            if (_askedAgain[i] && !_started[i]) {
+                _started[i] = true;
+                _schedule->askedAgain(*_sites[i]);
+            }
+        }
         if (_listened && _inFlight == 0) {
             _schedule->leave(this);
         }
@@ -190,13 +248,17 @@ public:
     bool hasSitesLeft() const { return !_cancelled && _first < _sites.size(); }
 
     // Starts this scan's sites in list order while slots are free, passing over sites that are
-    // busy with another probe.
-    void startWhatMay() {
+    // busy with another probe; with `againOnly`, only those to be asked again after a pause.
+    void startWhatMay(bool againOnly = false) {
         skipStarted();
         for (std::size_t i = _first; i < _sites.size() && _schedule->slotFree() && !_cancelled;
              ++i) {
-            if (_started[i] || !_schedule->mayStart(*_sites[i])) {
+            const bool again = _askedAgain[i] && !_started[i];
+            if (_started[i] || (againOnly && !again) || !_schedule->mayStart(*_sites[i], again)) {
                 continue;
+            }
+            if (again) {
+                _schedule->askedAgain(*_sites[i]);
             }
             start(i);
         }
@@ -213,7 +275,8 @@ private:
             // The site asked for more of a pause than a request may wait: nothing is sent.
             QTimer::singleShot(
                 0, [self = shared_from_this(), site, index, left = _schedule->pauseLeft(*site)] {
-                    self->probeFinished(index, *site, self->pausedResult(site, left), std::nullopt);
+                    self->probeFinished(index, *site, self->pausedResult(site, left), std::nullopt,
+                                        false);
                 });
             return;
         }
@@ -231,7 +294,7 @@ private:
               CheckAnswered([self = shared_from_this(), site, index](
                                 std::optional<ScanResult> result,
                                 std::optional<std::chrono::seconds> retryAfter) {
-                  self->probeFinished(index, *site, std::move(result), retryAfter);
+                  self->probeFinished(index, *site, std::move(result), retryAfter, true);
               }));
     }
 
@@ -247,24 +310,32 @@ private:
         return r;
     }
 
+    // `sent`: the request went out (it was not answered for a host still pausing).
     void probeFinished(std::size_t index, const Site& site, std::optional<ScanResult> result,
-                       std::optional<std::chrono::seconds> retryAfter) {
+                       std::optional<std::chrono::seconds> retryAfter, bool sent) {
         --_inFlight;
         _schedule->release(site);
         if (result && result->rule == DetectionRule::rateLimited && result->code) {
             _schedule->refused(site, retryAfter);
+            _schedule->requestEnded(site);
             // Asked again once, after the pause, when the pause fits within a request's wait.
             if (retryAfter && *retryAfter <= _schedule->timeout && !_askedAgain[index] &&
                 !_cancelled) {
                 _askedAgain[index] = true;
                 _started[index] = false;
                 _first = std::min(_first, index);
+                _schedule->waitsAgain(site);
                 _schedule->pump();
                 closeIfDone();
                 return;
             }
-        } else if (result && result->code) {
-            _schedule->answered(site);
+        } else {
+            if (result && result->code) {
+                _schedule->answered(site);
+            }
+            if (sent) {
+                _schedule->requestEnded(site);
+            }
         }
         if (result && !_cancelled && !_closed && _onResult) {
             _onResult(std::move(*result));
@@ -336,6 +407,12 @@ void ScanSchedule::pump() {
         _again = false;
         // The scans may leave while their probes start: walk a copy.
         const std::vector<std::shared_ptr<ScanRun>> runs = _runs;
+        // What a host refused is asked again before anything new, whatever scan it belongs to.
+        for (const auto& run : runs) {
+            if (!_waitingAgain.isEmpty() && slotFree()) {
+                run->startWhatMay(true);
+            }
+        }
         int considered = 0;
         for (const auto& run : runs) {
             if (!slotFree() || considered > ahead) {

@@ -590,15 +590,16 @@ const SiteList& SiteCatalog::manualSites() const {
 
 const SiteList& SiteCatalog::inCategory(const QString& id) const {
     if (!_byCategory) {
+        // One pass over the sites: a catalogue of many categories costs no more than one.
         std::map<QString, SiteList> byCategory;
         for (const SiteCategory& category : categories) {
-            SiteList list;
-            for (const SitePtr& site : sites) {
-                if (site->category() == category.id) {
-                    list.push_back(site);
-                }
+            byCategory.try_emplace(category.id);
+        }
+        for (const SitePtr& site : sites) {
+            const auto it = byCategory.find(site->category());
+            if (it != byCategory.end()) {
+                it->second.push_back(site);
             }
-            byCategory[category.id] = std::move(list);
         }
         _byCategory = std::move(byCategory);
     }
@@ -621,12 +622,18 @@ QStringList SiteCatalog::regions() const {
 }
 
 QString SiteCatalog::categoryName(const QString& id, const QString& language) const {
-    for (const SiteCategory& category : categories) {
-        if (category.id == id) {
-            return category.nameIn(language);
+    if (!_categoryAt) {
+        std::map<QString, std::size_t> at;
+        for (std::size_t i = categories.size(); i-- > 0;) {
+            at[categories[i].id] = i;  // the first of a repeated id stays
         }
+        _categoryAt = std::move(at);
     }
-    return id;
+    const auto it = _categoryAt->find(id);
+    if (it == _categoryAt->end() || it->second >= categories.size()) {
+        return id;
+    }
+    return categories[it->second].nameIn(language);
 }
 
 }  // namespace tarnwick

@@ -202,6 +202,7 @@ private:
     mutable std::optional<SiteList> _core;
     mutable std::optional<SiteList> _manual;
     mutable std::optional<std::map<QString, SiteList>> _byCategory;
+    mutable std::optional<std::map<QString, std::size_t>> _categoryAt;
 };
 
 }  // namespace tarnwick

@@ -47,25 +47,49 @@ QString regionChoiceText(const RegionChoice& choice) {
     return choice.codes.isEmpty() ? QStringLiteral("none") : choice.codes.join(QLatin1Char(','));
 }
 
-RegionChoice localeRegions(const QLocale& locale) {
+RegionChoice localeRegions(const QString& localeName) {
     RegionChoice choice;
-    if (locale.language() == QLocale::C || locale.territory() == QLocale::AnyTerritory) {
+    // "language[_territory][.codeset][@modifier]", or BCP 47's "language[-script][-territory]".
+    const QString name = localeName.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX")) {
         return choice;
     }
-    const QString code = QLocale::territoryToCode(locale.territory()).toLower();
-    if (isRegionCode(code)) {
-        choice.codes << code;
+    const QStringList parts = QString(name).replace(QLatin1Char('-'), QLatin1Char('_')).split(u'_');
+    QString territory;
+    if (parts.size() > 1) {
+        // A script ("Hant") comes before the territory.
+        territory = parts.size() > 2 && parts[1].size() == 4 ? parts[2] : parts[1];
+    } else {
+        const QLocale locale(name);
+        if (locale.language() == QLocale::C || locale.territory() == QLocale::AnyTerritory) {
+            return choice;
+        }
+        territory = QLocale::territoryToCode(locale.territory());
+    }
+    territory = territory.toLower();
+    if (isRegionCode(territory)) {
+        choice.codes << territory;
     }
     return choice;
 }
 
-RegionChoice defaultRegions(const std::optional<QString>& stored, const QLocale& locale) {
+QString systemLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty()) {
+            return value;
+        }
+    }
+    return QLocale::system().name();
+}
+
+RegionChoice defaultRegions(const std::optional<QString>& stored, const QString& localeName) {
     if (stored) {
         if (auto choice = parseRegionChoice(*stored)) {
             return *choice;
         }
     }
-    return localeRegions(locale);
+    return localeRegions(localeName);
 }
 
 SiteList sitesInRegions(const SiteList& sites, const RegionChoice& choice) {

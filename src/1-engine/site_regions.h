@@ -31,10 +31,15 @@ struct RegionChoice {
 std::optional<RegionChoice> parseRegionChoice(const QString& text);
 // The form parseRegionChoice reads back: "all", "none" or "cn,ru".
 QString regionChoiceText(const RegionChoice& choice);
-// The locale's territory as a region ("zh_CN" gives cn); none for the C locale.
-RegionChoice localeRegions(const QLocale& locale);
+// The territory of a locale name as a region ("zh_CN" and "en_RU.UTF-8" give cn and ru, whatever
+// the language); for a name without one ("ru"), the language's usual territory; none for C and
+// POSIX.
+RegionChoice localeRegions(const QString& localeName);
+// The name of the locale the process was started in (LC_ALL, LC_MESSAGES, then LANG), which
+// keeps a territory that QLocale drops when it has no data for it with that language.
+QString systemLocaleName();
 // The stored choice when it reads as one, otherwise the locale's.
-RegionChoice defaultRegions(const std::optional<QString>& stored, const QLocale& locale);
+RegionChoice defaultRegions(const std::optional<QString>& stored, const QString& localeName);
 // The sites the choice covers, in their order: every global site and those of the regions.
 SiteList sitesInRegions(const SiteList& sites, const RegionChoice& choice);
 // How many of the sites carry the region.

@@ -2,12 +2,10 @@
 
 #include "settings.h"
 
-#include <QLocale>
-
 namespace tarnwick {
 
 RegionChoice scanRegions(const Settings& settings) {
-    return defaultRegions(settings.scanRegions(), QLocale::system());
+    return defaultRegions(settings.scanRegions(), systemLocaleName());
 }
 
 }  // namespace tarnwick

@@ -3,7 +3,6 @@
 #include "settings.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 
 namespace tarnwick {
@@ -11,7 +10,7 @@ namespace tarnwick {
 RegionChoice chosenRegions(const SiteCatalog& catalog, const Args& args) {
     const std::optional<QString> given = args.value(QStringLiteral("region"));
     if (!given) {
-        return defaultRegions(Settings::storedScanRegions(), QLocale::system());
+        return defaultRegions(Settings::storedScanRegions(), systemLocaleName());
     }
     const std::optional<RegionChoice> choice = parseRegionChoice(*given);
     if (!choice) {

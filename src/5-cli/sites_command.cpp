@@ -6,6 +6,8 @@
 #include "site_selection.h"
 #include "sites_check_mode.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -164,15 +166,17 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
 
     // Written at once: two thousand lines, one write.
     QString text;
+    QHash<QString, SiteList> byCategory;
+    for (const SitePtr& site : listed) {
+        byCategory[site->category()].push_back(site);
+    }
     for (const SiteCategory& category : catalog.categories) {
-        SiteList group;
-        std::copy_if(listed.begin(), listed.end(), std::back_inserter(group),
-                     [&](const SitePtr& site) { return site->category() == category.id; });
-        if (group.empty()) {
+        const auto group = byCategory.constFind(category.id);
+        if (group == byCategory.constEnd()) {
             continue;
         }
-        text += QStringLiteral("%1 (%2)\n").arg(terminalSafe(category.name)).arg(group.size());
-        for (const SitePtr& site : group) {
+        text += QStringLiteral("%1 (%2)\n").arg(terminalSafe(category.name)).arg(group->size());
+        for (const SitePtr& site : *group) {
             text += QLatin1String("  ");
             text += terminalSafe(site->id()).leftJustified(20);
             text += QLatin1Char(' ');

@@ -306,6 +306,12 @@ TEST(Classify, RetryAfterInSecondsOrAsAnHttpDate) {
         {"Wed Oct 21 07:28:05 2015", 5},
         // A date already past asks for no pause; nonsense asks for nothing.
         {"Wed, 21 Oct 2015 07:00:00 GMT", 0},
+        // Longer than a day is a day, whatever a number or a date can hold.
+        {"86400", 86400},
+        {"86401", 86400},
+        {"9223372036854775807", 86400},
+        {"99999999999999999999999", 86400},
+        {"Fri, 31 Dec 9999 23:59:59 GMT", 86400},
         {"-5", std::nullopt},
         {"soon", std::nullopt},
         {"", std::nullopt},

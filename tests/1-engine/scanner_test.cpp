@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tarnwick::test {
 namespace {
@@ -463,6 +464,74 @@ TEST_F(ScanPoolTest, AHostThatAsksForAPauseGetsItForTheWholeBatch) {
         }
         EXPECT_EQ(server.maxInFlight("/p0"), 1) << c.name;
     }
+}
+
+TEST_F(ScanPoolTest, AnyPauseLongerThanADayIsADayAndTheHostIsNotAskedAgain) {
+    const char* const values[] = {
+        "9223372036854775807",
+        "9300000000000",
+        "99999999999999999999999",
+        "Fri, 31 Dec 9999 23:59:59 GMT",
+    };
+    for (const char* value : values) {
+        HttpServer server;
+        server.setFallback([value](const Received&) { return asking(429, value); });
+        SiteEntry s;
+        s.id = "p0";
+        s.url = QStringLiteral("http://p0.localhost:%1/p0?u={}").arg(server.port());
+        s.errorType = "message";
+        const SiteList list = {s.make()};
+        ScanPool pool(Scanner(4, 5s));
+        auto a = listenTo(pool.scan("a", list));
+        auto b = listenTo(pool.scan("b", list));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return a->done && b->done; }, 8000)) << value;
+        ASSERT_EQ(b->results.size(), 1u) << value;
+        EXPECT_EQ(server.requestCount(), 1) << value;
+        EXPECT_EQ(b->results[0].rule, DetectionRule::rateLimited) << value;
+        EXPECT_EQ(b->results[0].detail, "The site asked for a pause of 86400 s more") << value;
+    }
+}
+
+TEST_F(ScanPoolTest, AHostThatAskedForAPauseKeepsItsSpacingUntilItAnswersTenInARow) {
+    // Like a site that limits its rate: a request within a second of the last one it answered
+    // is refused with Retry-After: 1.
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<qint64> lastServed;
+    QStringList order;
+    server.setFallback([&](const Received& r) {
+        if (r.path() != "/p0") {
+            return Reply{};
+        }
+        const qint64 now = clock.elapsed();
+        if (lastServed && now - *lastServed < 1000) {
+            order << handleOf(r) + "!";
+            return asking(429, "1");
+        }
+        lastServed = now;
+        order << handleOf(r);
+        return Reply{};
+    });
+    const SiteList list = poolSites(2);
+    ScanPool pool(Scanner(4, 5s));
+    const QStringList handles = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+    std::vector<std::shared_ptr<Collected>> outs;
+    for (const QString& handle : handles) {
+        outs.push_back(listenTo(pool.scan(handle, list)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(outs.begin(), outs.end(), [](auto& o) { return o->done; }); },
+        30000));
+    for (const auto& out : outs) {
+        ASSERT_EQ(out->results.size(), 2u);
+        for (const ScanResult& r : out->results) {
+            EXPECT_EQ(r.verdict, Verdict::found) << r.handle << " " << r.site->id();
+        }
+    }
+    // The refused request went again before the next handle's, and every later one kept a
+    // second's room, until ten answers in a row without refusal: then the host was asked at
+    // once again, and found out about again.
+    EXPECT_EQ(order.join(u' '), "a b! b c d e f g h i j k l! l");
 }
 
 TEST_F(ScanPoolTest, CancellingEndsAPauseAtOnceAndSendsNothingMore) {

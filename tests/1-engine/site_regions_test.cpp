@@ -7,13 +7,32 @@
 namespace tarnwick {
 namespace {
 
-TEST(Regions, LocaleGivesItsTerritory) {
+TEST(Regions, LocaleGivesItsTerritoryWhateverItsLanguage) {
     const std::vector<std::pair<const char*, QStringList>> cases = {
-        {"zh_CN", {"cn"}}, {"ru_RU", {"ru"}}, {"en_US", {"us"}},
-        {"de_AT", {"at"}}, {"C", {}},         {"zh_TW", {"tw"}},
+        {"zh_CN", {"cn"}},
+        {"ru_RU", {"ru"}},
+        {"en_US", {"us"}},
+        {"de_AT", {"at"}},
+        {"zh_TW", {"tw"}},
+        // Pairs Qt has no locale data for keep their territory.
+        {"en_RU.UTF-8", {"ru"}},
+        {"de_CN", {"cn"}},
+        {"fr_RU.ISO-8859-1", {"ru"}},
+        {"sr_RS@latin", {"rs"}},
+        {"zh-Hant-TW", {"tw"}},
+        {"uz_Cyrl_UZ", {"uz"}},
+        // Without a territory, the language's usual one.
+        {"ru", {"ru"}},
+        {"ru.UTF-8", {"ru"}},
+        // No country at all.
+        {"es_419", {}},
+        {"C", {}},
+        {"C.UTF-8", {}},
+        {"POSIX", {}},
+        {"", {}},
     };
     for (const auto& [name, codes] : cases) {
-        const RegionChoice choice = localeRegions(QLocale(QString::fromLatin1(name)));
+        const RegionChoice choice = localeRegions(QString::fromLatin1(name));
         EXPECT_FALSE(choice.all) << name;
         EXPECT_EQ(choice.codes, codes) << name;
     }
@@ -46,7 +65,7 @@ TEST(Regions, ChoiceTextReadsBack) {
         }
     }
     // A stored choice that does not read leaves the locale's.
-    const QLocale china(QStringLiteral("zh_CN"));
+    const QString china = QStringLiteral("zh_CN.UTF-8");
     EXPECT_EQ(defaultRegions(QStringLiteral("ru"), china).codes, QStringList{"ru"});
     EXPECT_EQ(defaultRegions(QStringLiteral("garbage"), china).codes, QStringList{"cn"});
     EXPECT_EQ(defaultRegions(std::nullopt, china).codes, QStringList{"cn"});
