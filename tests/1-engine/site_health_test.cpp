@@ -72,7 +72,7 @@ TEST(RuleFingerprint, ChangesWithEveryFieldThatDecidesACheck) {
     e.url = QStringLiteral("https://a.example/u/{}");
     changed.emplace_back("url", e);
     e = base;
-    e.errorType = QStringLiteral("message");
+    e.errorType = ErrorType::message;
     changed.emplace_back("errorType", e);
     e = base;
     e.errorMessages = {QStringLiteral("gone")};
