@@ -201,7 +201,7 @@ void readKey(const json& object, const SiteKey& key, QString& out, const QString
 }
 
 void readKey(const json& object, const SiteKey& key, std::optional<QString>& out,
-          const QString& context) {
+             const QString& context) {
     if (key.kind == SiteKeyKind::handle) {
         // Only the self-check reads it: a value that is not a usable handle means "none" rather
         // than a catalogue that does not load.
@@ -261,7 +261,7 @@ void readKey(const json& object, const SiteKey& key, std::set<int>& out, const Q
 }
 
 void readKey(const json& object, const SiteKey& key, std::optional<SiteHeaders>& out,
-          const QString& context) {
+             const QString& context) {
     const json* value = field(object, key.json);
     out = value ? headerList(*value, key, context) : std::nullopt;
 }
