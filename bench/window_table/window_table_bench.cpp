@@ -63,7 +63,6 @@ SiteCatalog bigCatalog(int siteCount) {
         init.category = QStringLiteral("cat%1").arg(i % categories);
         init.core = i % 9 == 0;
         init.url = QStringLiteral("https://site%1.example/{}").arg(i);
-        init.errorType = QStringLiteral("status_code");
         catalog.sites.push_back(std::make_shared<const Site>(std::move(init)));
     }
     for (int i = 0; i < 4; ++i) {

@@ -25,27 +25,44 @@ const std::array<QLatin1StringView, 7> kChallengeMarkers = {
     QLatin1StringView("unusual traffic from your computer"),
 };
 
-bool containsLowered(const QString& page, const QString& loweredPage, const QString& searched) {
-    if (searched.isEmpty()) {
-        return false;
-    }
-    return page.contains(searched) || loweredPage.contains(searched.toLower());
-}
+// The page as a site's texts are searched in it: as written where the site matches case, else
+// ignoring case, through a copy lowered once.
+class PageText {
+public:
+    PageText(const QString& page, bool matchCase)
+        : _page(page), _matchCase(matchCase), _lowered(matchCase ? QString() : page.toLower()) {}
 
-bool looksBlocked(const Response& response, const QString& loweredBody) {
+    bool contains(const QString& text) const {
+        if (text.isEmpty()) {
+            return false;
+        }
+        return _page.contains(text) || (!_matchCase && _lowered.contains(text.toLower()));
+    }
+    bool containsAny(const QStringList& texts) const {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const QString& text) { return contains(text); });
+    }
+    // The common challenge pages are told in any case, whatever the site's texts.
+    bool showsChallenge() const {
+        return std::any_of(kChallengeMarkers.begin(), kChallengeMarkers.end(),
+                           [&](QLatin1StringView marker) {
+                               return _matchCase ? _page.contains(marker, Qt::CaseInsensitive)
+                                                 : _lowered.contains(marker);
+                           });
+    }
+
+private:
+    const QString& _page;
+    bool _matchCase;
+    QString _lowered;
+};
+
+bool looksBlocked(const Response& response, const PageText& page) {
     const int s = response.status;
     if (s == 401 || s == 403 || s == 429 || s == 999) {
         return true;
     }
-    if (loweredBody.isEmpty()) {
-        return false;
-    }
-    for (const auto& marker : kChallengeMarkers) {
-        if (loweredBody.contains(marker)) {
-            return true;
-        }
-    }
-    return false;
+    return !response.body.isEmpty() && page.showsChallenge();
 }
 
 std::pair<Verdict, DetectionRule> byStatus(int status) {
@@ -96,7 +113,7 @@ public:
         HttpRequest request;
         request.method = _method;
         request.url = uri;
-        request.followRedirects = site.errorType() != QLatin1String("response_url");
+        request.followRedirects = site.errorType() != ErrorType::responseUrl;
         request.maxRedirects = kRedirectLimit;
         request.headers = requestHeaders(site);
 
@@ -314,8 +331,8 @@ QByteArray requestMethod(const Site& site) {
         return site.method()->toUtf8();
     }
     // Presence and block texts are read from the page, so a site that has them needs its body.
-    const bool bodyless = site.errorType() == QLatin1String("status_code") &&
-                          site.presence().isEmpty() && site.blockMessages().isEmpty();
+    const bool bodyless = site.errorType() == ErrorType::statusCode && site.presence().isEmpty() &&
+                          site.blockMessages().isEmpty();
     return bodyless ? QByteArray("HEAD") : QByteArray("GET");
 }
 
@@ -324,12 +341,12 @@ QString timeoutDetail(std::chrono::microseconds timeout) {
     return QStringLiteral("No answer within %1 s").arg(seconds);
 }
 
-bool contains(const QString& page, const QString& searched) {
-    return containsLowered(page, searched.isEmpty() ? QString() : page.toLower(), searched);
+bool contains(const QString& page, const QString& searched, bool matchCase) {
+    return !searched.isEmpty() && PageText(page, matchCase).contains(searched);
 }
 
 bool looksBlocked(const Response& response) {
-    return looksBlocked(response, response.body.toLower());
+    return looksBlocked(response, PageText(response.body, false));
 }
 
 bool sameTarget(const QUrl& a, const QUrl& b) {
@@ -339,16 +356,9 @@ bool sameTarget(const QUrl& a, const QUrl& b) {
 
 namespace {
 
-bool containsAny(const QString& page, const QString& loweredPage, const QStringList& texts) {
-    return std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
-        return containsLowered(page, loweredPage, text);
-    });
-}
-
 // A live answer is a profile only when the site's presence texts, if it has any, are on it.
-std::pair<Verdict, DetectionRule> liveAnswer(const Site& site, const Response& response,
-                                             const QString& lowered) {
-    if (!site.presence().isEmpty() && !containsAny(response.body, lowered, site.presence())) {
+std::pair<Verdict, DetectionRule> liveAnswer(const Site& site, const PageText& page) {
+    if (!site.presence().isEmpty() && !page.containsAny(site.presence())) {
         return {Verdict::unclear, DetectionRule::noProfileMark};
     }
     return {Verdict::found, DetectionRule::claimedStatus};
@@ -358,28 +368,26 @@ std::pair<Verdict, DetectionRule> liveAnswer(const Site& site, const Response& r
 
 std::pair<Verdict, DetectionRule> classify(const Site& site, const QString& handle, const QUrl& uri,
                                            const Response& response) {
-    // Lower-cased once; the challenge markers and every text of the site search it.
-    const QString lowered = response.body.toLower();
     // A site that asks for a pause is refusing for now, whatever its page says.
     if (response.status == 429 || (response.status == 503 && response.retryAfter)) {
         return {Verdict::blocked, DetectionRule::rateLimited};
     }
-    if (looksBlocked(response, lowered) ||
-        containsAny(response.body, lowered, site.blockMessages())) {
+    const PageText page(response.body, site.matchCase());
+    if (looksBlocked(response, page) || page.containsAny(site.blockMessages())) {
         return {Verdict::blocked, DetectionRule::browserCheck};
     }
     const int status = response.status;
-    const QString& type = site.errorType();
-    if (type == QLatin1String("message")) {
-        if (containsAny(response.body, lowered, site.errorMessages())) {
+    const ErrorType type = site.errorType();
+    if (type == ErrorType::message) {
+        if (page.containsAny(site.errorMessages())) {
             return {Verdict::notFound, DetectionRule::missingMessage};
         }
         if (status >= 200 && status <= 399) {
-            return liveAnswer(site, response, lowered);
+            return liveAnswer(site, page);
         }
         return byStatus(status);
     }
-    if (type == QLatin1String("response_url")) {
+    if (type == ErrorType::responseUrl) {
         if (status >= 300 && status <= 399) {
             if (!response.location || response.location->isEmpty()) {
                 return {Verdict::unclear, DetectionRule::unexpected};
@@ -392,7 +400,7 @@ std::pair<Verdict, DetectionRule> classify(const Site& site, const QString& hand
             return {Verdict::found, DetectionRule::claimedRedirect};
         }
         if (status >= 200 && status <= 299) {
-            return liveAnswer(site, response, lowered);
+            return liveAnswer(site, page);
         }
         return byStatus(status);
     }
@@ -400,7 +408,7 @@ std::pair<Verdict, DetectionRule> classify(const Site& site, const QString& hand
         return {Verdict::notFound, DetectionRule::missingCode};
     }
     if (status >= 200 && status <= 399) {
-        return liveAnswer(site, response, lowered);
+        return liveAnswer(site, page);
     }
     return byStatus(status);
 }

@@ -53,7 +53,8 @@ std::pair<Verdict, DetectionRule> classify(const Site& site, const QString& hand
                                            const Response& response);
 bool looksBlocked(const Response& response);
 bool sameTarget(const QUrl& a, const QUrl& b);
-bool contains(const QString& page, const QString& searched);
+// A site's text on the page: ignoring case unless the site matches case.
+bool contains(const QString& page, const QString& searched, bool matchCase = false);
 
 // The bounded body: chunks are taken whole until the limit is reached, then reading stops.
 class BodyReader {

@@ -1,20 +1,17 @@
 #include "site.h"
 
-#include "site_regions.h"
+#include "site_keys.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
 namespace tarnwick {
 
-// Ordered: a site's extra headers are sent in the order the catalogue lists them.
-using json = nlohmann::ordered_json;
+using namespace catalogjson;
 
 // A site's handle pattern, compiled at once when its catalogue is decoded, or on first use when
 // the catalogue's patterns were compiled as it was built.
@@ -34,150 +31,6 @@ private:
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QString where(const QString& context, const std::string& key) {
-    return context.isEmpty() ? QStringLiteral("key '%1'").arg(qs(key))
-                             : QStringLiteral("%1: key '%2'").arg(context, qs(key));
-}
-
-[[noreturn]] void fail(const QString& message) {
-    throw CatalogError(message.toStdString());
-}
-
-// A key whose value is null counts as missing.
-const json* field(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return nullptr;
-    }
-    return &*it;
-}
-
-QString requiredString(const json& object, const char* key, const QString& context) {
-    const json* value = field(object, key);
-    if (!value) {
-        fail(where(context, key) + QStringLiteral(" is missing"));
-    }
-    if (!value->is_string()) {
-        fail(where(context, key) + QStringLiteral(" must be a string"));
-    }
-    return qs(value->get<std::string>());
-}
-
-std::optional<QString> optionalString(const json& object, const char* key, const QString& context) {
-    const json* value = field(object, key);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->is_string()) {
-        fail(where(context, key) + QStringLiteral(" must be a string"));
-    }
-    return qs(value->get<std::string>());
-}
-
-// Written form of a scalar: strings unchanged, null as the word null, others as JSON text.
-QString textOf(const json& value) {
-    if (value.is_string()) {
-        return qs(value.get<std::string>());
-    }
-    return qs(value.dump());
-}
-
-std::optional<int> asCode(const json& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            auto v = value.get<std::uint64_t>();
-            return v <= std::uint64_t(std::numeric_limits<int>::max()) ? std::optional<int>(int(v))
-                                                                       : std::nullopt;
-        }
-        auto v = value.get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            return std::nullopt;
-        }
-        return int(v);
-    }
-    if (value.is_number_float()) {
-        double d = std::trunc(value.get<double>());
-        if (!std::isfinite(d) || d < std::numeric_limits<int>::min() ||
-            d > std::numeric_limits<int>::max()) {
-            return std::nullopt;
-        }
-        return int(d);
-    }
-    return std::nullopt;
-}
-
-// RFC 9110 token characters: what a method and a header name are made of.
-bool isToken(const QString& text) {
-    static const QLatin1StringView marks("!#$%&'*+-.^_`|~");
-    if (text.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool alnum =
-            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
-        if (!alnum && !(u < 128 && marks.contains(QLatin1Char(char(u))))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A header value may hold tabs but no other control character: a CR or LF would end the line
-// and start a header, or a request, of the catalogue's making.
-bool isFieldValue(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\t') || u == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A string or an array of strings; other elements and other values add nothing.
-QStringList textList(const json& object, const char* key) {
-    QStringList texts;
-    if (const json* value = field(object, key)) {
-        if (value->is_string()) {
-            texts << qs(value->get<std::string>());
-        } else if (value->is_array()) {
-            for (const json& text : *value) {
-                if (text.is_string()) {
-                    texts << qs(text.get<std::string>());
-                }
-            }
-        }
-    }
-    return texts;
-}
-
-QStringList regionList(const json& object, const QString& context) {
-    QStringList regions;
-    const json* value = field(object, "regions");
-    if (!value) {
-        return regions;
-    }
-    if (!value->is_array()) {
-        fail(where(context, "regions") + QStringLiteral(" must be an array of country codes"));
-    }
-    for (const json& entry : *value) {
-        const QString code = entry.is_string() ? qs(entry.get<std::string>()).toLower() : QString();
-        if (!isRegionCode(code)) {
-            fail(where(context, "regions") +
-                 QStringLiteral(" holds %1, not a two-letter country code").arg(qs(entry.dump())));
-        }
-        if (!regions.contains(code)) {
-            regions << code;
-        }
-    }
-    return regions;
-}
-
 Upstream upstreamFromJson(const json& object, const QString& context) {
     Upstream upstream;
     upstream.name = optionalString(object, "name", context).value_or(QStringLiteral("Sherlock"));
@@ -185,23 +38,6 @@ Upstream upstreamFromJson(const json& object, const QString& context) {
     upstream.url = optionalString(object, "url", context).value_or(QString());
     upstream.license = optionalString(object, "license", context).value_or(QStringLiteral("MIT"));
     return upstream;
-}
-
-const QStringList& knownErrorTypes() {
-    static const QStringList types = {QStringLiteral("status_code"), QStringLiteral("message"),
-                                      QStringLiteral("response_url")};
-    return types;
-}
-
-// A template must make an address for an ordinary handle; what a particular handle brings out
-// is the probe's to report.
-void checkTemplate(const QString& templ, const QString& context, const char* key) {
-    try {
-        fillTemplate(templ, QStringLiteral("tarnwick"));
-    } catch (const CatalogError& e) {
-        fail(where(context, key) + QStringLiteral(" does not make an address: ") +
-             QString::fromUtf8(e.what()));
-    }
 }
 
 const json& arrayOfObjects(const json& value, const char* key) {
@@ -273,144 +109,41 @@ QString SiteCategory::nameIn(const QString& language) const {
     return it != names.end() && !it->second.isEmpty() ? it->second : name;
 }
 
-Site::Site(Init init)
-    : _id(std::move(init.id)),
-      _name(std::move(init.name)),
-      _category(std::move(init.category)),
-      _core(init.core),
-      _url(std::move(init.url)),
-      _probe(std::move(init.probe)),
-      _errorType(std::move(init.errorType)),
-      _errorMessages(std::move(init.errorMessages)),
-      _errorCodes(std::move(init.errorCodes)),
-      _errorUrl(std::move(init.errorUrl)),
-      _headers(std::move(init.headers)),
-      _method(std::move(init.method)),
-      _regexPattern(std::move(init.regexCheck)),
-      _claimed(std::move(init.claimed)),
-      _presence(std::move(init.presence)),
-      _blockMessages(std::move(init.blockMessages)),
-      _regions(std::move(init.regions)),
-      _source(std::move(init.source)) {
-    if (!_regexPattern) {
+Site::Site(SiteData data, Pattern pattern) : _data(std::move(data)) {
+    if (!_data.regexCheck) {
         return;
     }
-    _regex = std::make_shared<LazyPattern>(*_regexPattern);
-    if (!init.patternChecked) {
+    _regex = std::make_shared<LazyPattern>(*_data.regexCheck);
+    if (pattern == Pattern::compileNow) {
         try {
-            _regex->compiled = SitePattern::compile(*_regexPattern);
+            _regex->compiled = SitePattern::compile(*_data.regexCheck);
         } catch (const std::invalid_argument& e) {
             fail(QStringLiteral("site '%1': regexCheck does not compile: %2")
-                     .arg(_id, QString::fromUtf8(e.what())));
+                     .arg(_data.id, QString::fromUtf8(e.what())));
         }
     }
 }
 
 Site Site::fromJson(const json& object) {
-    Init init;
-    init.id = requiredString(object, "id", QStringLiteral("site"));
-    const QString context = QStringLiteral("site '%1'").arg(init.id);
-    init.name = requiredString(object, "name", context);
-    init.category = requiredString(object, "category", context);
-    const json* core = field(object, "core");
-    init.core = core && core->is_boolean() && core->get<bool>();
-    init.url = requiredString(object, "url", context);
-    if (!init.url.contains(QStringLiteral("{}"))) {
-        fail(where(context, "url") + QStringLiteral(" has no {} for the handle"));
-    }
-    checkTemplate(init.url, context, "url");
-    optionalString(object, "urlMain", context);  // type-checked, then dropped
-    init.probe = optionalString(object, "probe", context);
-    if (init.probe) {
-        checkTemplate(*init.probe, context, "probe");
-    }
-    init.errorType = requiredString(object, "errorType", context);
-    if (!knownErrorTypes().contains(init.errorType)) {
-        fail(where(context, "errorType") + QStringLiteral(" must be one of ") +
-             knownErrorTypes().join(QStringLiteral(", ")));
-    }
-    init.errorUrl = optionalString(object, "errorUrl", context);
-    if (init.errorUrl) {
-        checkTemplate(*init.errorUrl, context, "errorUrl");
-    }
-
-    init.errorMessages = textList(object, "errorMsg");
-    init.presence = textList(object, "presence");
-    init.blockMessages = textList(object, "blockMsg");
-    init.regions = regionList(object, context);
-    init.source = optionalString(object, "source", context);
-    if (const json* code = field(object, "errorCode")) {
-        if (code->is_number_integer()) {
-            if (auto c = asCode(*code)) {
-                init.errorCodes.insert(*c);
-            }
-        } else if (code->is_array()) {
-            for (const json& c : *code) {
-                if (auto v = asCode(c)) {
-                    init.errorCodes.insert(*v);
-                }
-            }
-        }
-    }
-    init.regexCheck = optionalString(object, "regexCheck", context);
-    // Only the self-check reads it: a value that is not a usable handle means "none" rather
-    // than a catalogue that does not load.
-    if (const json* claimed = field(object, "claimed"); claimed && claimed->is_string()) {
-        const QString handle = qs(claimed->get<std::string>()).trimmed();
-        if (!handle.isEmpty()) {
-            init.claimed = handle;
-        }
-    }
-    if (auto method = optionalString(object, "method", context)) {
-        init.method = method->toUpper();
-        if (!isToken(*init.method)) {
-            fail(where(context, "method") + QStringLiteral(" is not an HTTP method name"));
-        }
-    }
-    if (const json* headers = field(object, "headers"); headers && headers->is_object()) {
-        std::vector<std::pair<QString, QString>> list;
-        for (auto it = headers->begin(); it != headers->end(); ++it) {
-            const QString name = qs(it.key());
-            const QString header = QStringLiteral("header '%1'").arg(name);
-            if (!isToken(name)) {
-                fail(where(context, "headers") + QStringLiteral(": ") + header +
-                     QStringLiteral(" is not a valid header name"));
-            }
-            // Numbers and booleans have one written form; null, arrays and objects have none
-            // that a site could expect.
-            const json& raw = it.value();
-            if (!raw.is_string() && !raw.is_number() && !raw.is_boolean()) {
-                fail(where(context, "headers") + QStringLiteral(": ") + header +
-                     QStringLiteral(" must be a string"));
-            }
-            const QString value = textOf(raw);
-            if (!isFieldValue(value)) {
-                fail(where(context, "headers") + QStringLiteral(": ") + header +
-                     QStringLiteral(" holds a control character"));
-            }
-            list.emplace_back(name, value);
-        }
-        init.headers = std::move(list);
-    }
-    return Site(std::move(init));
+    return Site(readSiteData(object));
 }
 
 QUrl Site::profileUri(const QString& handle) const {
-    return fillTemplate(_url, handle);
+    return fillTemplate(_data.url, handle);
 }
 
 std::optional<QUrl> Site::probeUri(const QString& handle) const {
-    if (!_probe) {
+    if (!_data.probe) {
         return std::nullopt;
     }
-    return fillTemplate(*_probe, handle);
+    return fillTemplate(*_data.probe, handle);
 }
 
 std::optional<QUrl> Site::errorUri(const QString& handle) const {
-    if (!_errorUrl) {
+    if (!_data.errorUrl) {
         return std::nullopt;
     }
-    return fillTemplate(*_errorUrl, handle);
+    return fillTemplate(*_data.errorUrl, handle);
 }
 
 bool Site::accepts(const QString& handle) const {
@@ -580,7 +313,6 @@ const SiteList& SiteCatalog::manualSites() const {
             init.name = entry.name;
             init.category = entry.category;
             init.url = *entry.url;
-            init.errorType = QStringLiteral("status_code");
             manual.push_back(std::make_shared<const Site>(std::move(init)));
         }
         _manual = std::move(manual);

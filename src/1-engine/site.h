@@ -9,12 +9,13 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "catalog_json.h"
+#include "site_data.h"
 #include "site_pattern.h"
 
 namespace tarnwick {
@@ -23,12 +24,6 @@ namespace tarnwick {
 // and in any further language the catalogue names by its code ("zh", "ru"); a text that a
 // language lacks is read in English.
 inline constexpr const char* catalogueEnglish = "en";
-
-// Raised when a catalogue document cannot be decoded, or a filled template is not a URI.
-class CatalogError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct SiteCategory {
     QString id;
@@ -45,62 +40,39 @@ class LazyPattern;
 
 class Site {
 public:
-    struct Init {
-        QString id;
-        QString name;
-        QString category;
-        bool core = false;
-        QString url;
-        QString errorType;
-        std::optional<QString> probe;
-        std::optional<QString> errorUrl;
-        QStringList errorMessages;
-        std::set<int> errorCodes;
-        std::optional<QString> regexCheck;
-        std::optional<std::vector<std::pair<QString, QString>>> headers;
-        std::optional<QString> method;
-        // A handle known to have a profile on the site, for its self-check.
-        std::optional<QString> claimed;
-        // Texts of which at least one is on a real profile page.
-        QStringList presence;
-        // Texts of the site's own block or captcha page.
-        QStringList blockMessages;
-        // Lower-case two-letter country codes; empty for a site with a worldwide audience.
-        QStringList regions;
-        // The id of the upstream list the site came from.
-        std::optional<QString> source;
-        // For a catalogue whose patterns were compiled when it was built: the pattern compiles
-        // when a handle is first checked, rather than now.
-        bool patternChecked = false;
-    };
+    // The catalogue's fields; see site_keys.h for the key that fills each.
+    using Init = SiteData;
 
-    // Throws CatalogError when regexCheck does not compile (unless init.patternChecked).
-    explicit Site(Init init);
+    // For a catalogue whose patterns were compiled when it was built, the pattern compiles when
+    // a handle is first checked, rather than now.
+    enum class Pattern { compileNow, compileOnFirstUse };
+
+    // Throws CatalogError when regexCheck does not compile (unless compiled on first use).
+    explicit Site(SiteData data, Pattern pattern = Pattern::compileNow);
 
     static Site fromJson(const nlohmann::ordered_json& object);
 
-    const QString& id() const { return _id; }
-    const QString& name() const { return _name; }
-    const QString& category() const { return _category; }
-    bool core() const { return _core; }
-    const QString& url() const { return _url; }
-    const std::optional<QString>& probe() const { return _probe; }
-    const QString& errorType() const { return _errorType; }
-    const QStringList& errorMessages() const { return _errorMessages; }
-    const std::set<int>& errorCodes() const { return _errorCodes; }
-    const std::optional<QString>& errorUrl() const { return _errorUrl; }
-    // Extra request headers in catalogue order.
-    const std::optional<std::vector<std::pair<QString, QString>>>& headers() const {
-        return _headers;
-    }
-    const std::optional<QString>& method() const { return _method; }
-    const std::optional<QString>& regexCheckPattern() const { return _regexPattern; }
-    const std::optional<QString>& claimed() const { return _claimed; }
-    const QStringList& presence() const { return _presence; }
-    const QStringList& blockMessages() const { return _blockMessages; }
-    const QStringList& regions() const { return _regions; }
-    bool global() const { return _regions.isEmpty(); }
-    const std::optional<QString>& source() const { return _source; }
+    const SiteData& data() const { return _data; }
+    const QString& id() const { return _data.id; }
+    const QString& name() const { return _data.name; }
+    const QString& category() const { return _data.category; }
+    bool core() const { return _data.core; }
+    const QString& url() const { return _data.url; }
+    const std::optional<QString>& probe() const { return _data.probe; }
+    ErrorType errorType() const { return _data.errorType; }
+    const QStringList& errorMessages() const { return _data.errorMessages; }
+    const std::set<int>& errorCodes() const { return _data.errorCodes; }
+    const std::optional<QString>& errorUrl() const { return _data.errorUrl; }
+    const std::optional<SiteHeaders>& headers() const { return _data.headers; }
+    const std::optional<QString>& method() const { return _data.method; }
+    const std::optional<QString>& regexCheckPattern() const { return _data.regexCheck; }
+    const std::optional<QString>& claimed() const { return _data.claimed; }
+    const QStringList& presence() const { return _data.presence; }
+    const QStringList& blockMessages() const { return _data.blockMessages; }
+    bool matchCase() const { return _data.matchCase; }
+    const QStringList& regions() const { return _data.regions; }
+    bool global() const { return _data.regions.isEmpty(); }
+    const std::optional<QString>& source() const { return _data.source; }
 
     // The address shown to the user and written to every report. Throws CatalogError when the
     // filled template is not a valid URI.
@@ -113,24 +85,7 @@ public:
     PatternMatch checkHandle(const QString& handle) const;
 
 private:
-    QString _id;
-    QString _name;
-    QString _category;
-    bool _core = false;
-    QString _url;
-    std::optional<QString> _probe;
-    QString _errorType;
-    QStringList _errorMessages;
-    std::set<int> _errorCodes;
-    std::optional<QString> _errorUrl;
-    std::optional<std::vector<std::pair<QString, QString>>> _headers;
-    std::optional<QString> _method;
-    std::optional<QString> _regexPattern;
-    std::optional<QString> _claimed;
-    QStringList _presence;
-    QStringList _blockMessages;
-    QStringList _regions;
-    std::optional<QString> _source;
+    SiteData _data;
     // The compiled pattern, or the means to compile it once on first use.
     std::shared_ptr<LazyPattern> _regex;
 };

@@ -1,5 +1,7 @@
 #include "site_compiled.h"
 
+#include "site_keys.h"
+
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -14,8 +16,8 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Changes whenever the layout does.
-constexpr quint32 kMagic = 0x54574332;  // "TWC2"
+// Changes whenever the layout outside the sites does; theirs is the key table's (layoutText).
+constexpr quint32 kMagic = 0x54574333;  // "TWC3"
 // A length that marks an absent optional text or header list.
 constexpr quint32 kAbsent = 0xffffffff;
 // Every field starts on a four-byte boundary, so that text can be read where it lies.
@@ -146,77 +148,103 @@ private:
     bool _inPlace;
 };
 
-void writeSite(Writer& out, const Site& site) {
-    out.text(site.id());
-    out.text(site.name());
-    out.text(site.category());
-    out.number(site.core() ? 1 : 0);
-    out.text(site.url());
-    out.text(site.errorType());
-    out.optionalText(site.probe());
-    out.optionalText(site.errorUrl());
-    out.list(site.errorMessages());
-    out.number(quint32(site.errorCodes().size()));
-    for (int code : site.errorCodes()) {
-        out.number(quint32(code));
-    }
-    out.optionalText(site.regexCheckPattern());
-    if (site.headers()) {
-        out.number(quint32(site.headers()->size()));
-        for (const auto& [name, value] : *site.headers()) {
-            out.text(name);
-            out.text(value);
+// Each key in table order, by the type of its field.
+class FieldWriter {
+public:
+    explicit FieldWriter(Writer& out) : _out(out) {}
+
+    void operator()(const QString& value) { _out.text(value); }
+    void operator()(const std::optional<QString>& value) { _out.optionalText(value); }
+    void operator()(bool value) { _out.number(value ? 1 : 0); }
+    void operator()(ErrorType value) { _out.number(quint32(value)); }
+    void operator()(const QStringList& values) { _out.list(values); }
+    void operator()(const std::set<int>& codes) {
+        _out.number(quint32(codes.size()));
+        for (int code : codes) {
+            _out.number(quint32(code));
         }
-    } else {
-        out.number(kAbsent);
     }
-    out.optionalText(site.method());
-    out.optionalText(site.claimed());
-    out.list(site.presence());
-    out.list(site.blockMessages());
-    out.list(site.regions());
-    out.optionalText(site.source());
+    void operator()(const std::optional<SiteHeaders>& headers) {
+        if (!headers) {
+            _out.number(kAbsent);
+            return;
+        }
+        _out.number(quint32(headers->size()));
+        for (const auto& [name, value] : *headers) {
+            _out.text(name);
+            _out.text(value);
+        }
+    }
+
+private:
+    Writer& _out;
+};
+
+class FieldReader {
+public:
+    explicit FieldReader(Reader& in) : _in(in) {}
+
+    void operator()(QString& value) { value = _in.text(); }
+    void operator()(std::optional<QString>& value) { value = _in.optionalText(); }
+    void operator()(bool& value) { value = _in.number() != 0; }
+    void operator()(ErrorType& value) {
+        const quint32 type = _in.number();
+        if (type >= errorTypeCount) {
+            corrupt();
+        }
+        value = ErrorType(type);
+    }
+    void operator()(QStringList& values) { values = _in.list(); }
+    void operator()(std::set<int>& codes) {
+        const quint32 count = _in.number();
+        for (quint32 i = 0; i < count; ++i) {
+            codes.insert(int(qint32(_in.number())));
+        }
+    }
+    void operator()(std::optional<SiteHeaders>& headers) {
+        const quint32 count = _in.number();
+        if (count == kAbsent) {
+            return;
+        }
+        SiteHeaders list;
+        for (quint32 i = 0; i < count; ++i) {
+            QString name = _in.text();
+            QString value = _in.text();
+            list.emplace_back(std::move(name), std::move(value));
+        }
+        headers = std::move(list);
+    }
+
+private:
+    Reader& _in;
+};
+
+// Every key's name and the type it is written as: data written with another table is damaged.
+QString layoutText() {
+    QStringList keys;
+    for (const SiteKey& key : siteKeys) {
+        keys << QLatin1String(key.json) + QLatin1Char(':') + QString::number(key.field.index());
+    }
+    return keys.join(QLatin1Char(','));
 }
 
-Site::Init readSite(Reader& in) {
-    Site::Init init;
-    init.id = in.text();
-    init.name = in.text();
-    init.category = in.text();
-    init.core = in.number() != 0;
-    init.url = in.text();
-    init.errorType = in.text();
-    init.probe = in.optionalText();
-    init.errorUrl = in.optionalText();
-    init.errorMessages = in.list();
-    const quint32 codes = in.number();
-    for (quint32 i = 0; i < codes; ++i) {
-        init.errorCodes.insert(int(qint32(in.number())));
+void writeSite(Writer& out, const SiteData& site) {
+    for (const SiteKey& key : siteKeys) {
+        std::visit([&](auto member) { FieldWriter{out}(site.*member); }, key.field);
     }
-    init.regexCheck = in.optionalText();
-    const quint32 headerCount = in.number();
-    if (headerCount != kAbsent) {
-        std::vector<std::pair<QString, QString>> headers;
-        for (quint32 i = 0; i < headerCount; ++i) {
-            QString name = in.text();
-            QString value = in.text();
-            headers.emplace_back(std::move(name), std::move(value));
-        }
-        init.headers = std::move(headers);
+}
+
+SiteData readSite(Reader& in) {
+    SiteData site;
+    for (const SiteKey& key : siteKeys) {
+        std::visit([&](auto member) { FieldReader{in}(site.*member); }, key.field);
     }
-    init.method = in.optionalText();
-    init.claimed = in.optionalText();
-    init.presence = in.list();
-    init.blockMessages = in.list();
-    init.regions = in.list();
-    init.source = in.optionalText();
-    init.patternChecked = true;
-    return init;
+    return site;
 }
 
 SiteCatalog load(const char* begin, qsizetype size, bool inPlace) {
     Reader in(begin, size, inPlace);
-    if (in.number() != kMagic) {
+    if (in.number() != kMagic || in.text() != layoutText()) {
         corrupt();
     }
     // Categories, upstream lists and the by-hand platforms: a few kilobytes of JSON.
@@ -224,7 +252,8 @@ SiteCatalog load(const char* begin, qsizetype size, bool inPlace) {
     const quint32 count = in.number();
     catalog.sites.reserve(std::min<quint32>(count, 100000));
     for (quint32 i = 0; i < count; ++i) {
-        catalog.sites.push_back(std::make_shared<const Site>(readSite(in)));
+        catalog.sites.push_back(
+            std::make_shared<const Site>(readSite(in), Site::Pattern::compileOnFirstUse));
     }
     if (!in.atEnd()) {
         corrupt();
@@ -242,10 +271,11 @@ QByteArray compileCatalog(const QByteArray& text) {
     QByteArray data;
     Writer out(data);
     out.number(kMagic);
+    out.text(layoutText());
     out.bytes(QByteArray::fromStdString(rest.dump()));
     out.number(quint32(catalog.sites.size()));
     for (const SitePtr& site : catalog.sites) {
-        writeSite(out, *site);
+        writeSite(out, site->data());
     }
     return data;
 }

@@ -1,5 +1,7 @@
 #include "site_health.h"
 
+#include "site_keys.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
@@ -78,42 +80,8 @@ SiteHealth siteHealthOf(const std::optional<HealthProbe>& claimed,
 }
 
 QString ruleFingerprint(const Site& site) {
-    // One field per line, each tagged, so that moving text from one field to another changes
-    // the digest.
-    QStringList parts;
-    const auto add = [&](const char* tag, const QString& value) {
-        parts << QLatin1String(tag) + QLatin1Char('=') + value;
-    };
-    const auto addOptional = [&](const char* tag, const std::optional<QString>& value) {
-        add(tag, value ? QLatin1Char('+') + *value : QStringLiteral("-"));
-    };
-    add("url", site.url());
-    addOptional("probe", site.probe());
-    add("errorType", site.errorType());
-    addOptional("errorUrl", site.errorUrl());
-    for (const QString& message : site.errorMessages()) {
-        add("errorMsg", message);
-    }
-    for (int code : site.errorCodes()) {
-        add("errorCode", QString::number(code));
-    }
-    addOptional("regexCheck", site.regexCheckPattern());
-    if (site.headers()) {
-        for (const auto& [name, value] : *site.headers()) {
-            add("header", name + QLatin1Char(':') + value);
-        }
-    }
-    addOptional("method", site.method());
-    addOptional("claimed", site.claimed());
-    // Later keys: a site without them keeps the digest it had before they existed.
-    for (const QString& text : site.presence()) {
-        add("presence", text);
-    }
-    for (const QString& text : site.blockMessages()) {
-        add("blockMsg", text);
-    }
-    const QByteArray digest = QCryptographicHash::hash(parts.join(QLatin1Char('\n')).toUtf8(),
-                                                       QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(
+        ruleLines(site.data()).join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex().left(16));
 }
 

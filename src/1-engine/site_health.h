@@ -65,8 +65,7 @@ inline constexpr std::chrono::hours siteHealthLifetime{24 * 30};
 SiteHealth siteHealthOf(const std::optional<HealthProbe>& claimed,
                         const std::optional<HealthProbe>& absent);
 
-// A short digest of everything in the site that decides a check's outcome (addresses, error
-// type, messages, codes, pattern, headers, method and the claimed handle).
+// A short digest of everything in the site that decides a check's outcome: its rule keys.
 QString ruleFingerprint(const Site& site);
 
 // A random handle the site accepts that is long and odd enough not to exist; none when no

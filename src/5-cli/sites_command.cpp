@@ -2,6 +2,7 @@
 
 #include "common_options.h"
 #include "site.h"
+#include "site_keys.h"
 #include "site_regions.h"
 #include "site_selection.h"
 #include "sites_check_mode.h"
@@ -146,18 +147,7 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
         record["categories"] = std::move(categories);
         auto sites = nlohmann::ordered_json::array();
         for (const SitePtr& site : listed) {
-            nlohmann::ordered_json item;
-            item["id"] = site->id().toStdString();
-            item["name"] = site->name().toStdString();
-            item["category"] = site->category().toStdString();
-            item["core"] = site->core();
-            item["url"] = site->url().toStdString();
-            auto siteRegions = nlohmann::ordered_json::array();
-            for (const QString& region : site->regions()) {
-                siteRegions.push_back(region.toStdString());
-            }
-            item["regions"] = std::move(siteRegions);
-            sites.push_back(std::move(item));
+            sites.push_back(siteRecord(site->data()));
         }
         record["sites"] = std::move(sites);
         reporter.emit(record);

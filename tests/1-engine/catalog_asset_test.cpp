@@ -6,6 +6,7 @@
 #include "site_asset.h"
 #include "site_compiled.h"
 #include "site_health.h"
+#include "site_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,16 +70,9 @@ TEST_F(BuiltInCatalog, HasTheCountsTheHelpTextPromises) {
     EXPECT_FALSE(cat().generated.isEmpty());
 }
 
-// Every field a site has, in one comparable text.
-QStringList fieldsOf(const Site& site) {
-    QStringList fields = {site.id(),
-                          site.name(),
-                          site.category(),
-                          site.core() ? "core" : "-",
-                          site.regions().join(','),
-                          site.source().value_or("-"),
-                          ruleFingerprint(site)};
-    return fields;
+// Every key a site has, and its rule's fingerprint, in one comparable text.
+std::string fieldsOf(const Site& site) {
+    return siteRecord(site.data(), SiteKeyScope::all).dump() + ruleFingerprint(site).toStdString();
 }
 
 TEST_F(BuiltInCatalog, TheCompiledFormIsTheSourceDecoded) {
@@ -115,6 +109,10 @@ TEST_F(BuiltInCatalog, TheCompiledFormIsTheSourceDecoded) {
     EXPECT_THROW(loadCompiledCatalog(data.left(data.size() / 2)), CatalogError);
     EXPECT_THROW(loadCompiledCatalog(QByteArray("{}")), CatalogError);
     EXPECT_THROW(loadCompiledCatalog(data + QByteArray(4, '\0')), CatalogError);
+    // Sites written with another table of keys.
+    QByteArray otherKeys = data;
+    otherKeys[8] = otherKeys[8] == 'a' ? 'b' : 'a';
+    EXPECT_THROW(loadCompiledCatalog(otherKeys), CatalogError);
 }
 
 TEST_F(BuiltInCatalog, IdsAreUniqueAcrossSitesAndManualSitesIgnoringCase) {
@@ -273,18 +271,15 @@ TEST_F(BuiltInCatalog, EverySiteHasARuleTheProbeCanApply) {
             presenceOf.insert(QString::fromStdString(entry.at("id").get<std::string>()));
         }
     }
-    const QSet<QString> types = {QStringLiteral("status_code"), QStringLiteral("message"),
-                                 QStringLiteral("response_url")};
     for (const SitePtr& site : cat().sites) {
-        EXPECT_TRUE(types.contains(site->errorType())) << site->id() << " " << site->errorType();
-        if (site->errorType() == QLatin1String("message")) {
+        if (site->errorType() == ErrorType::message) {
             bool anyText = presenceOf.count(site->id()) > 0;
             for (const QString& message : site->errorMessages()) {
                 anyText = anyText || !message.isEmpty();
             }
             EXPECT_TRUE(anyText) << site->id() << " has no text to look for";
         }
-        if (site->errorType() == QLatin1String("response_url")) {
+        if (site->errorType() == ErrorType::responseUrl) {
             // Without it every redirect would count as a profile.
             EXPECT_TRUE(site->errorUrl().has_value()) << site->id();
         }

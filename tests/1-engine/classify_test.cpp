@@ -31,14 +31,14 @@ SiteEntry statusSite(std::set<int> codes = {}) {
 
 SiteEntry messageSite(QStringList messages) {
     SiteEntry s = statusSite();
-    s.errorType = QStringLiteral("message");
+    s.errorType = ErrorType::message;
     s.errorMessages = std::move(messages);
     return s;
 }
 
 SiteEntry redirectSite(std::optional<QString> errorUrl) {
     SiteEntry s = statusSite();
-    s.errorType = QStringLiteral("response_url");
+    s.errorType = ErrorType::responseUrl;
     s.errorUrl = std::move(errorUrl);
     return s;
 }
@@ -51,6 +51,12 @@ SiteEntry withPresence(SiteEntry s, QStringList presence) {
 
 SiteEntry withBlockTexts(SiteEntry s, QStringList texts) {
     s.blockMessages = std::move(texts);
+    return s;
+}
+
+// The same site with texts matched as written.
+SiteEntry exactly(SiteEntry s) {
+    s.matchCase = true;
     return s;
 }
 
@@ -107,7 +113,7 @@ TEST(Classify, DecisionTable) {
          "anything",
          V::found,
          R::claimedStatus},
-        // status_code and unknown types.
+        // status_code.
         {"404 listed", statusSite({404}), 404, {}, "", V::notFound, R::missingCode},
         {"404 not listed", statusSite(), 404, {}, "", V::notFound, R::missingStatus},
         {"410 not listed", statusSite(), 410, {}, "", V::notFound, R::missingStatus},
@@ -120,17 +126,6 @@ TEST(Classify, DecisionTable) {
         {"499", statusSite(), 499, {}, "", V::unclear, R::unexpected},
         {"500", statusSite(), 500, {}, "", V::unclear, R::serverError},
         {"503 listed", statusSite({503}), 503, {}, "", V::notFound, R::missingCode},
-        {"unknown type acts as status_code",
-         [] {
-             auto s = statusSite({404});
-             s.errorType = "whatever";
-             return s;
-         }(),
-         404,
-         {},
-         "",
-         V::notFound,
-         R::missingCode},
         // message.
         {"message on 200",
          messageSite({"No such user"}),
@@ -242,6 +237,63 @@ TEST(Classify, DecisionTable) {
         {"redirect site with presence still follows its redirect",
          withPresence(redirectSite(login), {"data-profile"}), 302, QStringLiteral("/u/alice/"), "",
          V::found, R::claimedRedirect},
+        // Texts matched as written; the challenge pages still in any case.
+        {"exact not-found text in another case",
+         exactly(messageSite({"Title"})),
+         200,
+         {},
+         "<title>alice</title>",
+         V::found,
+         R::claimedStatus},
+        {"exact not-found text as written",
+         exactly(messageSite({"No Such User"})),
+         200,
+         {},
+         "<p>No Such User</p>",
+         V::notFound,
+         R::missingMessage},
+        {"exact presence text in another case",
+         exactly(withPresence(messageSite({"gone"}), {"Followers"})),
+         200,
+         {},
+         "<b>FOLLOWERS</b>",
+         V::unclear,
+         R::noProfileMark},
+        {"exact presence text as written",
+         exactly(withPresence(messageSite({"gone"}), {"Followers"})),
+         200,
+         {},
+         "<b>Followers</b>",
+         V::found,
+         R::claimedStatus},
+        {"exact block text in another case",
+         exactly(withBlockTexts(statusSite(), {"Slow Down"})),
+         200,
+         {},
+         "slow down, reader",
+         V::found,
+         R::claimedStatus},
+        {"exact block text as written",
+         exactly(withBlockTexts(statusSite(), {"Slow Down"})),
+         200,
+         {},
+         "Slow Down",
+         V::blocked,
+         R::browserCheck},
+        {"challenge page in any case for an exact site",
+         exactly(messageSite({"gone"})),
+         200,
+         {},
+         "<title>JUST A MOMENT...</title>",
+         V::blocked,
+         R::browserCheck},
+        {"non-Latin text differs in case for an exact site",
+         exactly(messageSite({QString::fromUtf8("Пользователь не найден")})),
+         200,
+         {},
+         QString::fromUtf8("ПОЛЬЗОВАТЕЛЬ НЕ НАЙДЕН"),
+         V::found,
+         R::claimedStatus},
         // response_url.
         {"relative redirect to the error address, other query", redirectSite(login), 302,
          QStringLiteral("/login?next=%2Fu%2Falice"), "", V::notFound, R::missingRedirect},
@@ -362,11 +414,24 @@ TEST(Classify, SameTarget) {
 }
 
 TEST(Classify, Contains) {
-    EXPECT_FALSE(contains("anything", ""));
-    EXPECT_TRUE(contains("Page Not Found", "Page Not Found"));
-    EXPECT_TRUE(contains("PAGE NOT FOUND", "page not found"));
-    EXPECT_TRUE(contains(QString::fromUtf8("ÄRGER IM ÖL"), QString::fromUtf8("ärger im öl")));
-    EXPECT_FALSE(contains("page not", "page not found"));
+    struct Case {
+        QString page;
+        QString text;
+        bool ignoringCase;
+        bool asWritten;
+    };
+    const Case cases[] = {
+        {"anything", "", false, false},
+        {"Page Not Found", "Page Not Found", true, true},
+        {"PAGE NOT FOUND", "page not found", true, false},
+        {QString::fromUtf8("ÄRGER IM ÖL"), QString::fromUtf8("ärger im öl"), true, false},
+        {"page not", "page not found", false, false},
+        {"<title>x</title>", "Title", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(contains(c.page, c.text), c.ignoringCase) << c.page << " / " << c.text;
+        EXPECT_EQ(contains(c.page, c.text, true), c.asWritten) << c.page << " / " << c.text;
+    }
 }
 
 TEST(Probe, RequestHeadersAndMethod) {
@@ -393,20 +458,20 @@ TEST(Probe, RequestHeadersAndMethod) {
     }
 
     struct Case {
-        QString type;
+        ErrorType type;
         std::optional<QString> method;
         QByteArray expected;
     };
-    const Case methods[] = {{"status_code", {}, "HEAD"},
-                            {"message", {}, "GET"},
-                            {"response_url", {}, "GET"},
-                            {"status_code", QString("GET"), "GET"},
-                            {"message", QString("HEAD"), "HEAD"}};
+    const Case methods[] = {{ErrorType::statusCode, {}, "HEAD"},
+                            {ErrorType::message, {}, "GET"},
+                            {ErrorType::responseUrl, {}, "GET"},
+                            {ErrorType::statusCode, QString("GET"), "GET"},
+                            {ErrorType::message, QString("HEAD"), "HEAD"}};
     for (const auto& c : methods) {
         SiteEntry s = statusSite();
         s.errorType = c.type;
         s.method = c.method;
-        EXPECT_EQ(requestMethod(*s.make()), c.expected) << c.type;
+        EXPECT_EQ(requestMethod(*s.make()), c.expected) << errorTypeName(c.type);
     }
     // Texts read from the page need the page.
     EXPECT_EQ(requestMethod(*withPresence(statusSite(), {"x"}).make()), "GET");

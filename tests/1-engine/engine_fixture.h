@@ -15,7 +15,7 @@ namespace tarnwick::test {
 // A site built field by field; only what a case needs is set.
 struct SiteEntry {
     QString url;
-    QString errorType = QStringLiteral("status_code");
+    ErrorType errorType = ErrorType::statusCode;
     QStringList errorMessages{};
     std::set<int> errorCodes{};
     std::optional<QString> errorUrl{};
@@ -25,6 +25,7 @@ struct SiteEntry {
     std::optional<std::vector<std::pair<QString, QString>>> headers{};
     QStringList presence{};
     QStringList blockMessages{};
+    bool matchCase = false;
     QString id = QStringLiteral("site");
 
     SitePtr make() const {
@@ -43,6 +44,7 @@ struct SiteEntry {
         init.headers = headers;
         init.presence = presence;
         init.blockMessages = blockMessages;
+        init.matchCase = matchCase;
         return std::make_shared<const Site>(std::move(init));
     }
 };

@@ -42,7 +42,7 @@ struct Hostile {
 };
 
 TEST(HostileCatalog, RefusedAtLoadNamingTheEntry) {
-    const std::vector<Hostile> cases = {
+    std::vector<Hostile> cases = {
         {"20,000 nested groups",
          withSites({site({{"regexCheck", nested(20000)}})}),
          {"Alpha", "regexCheck", "longer than"}},
@@ -108,6 +108,14 @@ TEST(HostileCatalog, RefusedAtLoadNamingTheEntry) {
          withSites({site({{"headers", {{"X-A", json::array({1, 2})}}}})}),
          {"Alpha", "X-A", "string"}},
     };
+    // Each text is searched on every page.
+    for (const char* key : {"presence", "errorMsg", "blockMsg"}) {
+        for (const std::size_t count : {std::size_t(10000), std::size_t(65)}) {
+            cases.push_back({key,
+                             withSites({site({{key, std::vector<std::string>(count, "text")}})}),
+                             {"Alpha", key, std::to_string(count) + " texts", "64"}});
+        }
+    }
     for (const Hostile& c : cases) {
         try {
             SiteCatalog::decode(c.document.dump());

@@ -54,7 +54,8 @@ Checked checkWithin1s(const SitePtr& site) {
     return check(makeClient(1000ms), site, "alice", 1s);
 }
 
-SiteEntry at(const HttpServer& server, const QString& path, const QString& type = "status_code") {
+SiteEntry at(const HttpServer& server, const QString& path,
+             ErrorType type = ErrorType::statusCode) {
     SiteEntry s;
     s.url = server.url(path);
     s.errorType = type;
@@ -92,14 +93,14 @@ TEST_F(ProbeNet, HeadAnsweredWith405IsRetriedOnceWithGet) {
 
     server.clearRecords();
     server.on("/u/alice", Reply{.status = 405});
-    auto get = at(server, "/u/{}", "message");
+    auto get = at(server, "/u/{}", ErrorType::message);
     const auto got = check(get.make());
     EXPECT_EQ(got.result->code, 405);
     EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(ProbeNet, HeadMessageSiteRetriesAndOtherwiseSeesNoBody) {
-    auto site = at(server, "/m/{}", "message");
+    auto site = at(server, "/m/{}", ErrorType::message);
     site.method = "HEAD";
     site.errorMessages = {"no such user"};
     server.on("/m/alice", [](const Received& r) {
@@ -121,7 +122,7 @@ TEST_F(ProbeNet, HeadMessageSiteRetriesAndOtherwiseSeesNoBody) {
 }
 
 TEST_F(ProbeNet, SendsBrowserHeadersInOrderAndSiteHeadersExceptHost) {
-    auto site = at(server, "/h/{}", "message");
+    auto site = at(server, "/h/{}", ErrorType::message);
     site.headers = std::vector<std::pair<QString, QString>>{
         {"HOST", "evil.example"}, {"User-Agent", "bot/1"}, {"X-Extra", "yes"}};
     ASSERT_TRUE(check(site.make()).result);
@@ -229,7 +230,7 @@ TEST_F(ProbeNet, RedirectsAreFollowedUpToSix) {
 }
 
 TEST_F(ProbeNet, ResponseUrlSitesSeeTheFirstAnswer) {
-    auto site = at(server, "/u/{}", "response_url");
+    auto site = at(server, "/u/{}", ErrorType::responseUrl);
     site.errorUrl = server.url("/login");
     server.on("/u/alice", Reply{.status = 302, .headers = {{"Location", "/login?next=alice"}}});
     server.on("/u/bob", Reply{.status = 302, .headers = {{"Location", "/bob/home"}}});
@@ -243,7 +244,7 @@ TEST_F(ProbeNet, ResponseUrlSitesSeeTheFirstAnswer) {
 
 TEST_F(ProbeNet, SecondLocationHeaderInTheFinalAnswerIsAProtocolFailure) {
     server.on("/two", Reply{.status = 302, .headers = {{"Location", "/a"}, {"location", "/b"}}});
-    auto site = at(server, "/two", "response_url");
+    auto site = at(server, "/two", ErrorType::responseUrl);
     const auto got = check(site.make());
     EXPECT_EQ(got.result->verdict, Verdict::failed);
     EXPECT_EQ(got.result->rule, DetectionRule::networkProblem);
@@ -252,12 +253,13 @@ TEST_F(ProbeNet, SecondLocationHeaderInTheFinalAnswerIsAProtocolFailure) {
 
     // Once is fine, also on an answer that is not a redirect.
     server.on("/one", Reply{.status = 200, .headers = {{"Location", "/a"}}});
-    EXPECT_EQ(check(at(server, "/one", "response_url").make()).result->verdict, Verdict::found);
+    EXPECT_EQ(check(at(server, "/one", ErrorType::responseUrl).make()).result->verdict,
+              Verdict::found);
 }
 
 TEST_F(ProbeNet, BodiesAreDecodedAndSearched) {
     const QByteArray page = QByteArray(70000, ' ') + "Sorry, Nobody Here" + QByteArray(1000, ' ');
-    auto site = at(server, "/{}", "message");
+    auto site = at(server, "/{}", ErrorType::message);
     site.errorMessages = {"sorry, nobody here"};
     struct Case {
         const char* name;
@@ -270,11 +272,18 @@ TEST_F(ProbeNet, BodiesAreDecodedAndSearched) {
         {"gzip", Reply{.headers = {{"Content-Encoding", "gzip"}}, .body = gzipEncode(page)}},
         {"read to close", Reply{.body = page, .framing = Reply::Framing::close}},
     };
+    // Matched as written, the lower-case text is not on the page, and the text as written is.
+    auto exact = site;
+    exact.matchCase = true;
+    auto asWritten = exact;
+    asWritten.errorMessages = {"Sorry, Nobody Here"};
     for (const auto& c : cases) {
         server.on("/alice", c.reply);
         const auto got = check(site.make());
         EXPECT_EQ(got.result->rule, DetectionRule::missingMessage) << c.name;
         EXPECT_EQ(got.result->code, 200) << c.name;
+        EXPECT_EQ(check(exact.make()).result->rule, DetectionRule::claimedStatus) << c.name;
+        EXPECT_EQ(check(asWritten.make()).result->rule, DetectionRule::missingMessage) << c.name;
     }
 }
 
@@ -398,7 +407,7 @@ TEST_F(ProbeNet, PagesAreReadInTheCharsetTheyName) {
         }
         server.on("/ghost", Reply{.headers = headers, .body = body(c.missing, c.missingBytes)});
         server.on("/alice", Reply{.headers = headers, .body = body(c.present, c.presentBytes)});
-        auto site = at(server, "/{}", "message");
+        auto site = at(server, "/{}", ErrorType::message);
         site.errorMessages = {c.missing};
         site.presence = {c.present};
         const auto missing = check(site.make(), "ghost");
@@ -424,13 +433,13 @@ TEST_F(ProbeNet, PageInItsCharsetBeyondTheCapIsReadUpToIt) {
                             encoded("GBK", filler) + "</body></html>";
     ASSERT_GT(page.size(), kBodyLimit + 100000);
     server.on("/alice", Reply{.body = page, .framing = Reply::Framing::chunked, .chunkSize = 4093});
-    auto site = at(server, "/{}", "message");
+    auto site = at(server, "/{}", ErrorType::message);
     site.errorMessages = {QString::fromUtf8("用户不存在")};
     EXPECT_EQ(check(site.make()).result->rule, DetectionRule::missingMessage);
 }
 
 TEST_F(ProbeNet, BodyIsCappedAfterTheLimitPlusOneChunk) {
-    auto site = at(server, "/{}", "message");
+    auto site = at(server, "/{}", ErrorType::message);
     site.errorMessages = {"late marker"};
     // The message sits after the cap: it is never seen, although the page is served whole.
     const QByteArray late = QByteArray(600 * 1024, 'x') + "late marker";
@@ -444,14 +453,14 @@ TEST_F(ProbeNet, BodyIsCappedAfterTheLimitPlusOneChunk) {
 
 TEST_F(ProbeNet, NoContentAndHeadAnswersAreNotRead) {
     server.on("/alice", Reply{.status = 204});
-    auto got = check(at(server, "/{}", "message").make());
+    auto got = check(at(server, "/{}", ErrorType::message).make());
     EXPECT_EQ(got.result->verdict, Verdict::found);
     EXPECT_EQ(got.result->code, 204);
 }
 
 TEST_F(ProbeNet, KeptAliveConnectionIsReusedByTheNextCheck) {
     auto client = makeClient();
-    const auto site = at(server, "/u/{}", "message").make();
+    const auto site = at(server, "/u/{}", ErrorType::message).make();
     check(client, site, "a");
     check(client, site, "b");
     check(client, site, "c");
@@ -499,7 +508,7 @@ TEST_F(ProbeNet, HostileAndBrokenServersEndAsOneFailedResult) {
         SCOPED_TRACE(c.name);
         server.on("/alice", c.reply);
         const auto started = std::chrono::steady_clock::now();
-        const auto got = checkWithin1s(at(server, "/{}", "message").make());
+        const auto got = checkWithin1s(at(server, "/{}", ErrorType::message).make());
         const auto took = std::chrono::steady_clock::now() - started;
         ASSERT_TRUE(got.result);
         EXPECT_EQ(got.result->verdict, Verdict::failed);
@@ -523,7 +532,7 @@ TEST_F(ProbeNet, HostileAndBrokenServersEndAsOneFailedResult) {
 
 TEST_F(ProbeNet, ResetAndRefusedConnectionsAreNetworkFailures) {
     server.on("/alice", Reply{.body = QByteArray(200000, 'x'), .resetAfter = 5000});
-    const auto reset = check(at(server, "/{}", "message").make());
+    const auto reset = check(at(server, "/{}", ErrorType::message).make());
     EXPECT_TRUE(reset.result->detail->startsWith("Network: ")) << *reset.result->detail;
 
     quint16 closedPort = 0;
@@ -565,7 +574,7 @@ TEST_F(ProbeNet, TlsFailuresAndStalls) {
 }
 
 TEST_F(ProbeNet, EndlessAndBombBodiesAreCappedAndClassified) {
-    auto site = at(server, "/{}", "message");
+    auto site = at(server, "/{}", ErrorType::message);
     site.errorMessages = {"never there"};
     struct Case {
         const char* name;
@@ -580,7 +589,7 @@ TEST_F(ProbeNet, EndlessAndBombBodiesAreCappedAndClassified) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("/alice", c.reply);
-        const auto got = check(at(server, "/{}", "message").make());
+        const auto got = check(at(server, "/{}", ErrorType::message).make());
         EXPECT_EQ(got.result->verdict, Verdict::found);
         EXPECT_EQ(got.result->code, 200);
         EXPECT_LT(got.result->elapsed, 3s);  // well before the 5 s limit
@@ -594,7 +603,7 @@ TEST_F(ProbeNet, HugeHeaderSectionEndsAsOneResult) {
         reply.headers.append({"X-Big-" + QByteArray::number(i), QByteArray(8192, 'h')});
     }
     server.on("/alice", reply);
-    const auto got = check(at(server, "/{}", "message").make());
+    const auto got = check(at(server, "/{}", ErrorType::message).make());
     ASSERT_TRUE(got.result);
     // libcurl may take it or refuse it as too large; either way it is one result.
     EXPECT_TRUE(got.result->verdict == Verdict::found ||
@@ -635,7 +644,8 @@ TEST_F(ProbeNet, HostileAnswersEachEndInOneSoundResult) {
     };
     for (const Case& c : cases) {
         server.on("/h/alice", c.reply);
-        const auto got = check(at(server, "/h/{}", c.type).make());
+        const auto got =
+            check(at(server, "/h/{}", *errorTypeFromName(QString::fromLatin1(c.type))).make());
         ASSERT_TRUE(got.result) << c.what;
         EXPECT_EQ(got.result->verdict, c.verdict)
             << c.what << ": " << got.result->detail.value_or("").toStdString();

@@ -38,7 +38,7 @@ protected:
             s.id = prefix.mid(1) + QString::number(i);
             s.url = shareHost ? server.url(prefix + QString::number(i) + "/{}")
                               : hostUrl(s.id, prefix + QString::number(i) + "/{}");
-            s.errorType = "message";
+            s.errorType = ErrorType::message;
             list.push_back(s.make());
         }
         return list;
@@ -256,7 +256,7 @@ protected:
             SiteEntry s;
             s.id = QStringLiteral("p%1").arg(i);
             s.url = hostUrl(s.id, "/" + s.id + "?u={}");
-            s.errorType = "message";
+            s.errorType = ErrorType::message;
             list.push_back(s.make());
         }
         return list;
@@ -333,7 +333,7 @@ TEST_F(ScanPoolTest, SitesThatShareAHostAreAskedOneAtATime) {
         SiteEntry s;
         s.id = id;
         s.url = hostUrl("shared", "/shared?" + id + "={}");
-        s.errorType = "message";
+        s.errorType = ErrorType::message;
         list.push_back(s.make());
     }
     server.setFallback([](const Received&) { return Reply{.headDelayMs = 250}; });
@@ -436,7 +436,7 @@ TEST_F(ScanPoolTest, AHostThatAsksForAPauseGetsItForTheWholeBatch) {
             SiteEntry s;
             s.id = QStringLiteral("p%1").arg(i);
             s.url = QStringLiteral("http://%1.localhost:%2/%1?u={}").arg(s.id).arg(server.port());
-            s.errorType = "message";
+            s.errorType = ErrorType::message;
             list.push_back(s.make());
         }
         ScanPool pool(Scanner(4, 5s));

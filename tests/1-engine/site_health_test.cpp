@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace tarnwick {
 namespace {
 
@@ -70,7 +72,7 @@ TEST(RuleFingerprint, ChangesWithEveryFieldThatDecidesACheck) {
     e.url = QStringLiteral("https://a.example/u/{}");
     changed.emplace_back("url", e);
     e = base;
-    e.errorType = QStringLiteral("message");
+    e.errorType = ErrorType::message;
     changed.emplace_back("errorType", e);
     e = base;
     e.errorMessages = {QStringLiteral("gone")};
@@ -253,6 +255,36 @@ TEST(SiteCatalogClaimed, ReadsAStringAndIgnoresAnythingElse) {
     EXPECT_FALSE(catalog.sites[1]->claimed());
     EXPECT_FALSE(catalog.sites[2]->claimed());
     EXPECT_FALSE(catalog.sites[3]->claimed());
+}
+
+TEST(RuleFingerprint, KeptChecksOfEarlierVersionsStayValid) {
+    // Digests as earlier versions wrote them to site-health.json: a kept check holds only while
+    // its site's digest is the same, so a change here voids every user's kept checks.
+    struct Case {
+        const char* name;
+        const char* site;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"a bare status rule",
+         R"({"id": "a", "name": "A", "category": "c", "url": "https://a.example/{}",
+             "errorType": "status_code"})",
+         "9d26b9b87a640370"},
+        {"every rule key set",
+         R"({"id": "b", "name": "B", "category": "c", "core": true, "url": "https://a.example/u/{}",
+             "urlMain": "https://a.example/", "probe": "https://api.a.example/{}",
+             "errorType": "message", "errorUrl": "https://a.example/gone",
+             "errorMsg": ["No such user", "Пользователь не найден"], "errorCode": [410, 404],
+             "regexCheck": "^[a-z0-9_]{3,20}$",
+             "headers": {"X-Requested-With": "XMLHttpRequest", "Accept": "application/json"},
+             "method": "get", "claimed": " blue ", "presence": ["data-profile"],
+             "blockMsg": "Access denied", "regions": ["ru"], "source": "maigret"})",
+         "468022cd266baec2"},
+    };
+    for (const Case& c : cases) {
+        const Site site = Site::fromJson(nlohmann::ordered_json::parse(c.site));
+        EXPECT_EQ(ruleFingerprint(site), QLatin1String(c.digest)) << c.name;
+    }
 }
 
 }  // namespace

@@ -79,7 +79,6 @@ TEST(Regions, ScopeCountsGlobalSitesAndTheChosenRegions) {
         init.name = init.id;
         init.category = QStringLiteral("social");
         init.url = QStringLiteral("https://ex.com/{}");
-        init.errorType = QStringLiteral("status_code");
         init.regions = std::move(regions);
         return std::make_shared<const Site>(std::move(init));
     };

@@ -29,7 +29,6 @@ protected:
         init.url = shareHost
                        ? server.url(QStringLiteral("/%1/{}").arg(id))
                        : QStringLiteral("http://%1.localhost:%2/%1/{}").arg(id).arg(server.port());
-        init.errorType = QStringLiteral("status_code");
         init.method = QStringLiteral("GET");
         init.claimed = std::move(claimed);
         return std::make_shared<const Site>(std::move(init));

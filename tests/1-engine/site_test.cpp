@@ -63,14 +63,16 @@ TEST(SiteCatalog, NullTopLevelKeysCountAsMissing) {
     EXPECT_EQ(named.generated, "2026-12-15");
 }
 
-TEST(Site, CoreOnlyForTheLiteralTrue) {
+TEST(Site, FlagsOnlyForTheLiteralTrue) {
     const std::vector<std::pair<json, bool>> cases = {
         {true, true}, {false, false}, {"true", false}, {1, false}, {nullptr, false},
     };
-    for (const auto& [value, core] : cases) {
-        EXPECT_EQ(decodeSite({{"core", value}}).core(), core) << value.dump();
+    for (const auto& [value, set] : cases) {
+        EXPECT_EQ(decodeSite({{"core", value}}).core(), set) << value.dump();
+        EXPECT_EQ(decodeSite({{"matchCase", value}}).matchCase(), set) << value.dump();
     }
     EXPECT_FALSE(decodeSite({}).core());
+    EXPECT_FALSE(decodeSite({}).matchCase());
 }
 
 TEST(Site, ErrorMessageForms) {
@@ -108,11 +110,18 @@ TEST(Site, PageTextsTakeTheFormsOfTheNotFoundText) {
         {json::array({"Followers", 3, nullptr, "Posts"}), {"Followers", "Posts"}},
         {3, {}},
         {nullptr, {}},
+        // An empty text is on no page: as a presence text it made every live page unclear.
+        {"", {}},
+        {json::array({"", "Posts", ""}), {"Posts"}},
+        {json::array({" "}), {" "}},
     };
     for (const auto& [value, texts] : cases) {
         EXPECT_EQ(decodeSite({{"presence", value}}).presence(), texts) << value.dump();
         EXPECT_EQ(decodeSite({{"blockMsg", value}}).blockMessages(), texts) << value.dump();
+        EXPECT_EQ(decodeSite({{"errorMsg", value}}).errorMessages(), texts) << value.dump();
     }
+    const QStringList most(64, QStringLiteral("Posts"));
+    EXPECT_EQ(decodeSite({{"presence", std::vector<std::string>(64, "Posts")}}).presence(), most);
     const Site plain = decodeSite({});
     EXPECT_TRUE(plain.presence().isEmpty());
     EXPECT_TRUE(plain.blockMessages().isEmpty());
@@ -382,7 +391,7 @@ TEST(SiteCatalog, ManualSitesComeFromExcludedEntriesWithATemplate) {
     EXPECT_EQ(minds.name(), "Minds");
     EXPECT_EQ(minds.category(), "manual");
     EXPECT_FALSE(minds.core());
-    EXPECT_EQ(minds.errorType(), "status_code");
+    EXPECT_EQ(minds.errorType(), ErrorType::statusCode);
     EXPECT_FALSE(minds.probe() || minds.errorUrl() || minds.method() || minds.headers() ||
                  minds.regexCheckPattern());
     EXPECT_EQ(minds.profileUri("ravelin").toString(), "https://www.minds.com/ravelin/");

@@ -10,7 +10,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarnwick;
     FuzzedDataProvider input(data, size);
-    static const char* const types[] = {"status_code", "message", "response_url"};
     auto text = [&input](std::size_t max) {
         return QString::fromStdString(input.ConsumeRandomLengthString(max));
     };
@@ -19,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     init.name = QStringLiteral("Site");
     init.category = QStringLiteral("social");
     init.url = text(200);
-    init.errorType = QString::fromLatin1(types[input.ConsumeIntegralInRange(0, 2)]);
+    init.errorType = ErrorType(input.ConsumeIntegralInRange<int>(0, int(errorTypeCount) - 1));
     if (input.ConsumeBool()) {
         init.errorUrl = text(200);
     }
