@@ -245,14 +245,23 @@ QByteArray firstText(const nlohmann::ordered_json& site, const char* key) {
     return value.is_string() ? QByteArray::fromStdString(value.get<std::string>()) : QByteArray();
 }
 
-bool pageHasAny(const QString& lowered, const nlohmann::ordered_json& site, const char* key) {
+// As the probe searches: exactly as written for a site with matchCase, else with case ignored.
+bool pageHasAny(const QString& page, const QString& lowered, const nlohmann::ordered_json& site,
+                const char* key) {
     const auto it = site.find(key);
     if (it == site.end()) {
         return false;
     }
+    const bool exact = site.value("matchCase", false);
     const auto has = [&](const nlohmann::ordered_json& text) {
-        return text.is_string() &&
-               lowered.contains(QString::fromStdString(text.get<std::string>()).toLower());
+        if (!text.is_string()) {
+            return false;
+        }
+        const QString searched = QString::fromStdString(text.get<std::string>());
+        if (searched.isEmpty()) {
+            return false;
+        }
+        return page.contains(searched) || (!exact && lowered.contains(searched.toLower()));
     };
     return it->is_array() ? std::any_of(it->begin(), it->end(), has) : has(*it);
 }
@@ -309,17 +318,18 @@ QString expectedFor(const nlohmann::ordered_json& site, const Plan& p, const Rep
     if (p.kind == Kind::redirectMissing) {
         return QStringLiteral("notFound");
     }
-    const QString lowered = p.head ? QString() : QString::fromUtf8(answer.body).toLower();
-    if (pageHasAny(lowered, site, "blockMsg")) {
+    const QString page = p.head ? QString() : QString::fromUtf8(answer.body);
+    const QString lowered = page.toLower();
+    if (pageHasAny(page, lowered, site, "blockMsg")) {
         return QStringLiteral("blocked");
     }
-    if (p.type == "message" && pageHasAny(lowered, site, "errorMsg")) {
+    if (p.type == "message" && pageHasAny(page, lowered, site, "errorMsg")) {
         return QStringLiteral("notFound");
     }
     if (answer.status == 404) {
         return QStringLiteral("notFound");
     }
-    if (site.contains("presence") && !pageHasAny(lowered, site, "presence")) {
+    if (site.contains("presence") && !pageHasAny(page, lowered, site, "presence")) {
         return QStringLiteral("unclear");
     }
     return QStringLiteral("found");
