@@ -131,7 +131,7 @@ SitePtr ScanLines::siteOf(const std::string& id, const nlohmann::json& record) {
     init.name = record.contains("name") ? text(record.at("name")) : key;
     init.category = record.contains("category") ? text(record.at("category")) : QString();
     init.url = record.contains("url") ? text(record.at("url")) : QString();
-    init.errorType = QStringLiteral("status_code");
+    init.errorType = ErrorType::statusCode;
     return std::make_shared<const Site>(std::move(init));
 }
 

@@ -479,7 +479,7 @@ TEST_F(ScanPoolTest, AnyPauseLongerThanADayIsADayAndTheHostIsNotAskedAgain) {
         SiteEntry s;
         s.id = "p0";
         s.url = QStringLiteral("http://p0.localhost:%1/p0?u={}").arg(server.port());
-        s.errorType = "message";
+        s.errorType = ErrorType::message;
         const SiteList list = {s.make()};
         ScanPool pool(Scanner(4, 5s));
         auto a = listenTo(pool.scan("a", list));
