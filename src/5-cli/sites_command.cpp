@@ -1,6 +1,7 @@
 #include "sites_command.h"
 
 #include "common_options.h"
+#include "scan_records.h"
 #include "site.h"
 #include "site_regions.h"
 #include "site_selection.h"
@@ -127,21 +128,14 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
     }
 
     if (reporter.json) {
-        nlohmann::ordered_json record;
-        record["type"] = "sites";
-        record["count"] = listed.size();
-        auto categories = nlohmann::ordered_json::array();
+        std::vector<CategoryCount> categories;
         for (const SiteCategory& category : catalog.categories) {
-            nlohmann::ordered_json item;
-            item["id"] = category.id.toStdString();
-            item["name"] = category.name.toStdString();
             const SiteList& members = catalog.inCategory(category.id);
-            item["count"] = std::count_if(members.begin(), members.end(), [&](const SitePtr& site) {
-                return regions.covers(*site);
-            });
-            categories.push_back(std::move(item));
+            categories.push_back(
+                {category.id, category.name,
+                 std::count_if(members.begin(), members.end(),
+                               [&](const SitePtr& site) { return regions.covers(*site); })});
         }
-        record["categories"] = std::move(categories);
         auto sites = nlohmann::ordered_json::array();
         for (const SitePtr& site : listed) {
             nlohmann::ordered_json item;
@@ -157,8 +151,7 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
             item["regions"] = std::move(siteRegions);
             sites.push_back(std::move(item));
         }
-        record["sites"] = std::move(sites);
-        reporter.emit(record);
+        reporter.emit(sitesRecord(categories, std::move(sites)));
         return 0;
     }
 
