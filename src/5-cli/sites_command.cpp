@@ -13,6 +13,39 @@
 
 namespace tarnwick {
 
+namespace {
+
+// The listing's lines, category by category.
+QString sitesText(const SiteCatalog& catalog, const SiteList& listed) {
+    QString text;
+    for (const SiteCategory& category : catalog.categories) {
+        SiteList group;
+        std::copy_if(listed.begin(), listed.end(), std::back_inserter(group),
+                     [&](const SitePtr& site) { return site->category() == category.id; });
+        if (group.empty()) {
+            continue;
+        }
+        text += QStringLiteral("%1 (%2)\n").arg(terminalSafe(category.name)).arg(group.size());
+        for (const SitePtr& site : group) {
+            text += QLatin1String("  ");
+            text += terminalSafe(site->id()).leftJustified(20);
+            text += QLatin1Char(' ');
+            text += terminalSafe(site->name());
+            if (site->core()) {
+                text += QStringLiteral(u"  · core");
+            }
+            if (!site->global()) {
+                text += QStringLiteral(u"  · ");
+                text += terminalSafe(site->regions().join(u','));
+            }
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 SitesCommand::SitesCommand() {
     name = QStringLiteral("sites");
     description = QStringLiteral("List the sites the scan can query");
@@ -156,30 +189,7 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
     }
 
     // Written at once: two thousand lines, one write.
-    QString text;
-    for (const SiteCategory& category : catalog.categories) {
-        SiteList group;
-        std::copy_if(listed.begin(), listed.end(), std::back_inserter(group),
-                     [&](const SitePtr& site) { return site->category() == category.id; });
-        if (group.empty()) {
-            continue;
-        }
-        text += QStringLiteral("%1 (%2)\n").arg(terminalSafe(category.name)).arg(group.size());
-        for (const SitePtr& site : group) {
-            text += QLatin1String("  ");
-            text += terminalSafe(site->id()).leftJustified(20);
-            text += QLatin1Char(' ');
-            text += terminalSafe(site->name());
-            if (site->core()) {
-                text += QStringLiteral(u"  · core");
-            }
-            if (!site->global()) {
-                text += QStringLiteral(u"  · ");
-                text += terminalSafe(site->regions().join(u','));
-            }
-            text += QLatin1Char('\n');
-        }
-    }
+    QString text = sitesText(catalog, listed);
     if (!text.isEmpty()) {
         text.chop(1);
         reporter.out(text);
