@@ -10,7 +10,6 @@
 #include "manual_rows.h"
 #include "site_health.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,8 +31,8 @@ BatchRun::BatchRun(StateContext& context, Selection& selection, HistoryBook& his
           std::chrono::duration_cast<std::chrono::milliseconds>(defaultScanLimits.timeout)) {}
 
 BatchRun::~BatchRun() {
-    if (_batchScan) {
-        _batchScan->cancel();
+    if (_job) {
+        _job->cancel();
     }
 }
 
@@ -68,10 +67,10 @@ AddOutcome BatchRun::addHandles(const QString& text) {
         change.handleSelection = true;
     }
     _context.notify(change);
-    if (change.batch && _batchScan) {
+    if (change.batch && _scanning && _job) {
         // Scanned in this run, after the others; they may use idle slots at once.
         for (const QString& handle : parse.valid) {
-            _batchScan->add(handle);
+            _job->add(handle);
         }
     }
     return AddOutcome{parse.valid, parse.invalid, parse.repeated};
@@ -117,53 +116,72 @@ double BatchRun::scanProgress() const {
     return std::min(1.0, double(entry->results.size()) / double(total));
 }
 
-void BatchRun::_startRun(RunDone done) {
-    const bool anyQueued = std::any_of(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
-        return entry.status == EntryStatus::queued;
-    });
-    if (_scanning || _siteChecks.checkingSites() || !anyQueued) {
+bool BatchRun::_anyQueued() const {
+    return std::any_of(_batch.begin(), _batch.end(),
+                       [](const BatchEntry& entry) { return entry.status == EntryStatus::queued; });
+}
+
+ScanJobSetup BatchRun::_jobSetup() const {
+    ScanJobSetup setup;
+    setup.sites = scanSites();
+    if (_scanner) {
+        setup.concurrency = _scanner->concurrency();
+        setup.timeout = _scanner->timeout();
+        setup.proxy = _proxy.setting();
+    } else {
+        setup.open = [scan = _scan, sites = scanSites()](const QString& handle) {
+            return scan(handle, sites);
+        };
+    }
+    setup.proxyTimeout = _proxyTimeout;
+    setup.ahead = _scansAhead;
+    setup.manualRowsFrom = &_context.catalog;
+    setup.health = [this]() -> const SiteHealthBook& { return _siteChecks.siteHealth(); };
+    setup.clock = [this] { return _context.clock(); };
+    return setup;
+}
+
+void BatchRun::_beginRun() {
+    if (_scanning || _siteChecks.checkingSites() || !_anyQueued()) {
+        _job->cancel();
+        _releaseJob();
+        RunDone done = std::move(_runDone);
+        _runDone = nullptr;
         if (done) {
             done(nullptr);
         }
         return;
     }
     _scanning = true;
-    _runDone = std::move(done);
-    BatchScanOptions options;
-    if (_scanner) {
-        options.open = pooledScans(
-            Scanner(_scanner->concurrency(), _scanner->timeout(), _proxy.setting()), scanSites());
-    } else {
-        options.open = [scan = _scan, sites = scanSites()](const QString& handle) {
-            return scan(handle, sites);
-        };
-    }
-    options.ahead = _scansAhead;
-    options.manualRowsFrom = &_context.catalog;
-    options.health = [this]() -> const SiteHealthBook& { return _siteChecks.siteHealth(); };
-    options.clock = [this] { return _context.clock(); };
-    BatchScanEvents events;
-    events.started = [this](const QString& handle, std::vector<ScanResult> early) {
-        _entryStarted(handle, std::move(early));
-    };
-    events.result = [this](ScanResult result) { _entryResult(std::move(result)); };
-    events.finished = [this](HandleScanned scanned) { _entryFinished(std::move(scanned)); };
-    events.ended = [this] { _endRun(nullptr); };
-    _batchScan = BatchScan::create(std::move(options), std::move(events));
     for (const BatchEntry& entry : _batch) {
         if (entry.status == EntryStatus::queued) {
-            _batchScan->add(entry.handle);
+            _job->add(entry.handle);
         }
     }
-    try {
-        StateChange change;
-        change.run = true;
-        _context.notify(change);
-        // Keeps the scan alive through its first steps, whatever a listener does to the run.
-        const std::shared_ptr<BatchScan> scan = _batchScan;
-        scan->start();
-    } catch (...) {
-        _endRun(std::current_exception());
+    StateChange change;
+    change.run = true;
+    _context.notify(change);
+}
+
+void BatchRun::_proxyRefused(const ProxyCheckOutcome& outcome, const ProxyRefused& refused) {
+    _releaseJob();
+    RunDone done = std::move(_runDone);
+    _runDone = nullptr;
+    StateChange ended;
+    ended.run = true;
+    _context.notify(ended);
+    if (refused) {
+        refused(outcome);
+    }
+    if (done) {
+        done(nullptr);
+    }
+}
+
+void BatchRun::_releaseJob() {
+    if (_job) {
+        QTimer::singleShot(0, _context.loop.get(), [job = std::move(_job)] {});
+        _job.reset();
     }
 }
 
@@ -250,12 +268,10 @@ void BatchRun::_endRun(std::exception_ptr failure) {
     }
     _scanning = false;
     _current = nullptr;
-    if (_batchScan) {
+    if (_job) {
         // Entries that had not had their turn stay queued, with nothing of what was found early.
-        _batchScan->cancel();
-        // Released from the loop: the run may end inside one of the scan's own calls.
-        QTimer::singleShot(0, _context.loop.get(), [scan = std::move(_batchScan)] {});
-        _batchScan.reset();
+        _job->cancel();
+        _releaseJob();
     }
     RunDone done = std::move(_runDone);
     _runDone = nullptr;
@@ -288,7 +304,7 @@ void BatchRun::stop() {
     StateChange change;
     // A stream that has already ended keeps its entry as it ended: the stop then only ends the
     // run once that entry is finished and remembered.
-    if (_batchScan && _batchScan->stop()) {
+    if (_job && _job->stop()) {
         if (BatchEntry* entry = _running()) {
             entry->status = EntryStatus::stopped;
             entry->finishedAt = _context.clock();
@@ -347,52 +363,35 @@ void BatchRun::setScanCore(bool value) {
 }
 
 void BatchRun::scanQueue(RunDone done, ProxyRefused refused) {
-    const bool anyQueued = std::any_of(_batch.begin(), _batch.end(), [](const BatchEntry& entry) {
-        return entry.status == EntryStatus::queued;
-    });
-    if (_checkingProxy) {
-        // The run asked for first starts when its check answers.
+    // While the proxy is being checked, the run asked for first starts when the check answers.
+    if (checkingProxy() || _scanning || !_anyQueued()) {
         if (done) {
             done(nullptr);
         }
         return;
     }
-    const SiteList& sites = scanSites();
-    // Scripted streams (no scanner) use no proxy; neither does a run with nothing to do.
-    if (!_scanner || _scanning || !anyQueued || sites.empty()) {
-        _startRun(std::move(done));
-        return;
+    _runDone = std::move(done);
+    ScanJobEvents events;
+    events.beginning = [this] { _beginRun(); };
+    events.refused = [this, refused = std::move(refused)](const ProxyCheckOutcome& outcome) {
+        _proxyRefused(outcome, refused);
+    };
+    events.failed = [this](std::exception_ptr failure) { _endRun(failure); };
+    events.batch.started = [this](const QString& handle, std::vector<ScanResult> early) {
+        _entryStarted(handle, std::move(early));
+    };
+    events.batch.result = [this](ScanResult result) { _entryResult(std::move(result)); };
+    events.batch.finished = [this](HandleScanned scanned) { _entryFinished(std::move(scanned)); };
+    events.batch.ended = [this] { _endRun(nullptr); };
+    _job = ScanJob::create(_jobSetup(), std::move(events));
+    // Kept through its first steps, whatever a listener does to the run.
+    const std::shared_ptr<ScanJob> job = _job;
+    job->start();
+    if (job->checkingProxy()) {
+        StateChange change;
+        change.run = true;
+        _context.notify(change);
     }
-    const ProxySetting setting = _proxy.setting();
-    const std::optional<QUrl> target = proxyCheckTarget(setting, sites);
-    if (!target) {
-        _startRun(std::move(done));
-        return;
-    }
-    _checkingProxy = true;
-    StateChange change;
-    change.run = true;
-    _context.notify(change);
-    checkProxy(setting, *target, _proxyTimeout,
-               [this, alive = QPointer<QObject>(_context.loop.get()), done = std::move(done),
-                refused = std::move(refused)](const ProxyCheckOutcome& outcome) mutable {
-                   if (!alive) {
-                       return;
-                   }
-                   _checkingProxy = false;
-                   if (outcome.ok()) {
-                       _startRun(std::move(done));
-                       return;
-                   }
-                   StateChange ended;
-                   ended.run = true;
-                   _context.notify(ended);
-                   if (refused) {
-                       refused(outcome);
-                   }
-                   if (done) {
-                       done(nullptr);
-                   }
-               });
 }
+
 }  // namespace tarnwick

@@ -3,6 +3,7 @@
 #include "batch_entry.h"
 #include "batch_scan.h"
 #include "proxy_check.h"
+#include "scan_job.h"
 #include "scan_regions.h"
 #include "scanner.h"
 #include "site.h"
@@ -53,7 +54,7 @@ public:
     bool scanCore() const { return _scanCore; }
     bool scanning() const { return _scanning; }
     // The check before a run is on its way.
-    bool checkingProxy() const { return _checkingProxy; }
+    bool checkingProxy() const { return _job && _job->checkingProxy(); }
 
     AddOutcome addHandles(const QString& text);
     // Scans the queued entries one after another (a BatchScan) until none is left or a stop is
@@ -81,7 +82,13 @@ public:
     void addManualRows(BatchEntry& entry);
 
 private:
-    void _startRun(RunDone done);
+    bool _anyQueued() const;
+    ScanJobSetup _jobSetup() const;
+    // The proxy worked, or none is used: the run begins unless something else took its turn.
+    void _beginRun();
+    void _proxyRefused(const ProxyCheckOutcome& outcome, const ProxyRefused& refused);
+    // The job goes from the loop: it may end inside one of its own calls.
+    void _releaseJob();
     void _entryStarted(const QString& handle, std::vector<ScanResult> early);
     void _entryResult(ScanResult result);
     void _entryFinished(HandleScanned scanned);
@@ -108,15 +115,14 @@ private:
     mutable std::optional<SiteList> _allSites;
     mutable RegionChoice _allSitesRegions;
     bool _scanning = false;
-    // The run's scan of the queued handles, in batch order.
-    std::shared_ptr<BatchScan> _batchScan;
+    // The run's scan of the queued handles, in batch order, and the check before it.
+    std::shared_ptr<ScanJob> _job;
     // The entry being scanned; the batch does not move it while the queue runs.
     BatchEntry* _current = nullptr;
     RunDone _runDone;
 
     std::uint64_t _lastSerial = 0;
 
-    bool _checkingProxy = false;
     std::chrono::milliseconds _proxyTimeout;
 };
 

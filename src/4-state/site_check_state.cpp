@@ -32,24 +32,32 @@ void SiteCheckState::checkSites() {
         return;
     }
     // The sites a scan of all sites covers, through the proxy the scans take.
-    _siteCheck =
-        std::make_unique<SiteSelfCheck>(_run.allSites(), defaultScanLimits, _proxy.setting());
-    _siteCheckFresh.clear();
-    _siteCheckDone = 0;
-    _siteCheckTotal = _siteCheck->requestCount();
-    _siteCheckError.reset();
-    _siteCheck->start([this](const SiteHealthEntry& entry) { _siteCheckFresh.push_back(entry); },
-                      [this](int done, int total) {
-                          _siteCheckDone = done;
-                          _siteCheckTotal = total;
-                          StateChange change;
-                          change.siteCheck = true;
-                          _context.notify(change);
-                      },
-                      [this] {
-                          // The check's own callback is still on the stack: end it from the loop.
-                          QTimer::singleShot(0, _context.loop.get(), [this] { _endSiteCheck(); });
-                      });
+    ScanJobSetup setup;
+    setup.kind = ScanJobKind::selfCheck;
+    setup.sites = _run.allSites();
+    setup.proxy = _proxy.setting();
+    setup.checkProxy = false;
+    ScanJobEvents events;
+    events.beginning = [this] {
+        _siteCheckFresh.clear();
+        _siteCheckDone = 0;
+        _siteCheckTotal = _siteCheck->requestCount();
+        _siteCheckError.reset();
+    };
+    events.entry = [this](const SiteHealthEntry& entry) { _siteCheckFresh.push_back(entry); };
+    events.progress = [this](int done, int total) {
+        _siteCheckDone = done;
+        _siteCheckTotal = total;
+        StateChange change;
+        change.siteCheck = true;
+        _context.notify(change);
+    };
+    events.checked = [this] {
+        // The check's own callback is still on the stack: end it from the loop.
+        QTimer::singleShot(0, _context.loop.get(), [this] { _endSiteCheck(); });
+    };
+    _siteCheck = ScanJob::create(std::move(setup), std::move(events));
+    _siteCheck->start();
     StateChange change;
     change.siteCheck = true;
     _context.notify(change);
@@ -69,8 +77,8 @@ void SiteCheckState::_endSiteCheck() {
     // Stop may come from a listener told inside the check's own callback: the check goes once
     // that call has returned.
     _siteCheck->cancel();
-    QTimer::singleShot(0, _context.loop.get(),
-                       [ended = std::shared_ptr<SiteSelfCheck>(std::move(_siteCheck))] {});
+    QTimer::singleShot(0, _context.loop.get(), [ended = std::move(_siteCheck)] {});
+    _siteCheck.reset();
     _siteCheckDone = 0;
     _siteCheckTotal = 0;
     if (!_siteCheckFresh.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "scan_job.h"
 #include "site_health.h"
-#include "site_self_check.h"
 #include "state_context.h"
 
 #include <QString>
@@ -47,7 +47,7 @@ private:
     const BatchRun& _run;
     const ScanProxy& _proxy;
     SiteHealthBook _siteHealth;
-    std::unique_ptr<SiteSelfCheck> _siteCheck;
+    std::shared_ptr<ScanJob> _siteCheck;
     std::vector<SiteHealthEntry> _siteCheckFresh;
     int _siteCheckDone = 0;
     int _siteCheckTotal = 0;

@@ -5,12 +5,10 @@
 #include "cli_proxy.h"
 #include "common_options.h"
 #include "handles.h"
-#include "proxy_check.h"
 #include "report_file.h"
-#include "report_format.h"
 #include "scan_input.h"
-#include "scan_rows.h"
-#include "scanner.h"
+#include "scan_job.h"
+#include "scan_output.h"
 #include "settings.h"
 #include "site_health_store.h"
 #include "site_selection.h"
@@ -22,32 +20,11 @@
 #include <exception>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 namespace tarnwick {
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-std::chrono::microseconds since(SteadyClock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start);
-}
-
-long long millis(std::chrono::microseconds duration) {
-    return duration.count() / 1000;
-}
-
-// The verdict counts of a summary or of the whole run, in the order both records list them.
-void putCounts(nlohmann::ordered_json& record, const HandleSummary& counts) {
-    for (const Verdict verdict : allVerdicts) {
-        record[traitsOf(verdict).name] = counts.count(verdict);
-    }
-}
-
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
 
 // The option lines of both helps; the defaults are the scanner's.
 std::vector<CommandOption> scanOptions() {
@@ -81,6 +58,154 @@ std::vector<CommandOption> scanOptions() {
         quietOption(),
         helpOption(QStringLiteral("Show the help of scan")),
     };
+}
+
+// The handles of the arguments, then of the --input files, each once.
+QStringList handlesToScan(const Args& args, const Reporter& reporter) {
+    const QStringList inputs = args.all(QStringLiteral("input"));
+    if (args.positionals.isEmpty() && inputs.isEmpty()) {
+        throw CliError::usage(
+            QStringLiteral("use: tarnwick scan <handle>... (see tarnwick scan --help)"));
+    }
+    HandleParse parsed = parseHandles(args.positionals.join(QLatin1Char('\n')));
+    if (!parsed.invalid.isEmpty()) {
+        QStringList quoted;
+        for (const QString& entry : parsed.invalid) {
+            quoted << QLatin1Char('\'') + entry + QLatin1Char('\'');
+        }
+        throw CliError::usage(QStringLiteral("not a valid handle: ") +
+                              quoted.join(QLatin1String(", ")) +
+                              QStringLiteral(". Use letters, digits, dot, dash or underscore (one "
+                                             "handle per argument; commas separate a batch)."));
+    }
+    if (!inputs.isEmpty()) {
+        // Arguments first, then each file's handles in turn; repeats are told apart over all.
+        const QStringList fromFile = readHandleInputs(inputs, reporter);
+        parsed = parseHandles((args.positionals + fromFile).join(QLatin1Char('\n')));
+    }
+    if (parsed.valid.isEmpty()) {
+        throw CliError::usage(QStringLiteral("no handle to scan"));
+    }
+    for (const QString& entry : parsed.repeated) {
+        reporter.info(QStringLiteral("note: @") + entry +
+                      QStringLiteral(" is repeated and was only scanned once"));
+    }
+    return parsed.valid;
+}
+
+ScanPlan planScan(const SiteCatalog& catalog, const Args& args, const Reporter& reporter) {
+    ScanPlan plan;
+    plan.handles = handlesToScan(args, reporter);
+    plan.selection = selectSites(catalog, args);
+    const int timeout =
+        boundedInt(args.value(QStringLiteral("timeout")), QStringLiteral("timeout"), 120);
+    const int concurrency =
+        boundedInt(args.value(QStringLiteral("concurrency")), QStringLiteral("concurrency"), 32);
+    plan.limits = {concurrency, std::chrono::seconds(timeout)};
+    plan.outPath = args.value(QStringLiteral("out"));
+    if (plan.outPath) {
+        plan.format = exportFormat(*plan.outPath);
+        // A typo in the folder, or a device or pipe in the way, is known now: say so before
+        // the scan rather than after it.
+        const QString absolute = QFileInfo(*plan.outPath).absoluteFilePath();
+        if (const std::optional<QString> problem = fileTargetProblem(absolute)) {
+            throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *problem));
+        }
+    }
+    plan.proxy = proxyFromArgs(args);
+    plan.addManual = !args.has(QStringLiteral("no-manual")) &&
+                     (!narrowsSelection(args) || plan.selection.size() == catalog.sites.size());
+    plan.all = args.has(QStringLiteral("all"));
+    return plan;
+}
+
+// Sites whose rule failed its latest self-check answer "unclear" where it was caught out.
+SiteHealthBook keptSiteHealth() {
+    const QString supportDirectory = Settings::supportDirectory();
+    SiteHealthBook health;
+    if (!supportDirectory.isEmpty()) {
+        QString setAside;
+        health = readSiteHealth(siteHealthPath(supportDirectory), &setAside);
+        reportSetAside(siteHealthPath(supportDirectory), setAside);
+    }
+    return health;
+}
+
+// Runs the scan job to its end. The handles go in order over one pool: the next handles'
+// requests use the slots that the current handle's last, slow sites leave idle, while the output
+// stays handle by handle. Throws what a step of the output threw, and a CliError (exit 4) when
+// the proxy does not work. Answers when the scan began.
+SteadyClock::time_point runScan(const SiteCatalog& catalog, const ScanPlan& plan,
+                                ScanOutput& output) {
+    SiteHealthBook health;
+    SteadyClock::time_point runStart = SteadyClock::now();
+    QEventLoop loop;
+    bool ended = false;
+    std::exception_ptr failure;
+    std::optional<ProxyCheckOutcome> refused;
+    std::shared_ptr<ScanJob> job;
+    const auto end = [&] {
+        ended = true;
+        loop.quit();
+    };
+    // A failure while printing ends the job; it is thrown again once the loop has returned.
+    const auto guarded = [&](auto step) {
+        if (failure) {
+            return;
+        }
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+            job->cancel();
+            end();
+        }
+    };
+    ScanJobSetup setup;
+    setup.sites = plan.selection;
+    setup.concurrency = plan.limits.concurrency;
+    setup.timeout = plan.limits.timeout;
+    setup.proxy = plan.proxy;
+    setup.manualRowsFrom = plan.addManual ? &catalog : nullptr;
+    setup.health = [&health]() -> const SiteHealthBook& { return health; };
+    ScanJobEvents events;
+    events.beginning = [&] {
+        health = keptSiteHealth();
+        runStart = SteadyClock::now();
+    };
+    events.refused = [&](const ProxyCheckOutcome& outcome) {
+        refused = outcome;
+        end();
+    };
+    events.failed = [&](std::exception_ptr thrown) {
+        failure = thrown;
+        end();
+    };
+    events.batch.started = [&](const QString& handle, std::vector<ScanResult> early) {
+        guarded([&] { output.started(handle, std::move(early)); });
+    };
+    events.batch.result = [&](ScanResult result) {
+        guarded([&] { output.arrived(std::move(result)); });
+    };
+    events.batch.finished = [&](HandleScanned scanned) {
+        guarded([&] { output.finished(scanned); });
+    };
+    events.batch.ended = end;
+    job = ScanJob::create(std::move(setup), std::move(events));
+    for (const QString& handle : plan.handles) {
+        job->add(handle);
+    }
+    job->start();
+    if (!ended) {
+        loop.exec();
+    }
+    if (refused) {
+        throw CliError(QStringLiteral("proxy"), refused->message(), 4);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return runStart;
 }
 
 }  // namespace
@@ -158,210 +283,11 @@ int ScanCommand::execute(CommandContext& context, const QStringList& rawArgs) co
         reporter.out(help());
         return 0;
     }
-    const QStringList inputs = args.all(QStringLiteral("input"));
-    if (args.positionals.isEmpty() && inputs.isEmpty()) {
-        throw CliError::usage(
-            QStringLiteral("use: tarnwick scan <handle>... (see tarnwick scan --help)"));
-    }
-
-    HandleParse parsed = parseHandles(args.positionals.join(QLatin1Char('\n')));
-    if (!parsed.invalid.isEmpty()) {
-        QStringList quoted;
-        for (const QString& entry : parsed.invalid) {
-            quoted << QLatin1Char('\'') + entry + QLatin1Char('\'');
-        }
-        throw CliError::usage(QStringLiteral("not a valid handle: ") +
-                              quoted.join(QLatin1String(", ")) +
-                              QStringLiteral(". Use letters, digits, dot, dash or underscore (one "
-                                             "handle per argument; commas separate a batch)."));
-    }
-    if (!inputs.isEmpty()) {
-        // Arguments first, then each file's handles in turn; repeats are told apart over all.
-        const QStringList fromFile = readHandleInputs(inputs, reporter);
-        parsed = parseHandles((args.positionals + fromFile).join(QLatin1Char('\n')));
-    }
-    if (parsed.valid.isEmpty()) {
-        throw CliError::usage(QStringLiteral("no handle to scan"));
-    }
-    for (const QString& entry : parsed.repeated) {
-        reporter.info(QStringLiteral("note: @") + entry +
-                      QStringLiteral(" is repeated and was only scanned once"));
-    }
-
-    const SiteList selection = selectSites(catalog, args);
-    const int timeout =
-        boundedInt(args.value(QStringLiteral("timeout")), QStringLiteral("timeout"), 120);
-    const int concurrency =
-        boundedInt(args.value(QStringLiteral("concurrency")), QStringLiteral("concurrency"), 32);
-    const std::optional<QString> outPath = args.value(QStringLiteral("out"));
-    std::optional<ExportFormat> format;
-    if (outPath) {
-        format = exportFormat(*outPath);
-        // A typo in the folder, or a device or pipe in the way, is known now: say so before
-        // the scan rather than after it.
-        const QString absolute = QFileInfo(*outPath).absoluteFilePath();
-        if (const std::optional<QString> problem = fileTargetProblem(absolute)) {
-            throw CliError::usage(QStringLiteral("could not write %1: %2").arg(absolute, *problem));
-        }
-    }
-    const ProxySetting proxy = proxyFromArgs(args);
-    // One connection through the proxy first: a proxy that does not work is said once, not as
-    // a failure on every site.
-    requireWorkingProxy(proxy, selection, std::chrono::seconds(timeout));
-    const bool addManual = !args.has(QStringLiteral("no-manual")) &&
-                           (!narrowsSelection(args) || selection.size() == catalog.sites.size());
-    const bool all = args.has(QStringLiteral("all"));
-    const bool several = parsed.valid.size() > 1;
-    const int selected = int(selection.size());
-
-    // Sites whose rule failed its latest self-check answer "unclear" where it was caught out.
-    const QString supportDirectory = Settings::supportDirectory();
-    SiteHealthBook health;
-    if (!supportDirectory.isEmpty()) {
-        QString setAside;
-        health = readSiteHealth(siteHealthPath(supportDirectory), &setAside);
-        reportSetAside(siteHealthPath(supportDirectory), setAside);
-    }
-    const SteadyClock::time_point runStart = SteadyClock::now();
-    // The seven verdict counts and the rows, over all handles.
-    HandleSummary totals;
-    std::vector<ScanResult> everything;
-
-    // The handles in order over one pool: the next handles' requests use the slots that the
-    // current handle's last, slow sites leave idle. Output stays handle by handle.
-    std::vector<ScanResult> results;
-    const auto progress = [&] {
-        const int collected = int(results.size());
-        if (collected % 30 == 0 && collected < selected) {
-            reporter.info(QStringLiteral("  %1/%2").arg(collected).arg(selected));
-        }
-    };
-    const auto print = [&](const HandleScanned& scanned) {
-        for (const ScanResult& row : scanned.manualRows) {
-            results.push_back(row);
-        }
-        sortResults(catalog, results);
-        const HandleSummary summary = HandleSummary::of(results);
-        everything.insert(everything.end(), results.begin(), results.end());
-        const int checked = summary.checkable();
-        if (reporter.json) {
-            for (const ScanResult& result : results) {
-                reporter.emit(resultJson(result));
-            }
-            nlohmann::ordered_json record;
-            record["type"] = "summary";
-            record["handle"] = utf8(scanned.handle);
-            record["sites"] = summary.total;
-            record["scanned"] = selected;
-            record["checked"] = checked;
-            putCounts(record, summary);
-            record["elapsedMs"] = millis(scanned.elapsed);
-            reporter.emit(record);
-        } else {
-            if (several) {
-                reporter.out(QString());
-            }
-            reporter.out(
-                QString::fromUtf8("@%1 — %2 found, %3 not found · %4 checked, %5 rows · %6")
-                    .arg(scanned.handle)
-                    .arg(summary.count(Verdict::found))
-                    .arg(summary.count(Verdict::notFound))
-                    .arg(checked)
-                    .arg(summary.total)
-                    .arg(shortDuration(scanned.elapsed)));
-            printRows(reporter, results, all);
-        }
-        // A handle's output is complete: let a reader of a pipe see it now.
-        flushStandardOutput();
-        totals += summary;
-        results.clear();
-    };
-
-    BatchScanOptions options;
-    options.open =
-        pooledScans(Scanner(concurrency, std::chrono::seconds(timeout), proxy), selection);
-    options.manualRowsFrom = addManual ? &catalog : nullptr;
-    options.health = [&health]() -> const SiteHealthBook& { return health; };
-    QEventLoop loop;
-    bool ended = false;
-    std::exception_ptr failure;
-    std::shared_ptr<BatchScan> scan;
-    // A failure while printing ends the batch; it is thrown again once the loop has returned.
-    const auto guarded = [&](auto step) {
-        if (failure) {
-            return;
-        }
-        try {
-            step();
-        } catch (...) {
-            failure = std::current_exception();
-            scan->cancel();
-            ended = true;
-            loop.quit();
-        }
-    };
-    BatchScanEvents events;
-    events.started = [&](const QString& handle, std::vector<ScanResult> early) {
-        guarded([&] {
-            reporter.info(
-                QStringLiteral("Scanning @%1 against %2 sites").arg(handle).arg(selected) +
-                QChar(0x2026));
-            results.reserve(selection.size() + catalog.manualSites().size());
-            // What arrived before its turn counts towards its progress now.
-            for (ScanResult& result : early) {
-                results.push_back(std::move(result));
-                progress();
-            }
-        });
-    };
-    events.result = [&](ScanResult result) {
-        guarded([&] {
-            results.push_back(std::move(result));
-            progress();
-        });
-    };
-    events.finished = [&](HandleScanned scanned) { guarded([&] { print(scanned); }); };
-    events.ended = [&] {
-        ended = true;
-        loop.quit();
-    };
-    scan = BatchScan::create(std::move(options), std::move(events));
-    for (const QString& handle : parsed.valid) {
-        scan->add(handle);
-    }
-    scan->start();
-    if (!ended) {
-        loop.exec();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-
-    std::optional<QString> written;
-    if (outPath) {
-        written = writeReport(catalog, *outPath, *format, everything);
-        reporter.info(QStringLiteral("Wrote ") + *written);
-    }
-
-    if (reporter.json) {
-        nlohmann::ordered_json record;
-        record["type"] = "done";
-        record["handles"] = parsed.valid.size();
-        record["sites"] = totals.total;
-        putCounts(record, totals);
-        record["elapsedMs"] = millis(since(runStart));
-        if (written) {
-            record["file"] = utf8(*written);
-        }
-        reporter.emit(record);
-    } else if (several) {
-        reporter.out(QString());
-        reporter.out(QString::fromUtf8("Total: %1 found across %2 handles · %3")
-                         .arg(totals.count(Verdict::found))
-                         .arg(parsed.valid.size())
-                         .arg(shortDuration(since(runStart))));
-    }
-    return totals.count(Verdict::found) >= 1 ? 0 : 1;
+    const ScanPlan plan = planScan(catalog, args, reporter);
+    ScanOutput output(catalog, plan, reporter);
+    const SteadyClock::time_point runStart = runScan(catalog, plan, output);
+    output.close(runStart);
+    return output.totals().count(Verdict::found) >= 1 ? 0 : 1;
 }
 
 }  // namespace tarnwick

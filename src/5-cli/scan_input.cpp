@@ -1,6 +1,7 @@
 #include "scan_input.h"
 
 #include "handle_file.h"
+#include "scan_records.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,19 +48,12 @@ QStringList readHandleInput(const QString& path, bool nameFile, const Reporter& 
             (nameFile ? name + QStringLiteral(": ") : QString()) + skippedEntriesText(skipped);
         writeStderrLine(QStringLiteral("tarnwick: ") + terminalSafe(message));
         if (reporter.json) {
-            nlohmann::ordered_json record;
-            record["type"] = "warning";
-            record["code"] = "skipped";
-            record["message"] = message.toStdString();
-            record["file"] = name.toStdString();
-            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+            std::vector<SkippedLine> named;
             for (std::size_t i = 0; i < skipped.size() && i < kSkippedNamed; ++i) {
-                entries.push_back({{"line", skipped[i].line},
-                                   {"entry", entryExcerpt(skipped[i].entry).toStdString()}});
+                named.push_back({skipped[i].line, entryExcerpt(skipped[i].entry)});
             }
-            record["skipped"] = entries;
-            record["more"] = skipped.size() - entries.size();
-            reporter.emit(record);
+            reporter.emit(
+                skippedWarningRecord(message, name, named, skipped.size() - named.size()));
         }
     }
     if (read.file.handles.isEmpty()) {

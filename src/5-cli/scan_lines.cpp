@@ -1,54 +1,17 @@
 #include "scan_lines.h"
 
 #include "handles.h"
+#include "scan_records.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 namespace tarnwick {
 
 namespace {
-
-// "2025-03-04T09:05:07.120Z" or with six fraction digits, as the reports write times.
-std::optional<TimePoint> parseTimestamp(const std::string& text) {
-    int year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    char fraction[8] = {};
-    int length = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2d:%2d:%2d.%7[0-9]Z%n", &year, &month, &day, &hour,
-                    &minute, &second, fraction, &length) != 7 ||
-        std::size_t(length) != text.size()) {
-        return std::nullopt;
-    }
-    const std::string digits(fraction);
-    if (digits.size() != 3 && digits.size() != 6) {
-        return std::nullopt;
-    }
-    using namespace std::chrono;
-    const year_month_day date{std::chrono::year{year} / month / day};
-    if (!date.ok() || hour > 23 || minute > 59 || second > 60) {
-        return std::nullopt;
-    }
-    long long micros = std::stoll(digits);
-    if (digits.size() == 3) {
-        micros *= 1000;
-    }
-    return time_point_cast<microseconds>(sys_days{date}) + hours{hour} + minutes{minute} +
-           seconds{second} + microseconds{micros};
-}
-
-QString text(const nlohmann::json& value) {
-    return QString::fromStdString(value.get<std::string>());
-}
 
 // Whether brackets and braces outside strings nest deeper than `limit`, which the JSON reader
 // would follow one level at a time.
@@ -118,21 +81,13 @@ void ScanLines::closeOpen(Handle& h, int missing) {
     h.openSites.clear();
 }
 
-SitePtr ScanLines::siteOf(const std::string& id, const nlohmann::json& record) {
-    const QString key = QString::fromStdString(id);
-    if (const auto known = _sites.constFind(key); known != _sites.constEnd()) {
+SitePtr ScanLines::siteOf(const QString& id, const nlohmann::json& record) {
+    if (const auto known = _sites.constFind(id); known != _sites.constEnd()) {
         return *known;
     }
-    // A site of another catalogue: the line carries all a report shows of it. Its address is
-    // the profile's own, already filled in.
+    // A site of another catalogue: the line carries all a report shows of it.
     ++unknownSites;
-    Site::Init init;
-    init.id = key;
-    init.name = record.contains("name") ? text(record.at("name")) : key;
-    init.category = record.contains("category") ? text(record.at("category")) : QString();
-    init.url = record.contains("url") ? text(record.at("url")) : QString();
-    init.errorType = ErrorType::statusCode;
-    return std::make_shared<const Site>(std::move(init));
+    return std::make_shared<const Site>(foreignSite(id, record));
 }
 
 bool ScanLines::take(std::string_view line) {
@@ -141,18 +96,20 @@ bool ScanLines::take(std::string_view line) {
         return false;
     }
     try {
-        if (!record.is_object() || !record.contains("type") || !record.contains("handle")) {
+        const std::optional<RecordHead> head = readRecordHead(record);
+        if (!head) {
             ++skippedLines;
             return true;
         }
-        const std::string type = record.at("type").get<std::string>();
-        const QString name = text(record.at("handle"));
-        if (type != "result") {
+        const bool isResult = head->type == record_type::result;
+        const bool isSummary = head->type == record_type::summary;
+        if (!isResult) {
             ++skippedLines;
         }
-        if (type != "result" && type != "summary") {
+        if (!isResult && !isSummary) {
             return true;
         }
+        const QString& name = head->handle;
         if (!isHandle(name)) {
             if (!_invalid.contains(name)) {
                 _invalid.insert(name);
@@ -160,39 +117,23 @@ bool ScanLines::take(std::string_view line) {
             }
             return true;
         }
-        if (type == "summary") {
+        if (isSummary) {
             Handle& h = handle(name);
             if (h.open.empty()) {
                 ++straySummaries;
                 return true;
             }
-            const long long counted = record.value("sites", 0LL);
-            const long long missing = counted - static_cast<long long>(h.open.size());
+            const long long missing = summaryRows(record) - static_cast<long long>(h.open.size());
             closeOpen(h, int(std::clamp<long long>(missing, 0, 1 << 30)));
             return true;
         }
-        const std::string id = record.at("site").get<std::string>();
-        const std::optional<Verdict> verdict = verdictFromName(text(record.at("verdict")));
-        const std::optional<DetectionRule> rule = ruleFromName(text(record.at("rule")));
-        if (!verdict || !rule) {
+        std::optional<ResultRecord> read = readResultRecord(record);
+        if (!read) {
             ++skippedLines;
             return true;
         }
-        ScanResult result;
-        result.verdict = *verdict;
-        result.rule = *rule;
-        if (record.contains("code")) {
-            result.code = record.at("code").get<int>();
-        }
-        result.elapsed = std::chrono::milliseconds(record.value("elapsedMs", 0LL));
-        if (record.contains("detail")) {
-            result.detail = text(record.at("detail"));
-        }
-        const std::optional<TimePoint> checkedAt =
-            record.contains("checkedAt") ? parseTimestamp(record.at("checkedAt").get<std::string>())
-                                         : std::nullopt;
-        result.checkedAt = checkedAt.value_or(TimePoint{});
-        result.site = siteOf(id, record);
+        ScanResult result = std::move(read->result);
+        result.site = siteOf(read->site, record);
         Handle& h = handle(name);
         result.handle = h.name;
         // A site seen twice before a summary: that run was stopped and a new one begun.

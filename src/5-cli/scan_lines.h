@@ -66,7 +66,7 @@ private:
     void line(std::string_view text);
     // False when the line is not JSON at all.
     bool take(std::string_view line);
-    SitePtr siteOf(const std::string& id, const nlohmann::json& record);
+    SitePtr siteOf(const QString& id, const nlohmann::json& record);
 
     QHash<QString, SitePtr> _sites;
     std::vector<Handle> _handles;

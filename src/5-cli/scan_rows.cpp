@@ -10,21 +10,7 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 namespace tarnwick {
-
-namespace {
-
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
-long long millis(std::chrono::microseconds duration) {
-    return duration.count() / 1000;
-}
-
-}  // namespace
 
 void sortResults(const SiteCatalog& catalog, std::vector<ScanResult>& results) {
     QHash<QString, int> positions;
@@ -40,30 +26,6 @@ void sortResults(const SiteCatalog& catalog, std::vector<ScanResult>& results) {
         }
         return a.site->name() < b.site->name();
     });
-}
-
-nlohmann::ordered_json resultJson(const ScanResult& result) {
-    nlohmann::ordered_json record;
-    record["type"] = "result";
-    record["handle"] = utf8(result.handle);
-    record["site"] = utf8(result.site->id());
-    record["name"] = utf8(result.site->name());
-    record["category"] = utf8(result.site->category());
-    record["verdict"] = utf8(verdictName(result.verdict));
-    record["rule"] = utf8(ruleName(result.rule));
-    if (result.verdict != Verdict::skipped) {
-        record["url"] = utf8(Report::profileText(result));
-    }
-    if (result.code) {
-        record["code"] = *result.code;
-    }
-    record["elapsedMs"] = millis(result.elapsed);
-    if (result.detail) {
-        record["detail"] = utf8(*result.detail);
-    }
-    // What `report` needs to write the CSV report of these lines as the scan would have.
-    record["checkedAt"] = utf8(Report::timestamp(result.checkedAt));
-    return record;
 }
 
 void printRows(const Reporter& reporter, const std::vector<ScanResult>& results, bool all) {

@@ -6,16 +6,12 @@
 
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace tarnwick {
 
 class SiteCatalog;
 
 // In catalogue order; sites the catalogue does not hold go last, by name.
 void sortResults(const SiteCatalog& catalog, std::vector<ScanResult>& results);
-// The "result" record of one row.
-nlohmann::ordered_json resultJson(const ScanResult& result);
 // The text rows; "not found" only with `all`.
 void printRows(const Reporter& reporter, const std::vector<ScanResult>& results, bool all);
 // Writes the report and returns its absolute path. Throws a usage CliError when it cannot.

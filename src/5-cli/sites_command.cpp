@@ -1,6 +1,7 @@
 #include "sites_command.h"
 
 #include "common_options.h"
+#include "scan_records.h"
 #include "site.h"
 #include "site_keys.h"
 #include "site_regions.h"
@@ -14,6 +15,41 @@
 #include <nlohmann/json.hpp>
 
 namespace tarnwick {
+
+namespace {
+
+// The listing's lines, category by category.
+QString sitesText(const SiteCatalog& catalog, const SiteList& listed) {
+    QString text;
+    QHash<QString, SiteList> byCategory;
+    for (const SitePtr& site : listed) {
+        byCategory[site->category()].push_back(site);
+    }
+    for (const SiteCategory& category : catalog.categories) {
+        const auto group = byCategory.constFind(category.id);
+        if (group == byCategory.constEnd()) {
+            continue;
+        }
+        text += QStringLiteral("%1 (%2)\n").arg(terminalSafe(category.name)).arg(group->size());
+        for (const SitePtr& site : *group) {
+            text += QLatin1String("  ");
+            text += terminalSafe(site->id()).leftJustified(20);
+            text += QLatin1Char(' ');
+            text += terminalSafe(site->name());
+            if (site->core()) {
+                text += QStringLiteral(u"  · core");
+            }
+            if (!site->global()) {
+                text += QStringLiteral(u"  · ");
+                text += terminalSafe(site->regions().join(u','));
+            }
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+}  // namespace
 
 SitesCommand::SitesCommand() {
     name = QStringLiteral("sites");
@@ -130,57 +166,24 @@ int SitesCommand::execute(CommandContext& context, const QStringList& rawArgs) c
     }
 
     if (reporter.json) {
-        nlohmann::ordered_json record;
-        record["type"] = "sites";
-        record["count"] = listed.size();
-        auto categories = nlohmann::ordered_json::array();
+        std::vector<CategoryCount> categories;
         for (const SiteCategory& category : catalog.categories) {
-            nlohmann::ordered_json item;
-            item["id"] = category.id.toStdString();
-            item["name"] = category.name.toStdString();
             const SiteList& members = catalog.inCategory(category.id);
-            item["count"] = std::count_if(members.begin(), members.end(), [&](const SitePtr& site) {
-                return regions.covers(*site);
-            });
-            categories.push_back(std::move(item));
+            categories.push_back(
+                {category.id, category.name,
+                 std::count_if(members.begin(), members.end(),
+                               [&](const SitePtr& site) { return regions.covers(*site); })});
         }
-        record["categories"] = std::move(categories);
         auto sites = nlohmann::ordered_json::array();
         for (const SitePtr& site : listed) {
             sites.push_back(siteRecord(site->data()));
         }
-        record["sites"] = std::move(sites);
-        reporter.emit(record);
+        reporter.emit(sitesRecord(categories, std::move(sites)));
         return 0;
     }
 
     // Written at once: two thousand lines, one write.
-    QString text;
-    QHash<QString, SiteList> byCategory;
-    for (const SitePtr& site : listed) {
-        byCategory[site->category()].push_back(site);
-    }
-    for (const SiteCategory& category : catalog.categories) {
-        const auto group = byCategory.constFind(category.id);
-        if (group == byCategory.constEnd()) {
-            continue;
-        }
-        text += QStringLiteral("%1 (%2)\n").arg(terminalSafe(category.name)).arg(group->size());
-        for (const SitePtr& site : *group) {
-            text += QLatin1String("  ");
-            text += terminalSafe(site->id()).leftJustified(20);
-            text += QLatin1Char(' ');
-            text += terminalSafe(site->name());
-            if (site->core()) {
-                text += QStringLiteral(u"  · core");
-            }
-            if (!site->global()) {
-                text += QStringLiteral(u"  · ");
-                text += terminalSafe(site->regions().join(u','));
-            }
-            text += QLatin1Char('\n');
-        }
-    }
+    QString text = sitesText(catalog, listed);
     if (!text.isEmpty()) {
         text.chop(1);
         reporter.out(text);

@@ -306,7 +306,7 @@ TEST_F(SiteChecksWindow, TheSitesPageListsOnlyTheOutcomesOfTheChosenRegions) {
         settings->setScanRegions(c.regions);
         const QString list = page->attentionList()->text();
         const QString counts = page->countsLabel()->text();
-        for (const QString& name : {"Always Yes", "Gone Away", "Slowpoke"}) {
+        for (const QString name : {"Always Yes", "Gone Away", "Slowpoke"}) {
             EXPECT_EQ(list.contains(name), c.listed.contains(name))
                 << c.regions.toStdString() << ": " << name.toStdString();
         }
