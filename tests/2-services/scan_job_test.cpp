@@ -24,7 +24,7 @@ SitePtr siteAt(const QString& id, const QString& base) {
     init.name = id;
     init.category = QStringLiteral("developer");
     init.url = base + id + QStringLiteral("/{}");
-    init.errorType = QStringLiteral("status_code");
+    init.errorType = ErrorType::statusCode;
     return std::make_shared<const Site>(std::move(init));
 }
 

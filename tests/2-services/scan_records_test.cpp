@@ -19,7 +19,7 @@ SitePtr gitSite() {
     init.name = QStringLiteral("GitHub");
     init.category = QStringLiteral("developer");
     init.url = QStringLiteral("https://github.com/{}");
-    init.errorType = QStringLiteral("status_code");
+    init.errorType = ErrorType::statusCode;
     return std::make_shared<const Site>(std::move(init));
 }
 
