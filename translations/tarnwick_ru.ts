@@ -737,33 +737,33 @@
     <message numerus="yes">
         <source>%n line(s) that are not results were skipped</source>
         <translation>
-            <numerusform>пропущено строк, не являющихся результатами: %n</numerusform>
-            <numerusform>пропущено строк, не являющихся результатами: %n</numerusform>
-            <numerusform>пропущено строк, не являющихся результатами: %n</numerusform>
+            <numerusform>пропущена %n строка, не являющаяся результатом</numerusform>
+            <numerusform>пропущены %n строки, не являющиеся результатами</numerusform>
+            <numerusform>пропущено %n строк, не являющихся результатами</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n summary line(s) with no results before them were skipped</source>
         <translation>
-            <numerusform>пропущено итоговых строк без результатов перед ними: %n</numerusform>
-            <numerusform>пропущено итоговых строк без результатов перед ними: %n</numerusform>
-            <numerusform>пропущено итоговых строк без результатов перед ними: %n</numerusform>
+            <numerusform>пропущена %n итоговая строка без результатов перед ней</numerusform>
+            <numerusform>пропущены %n итоговые строки без результатов перед ними</numerusform>
+            <numerusform>пропущено %n итоговых строк без результатов перед ними</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n result(s) of sites not in the catalogue are reported as their lines give them</source>
         <translation>
-            <numerusform>результатов сайтов вне каталога, взятых из их строк как есть: %n</numerusform>
-            <numerusform>результатов сайтов вне каталога, взятых из их строк как есть: %n</numerusform>
-            <numerusform>результатов сайтов вне каталога, взятых из их строк как есть: %n</numerusform>
+            <numerusform>%n результат сайта вне каталога взят из его строки как есть</numerusform>
+            <numerusform>%n результата сайтов вне каталога взяты из их строк как есть</numerusform>
+            <numerusform>%n результатов сайтов вне каталога взяты из их строк как есть</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>skipped the results of %n invalid handle(s): %1</source>
         <translation>
-            <numerusform>пропущены результаты недопустимых имён (%n): %1</numerusform>
-            <numerusform>пропущены результаты недопустимых имён (%n): %1</numerusform>
-            <numerusform>пропущены результаты недопустимых имён (%n): %1</numerusform>
+            <numerusform>пропущены результаты недопустимых имён (%n имя): %1</numerusform>
+            <numerusform>пропущены результаты недопустимых имён (%n имени): %1</numerusform>
+            <numerusform>пропущены результаты недопустимых имён (%n имён): %1</numerusform>
         </translation>
     </message>
     <message>
@@ -773,9 +773,9 @@
     <message numerus="yes">
         <source>@%1&apos;s run is missing %n result(s) that its summary counts; it is reported as it is</source>
         <translation>
-            <numerusform>в прогоне @%1 не хватает результатов, учтённых в его итоге: %n; он включён в отчёт как есть</numerusform>
-            <numerusform>в прогоне @%1 не хватает результатов, учтённых в его итоге: %n; он включён в отчёт как есть</numerusform>
-            <numerusform>в прогоне @%1 не хватает результатов, учтённых в его итоге: %n; он включён в отчёт как есть</numerusform>
+            <numerusform>в прогоне @%1 недостаёт результатов, учтённых в его итоге (%n результат); он включён в отчёт как есть</numerusform>
+            <numerusform>в прогоне @%1 недостаёт результатов, учтённых в его итоге (%n результата); он включён в отчёт как есть</numerusform>
+            <numerusform>в прогоне @%1 недостаёт результатов, учтённых в его итоге (%n результатов); он включён в отчёт как есть</numerusform>
         </translation>
     </message>
 </context>
@@ -847,38 +847,38 @@
     </message>
     <message>
         <source>Found on %1 of %2, across %3. %4 blocked, %5 inconclusive.</source>
-        <translation>Найдено на сайтах: %1 из %2; категорий: %3. Заблокировано: %4, без ясного ответа: %5.</translation>
+        <translation>Найдено на сайтах: %1 — всего %2, %3. Заблокировано: %4, без ясного ответа: %5.</translation>
     </message>
     <message numerus="yes">
         <source>%n site(s)</source>
         <translation>
-            <numerusform>Сайтов: %n</numerusform>
-            <numerusform>Сайтов: %n</numerusform>
-            <numerusform>Сайтов: %n</numerusform>
+            <numerusform>%n сайт</numerusform>
+            <numerusform>%n сайта</numerusform>
+            <numerusform>%n сайтов</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n checkable site(s)</source>
         <translation>
-            <numerusform>%n проверяемого</numerusform>
-            <numerusform>%n проверяемых</numerusform>
-            <numerusform>%n проверяемых</numerusform>
+            <numerusform>%n проверяемый сайт</numerusform>
+            <numerusform>%n проверяемых сайта</numerusform>
+            <numerusform>%n проверяемых сайтов</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n category(ies)</source>
         <translation>
-            <numerusform>%n</numerusform>
-            <numerusform>%n</numerusform>
-            <numerusform>%n</numerusform>
+            <numerusform>%n категория</numerusform>
+            <numerusform>%n категории</numerusform>
+            <numerusform>%n категорий</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> %n need(s) a manual check.</source>
         <translation>
-            <numerusform> Требуют ручной проверки: %n.</numerusform>
-            <numerusform> Требуют ручной проверки: %n.</numerusform>
-            <numerusform> Требуют ручной проверки: %n.</numerusform>
+            <numerusform> Ручной проверки требует %n сайт.</numerusform>
+            <numerusform> Ручной проверки требуют %n сайта.</numerusform>
+            <numerusform> Ручной проверки требуют %n сайтов.</numerusform>
         </translation>
     </message>
 </context>

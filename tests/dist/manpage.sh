@@ -39,6 +39,6 @@ for name in TARNWICK_SITES TARNWICK_PROFILE TARNWICK_LANG TARNWICK_ACCEPT TARNWI
 done
 status=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text" | grep -oE '^ {7}[0-9]+ ' | tr -d ' ' |
     tr '\n' ' ')
-[ "$status" = "0 1 2 4 " ] || fail "exit statuses listed: '$status', expected 0 1 2 4"
+[ "$status" = "0 1 2 4 130 143 " ] || fail "exit statuses listed: '$status', expected 0 1 2 4 130 143"
 grep -q 'Brackenfold/Tarnwick.conf' <<<"$text" || fail "the settings file is not named"
 finish
