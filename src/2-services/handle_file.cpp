@@ -55,6 +55,23 @@ HandleFileRead readHandleBytes(const QByteArray& bytes) {
     return read;
 }
 
+ssize_t readWaiting(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return got;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        ::poll(&ready, 1, -1);
+    }
+}
+
 HandleFileRead readHandleDescriptor(int fd) {
     HandleFileRead read;
     if (::fcntl(fd, F_GETFD) < 0) {
@@ -65,22 +82,13 @@ HandleFileRead readHandleDescriptor(int fd) {
     char buffer[65536];
     // One byte over the limit is enough to know the input is too large.
     while (bytes.size() <= kHandleFileLimit) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = readWaiting(fd, buffer, sizeof buffer);
         if (got > 0) {
             bytes.append(buffer, qsizetype(got));
             continue;
         }
         if (got == 0) {
             break;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        // A descriptor left non-blocking by whoever passed it: wait for the writer.
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd ready{fd, POLLIN, 0};
-            ::poll(&ready, 1, -1);
-            continue;
         }
         read.problem = errno == EBADF ? HandleFileProblem::closed : HandleFileProblem::unreadable;
         read.reason = QString::fromLocal8Bit(std::strerror(errno));

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -47,6 +50,10 @@ HandleFileRead readRegularHandleFile(const QString& path);
 // The same for an open descriptor (standard input), which is left open. One that is not open
 // is the problem `closed`.
 HandleFileRead readHandleDescriptor(int fd);
+
+// One read(2) from `fd`: an interrupted call is made again, and a descriptor left non-blocking by
+// whoever passed it waits for its writer. Below 0 only for a real error, with errno set.
+ssize_t readWaiting(int fd, char* buffer, std::size_t size);
 
 // How many skipped entries are named one by one; the rest are counted.
 inline constexpr std::size_t kSkippedNamed = 10;

@@ -1,12 +1,12 @@
 #include "shard_input.h"
 
 #include "cli_support.h"
+#include "handle_file.h"
 #include "scan_input.h"
 
 #include <QFile>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,17 +57,8 @@ void readAll(int fd, const QString& path, ScanLines& lines) {
     std::string start;  // the first bytes, until there are two to tell UTF-16 by
     bool begun = false;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = readWaiting(fd, buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // A descriptor left non-blocking by whoever passed it: wait for the writer.
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd ready{fd, POLLIN, 0};
-                ::poll(&ready, 1, -1);
-                continue;
-            }
             throw unreadable(path, QString::fromLocal8Bit(std::strerror(errno)));
         }
         std::string_view bytes(buffer, std::size_t(got));
